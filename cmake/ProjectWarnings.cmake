@@ -1,0 +1,13 @@
+# Warnings as errors on the project's own targets; third-party headers come in as SYSTEM.
+function(korvanth_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Werror)
+endfunction()
+
+# Each folder lists its sources in a sources.cmake beside them (set(FOLDER_SOURCES ...)),
+# so parallel work on separate folders never edits the same file.
+macro(korvanth_add_folder target folder)
+    set(_korvanth_sources "")
+    include(${CMAKE_CURRENT_SOURCE_DIR}/${folder}/sources.cmake)
+    list(TRANSFORM _korvanth_sources PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/)
+    target_sources(${target} PRIVATE ${_korvanth_sources})
+endmacro()

@@ -1,0 +1,235 @@
+#include "engine/routine/Routine.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "engine/core/Assert.h"
+#include "engine/core/Log.h"
+#include "engine/routine/AsyncOperation.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Component.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+
+// One started routine and the routines it awaits, innermost last.
+struct RoutineTask {
+    std::uint64_t id = 0;
+    const Component* owner = nullptr;
+    ObjectHandle ownerHandle;
+    std::vector<Routine::Handle> stack;
+    WaitAwaiter wait;
+    std::uint64_t waitFrame = 0;
+    double wakeTime = 0.0;
+    bool running = false;
+    bool stopRequested = false;
+    bool finished = false;
+};
+
+namespace {
+
+struct Scheduler {
+    std::vector<std::unique_ptr<RoutineTask>> tasks;
+    std::uint64_t nextId = 1;
+};
+
+Scheduler& S() {
+    static Scheduler s;
+    return s;
+}
+
+RoutineTask* Find(std::uint64_t id) {
+    for (auto& t : S().tasks)
+        if (t->id == id && !t->finished) return t.get();
+    return nullptr;
+}
+
+void DestroyStack(RoutineTask& t) {
+    // Innermost first, so that a routine's locals never outlive the ones it awaits.
+    while (!t.stack.empty()) {
+        Routine::Handle h = t.stack.back();
+        t.stack.pop_back();
+        h.destroy();
+    }
+    t.finished = true;
+}
+
+void Resume(RoutineTask& t) {
+    if (t.finished || t.stack.empty()) return;
+    t.running = true;
+    t.stack.back().resume();
+    t.running = false;
+    if (t.stopRequested) DestroyStack(t);
+    if (t.stack.empty()) t.finished = true;
+}
+
+bool OwnerGone(const RoutineTask& t) { return t.owner && !Object::IsAlive(t.ownerHandle); }
+
+void Compact() {
+    auto& v = S().tasks;
+    v.erase(std::remove_if(v.begin(), v.end(),
+                           [](const std::unique_ptr<RoutineTask>& t) { return t->finished && !t->running; }),
+            v.end());
+}
+
+}  // namespace
+
+std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
+    std::coroutine_handle<promise_type> h) noexcept {
+    RoutineTask* task = h.promise().task;
+    std::coroutine_handle<> next = h.promise().continuation;
+    if (task && !task->stack.empty() && task->stack.back() == h) task->stack.pop_back();
+    h.destroy();
+    if (task && task->stack.empty()) task->finished = true;
+    if (next && task && !task->stopRequested) return next;
+    return std::noop_coroutine();
+}
+
+void Routine::promise_type::unhandled_exception() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        LogError(std::string("Routine stopped by an exception: ") + e.what());
+    } catch (...) {
+        LogError("Routine stopped by an exception");
+    }
+}
+
+std::coroutine_handle<> Routine::await_suspend(Handle awaiting) {
+    Handle child = Release();
+    RoutineTask* task = awaiting.promise().task;
+    ENGINE_ASSERT(task, "a routine awaited another outside a started routine");
+    child.promise().task = task;
+    child.promise().continuation = awaiting;
+    task->stack.push_back(child);
+    return child;
+}
+
+void WaitAwaiter::await_suspend(Routine::Handle h) {
+    RoutineTask* task = h.promise().task;
+    ENGINE_ASSERT(task, "a routine waited outside a started routine");
+    task->wait = std::move(*this);
+    task->waitFrame = Time::FrameCount();
+    if (task->wait.kind == Kind::Seconds) task->wakeTime = Time::GameTime() + task->wait.seconds;
+    if (task->wait.kind == Kind::RealSeconds) task->wakeTime = Time::UnscaledTime() + task->wait.seconds;
+}
+
+namespace {
+WaitAwaiter Make(WaitAwaiter::Kind kind, double seconds = 0.0) {
+    WaitAwaiter w;
+    w.kind = kind;
+    w.seconds = seconds;
+    return w;
+}
+}  // namespace
+
+WaitAwaiter NextFrame() { return Make(WaitAwaiter::Kind::NextFrame); }
+WaitAwaiter Seconds(double s) { return Make(WaitAwaiter::Kind::Seconds, s); }
+WaitAwaiter RealSeconds(double s) { return Make(WaitAwaiter::Kind::RealSeconds, s); }
+WaitAwaiter Until(std::function<bool()> predicate) {
+    WaitAwaiter w = Make(WaitAwaiter::Kind::Until);
+    w.predicate = std::move(predicate);
+    return w;
+}
+WaitAwaiter EndOfFrame() { return Make(WaitAwaiter::Kind::EndOfFrame); }
+WaitAwaiter Await(std::shared_ptr<AsyncOperation> operation) {
+    WaitAwaiter w = Make(WaitAwaiter::Kind::Async);
+    w.operation = std::move(operation);
+    return w;
+}
+
+RoutineHandle Routines::Start(Component* owner, Routine routine) {
+    Routine::Handle h = routine.Release();
+    if (!h) return {};
+    auto task = std::make_unique<RoutineTask>();
+    task->id = S().nextId++;
+    task->owner = owner;
+    if (owner) task->ownerHandle = owner->Handle();
+    task->stack.push_back(h);
+    h.promise().task = task.get();
+    RoutineTask& t = *task;
+    S().tasks.push_back(std::move(task));
+    const std::uint64_t id = t.id;
+    Resume(t);  // the first step runs at once
+    return RoutineHandle{id};
+}
+
+void Routines::Stop(RoutineHandle handle) {
+    if (RoutineTask* t = Find(handle.id)) {
+        if (t->running) {
+            t->stopRequested = true;
+        } else {
+            DestroyStack(*t);
+        }
+    }
+}
+
+void Routines::StopAllOf(const Component* owner) {
+    for (std::size_t i = 0; i < S().tasks.size(); ++i) {
+        RoutineTask& t = *S().tasks[i];
+        if (t.owner != owner || t.finished) continue;
+        if (t.running) {
+            t.stopRequested = true;
+        } else {
+            DestroyStack(t);
+        }
+    }
+}
+
+bool Routines::IsRunning(RoutineHandle handle) { return Find(handle.id) != nullptr; }
+
+void Routines::StepFrame() {
+    const std::uint64_t frame = Time::FrameCount();
+    const std::size_t n = S().tasks.size();  // routines started during this pass wait for the next one
+    for (std::size_t i = 0; i < n; ++i) {
+        RoutineTask& t = *S().tasks[i];
+        if (t.finished || t.running) continue;
+        if (OwnerGone(t)) {
+            DestroyStack(t);
+            continue;
+        }
+        if (frame <= t.waitFrame) continue;
+        bool ready = false;
+        switch (t.wait.kind) {
+            case WaitAwaiter::Kind::NextFrame: ready = true; break;
+            case WaitAwaiter::Kind::Seconds: ready = Time::GameTime() >= t.wakeTime; break;
+            case WaitAwaiter::Kind::RealSeconds: ready = Time::UnscaledTime() >= t.wakeTime; break;
+            case WaitAwaiter::Kind::Until: ready = !t.wait.predicate || t.wait.predicate(); break;
+            case WaitAwaiter::Kind::Async: ready = !t.wait.operation || t.wait.operation->isDone(); break;
+            case WaitAwaiter::Kind::EndOfFrame: ready = false; break;
+        }
+        if (ready) Resume(*S().tasks[i]);
+    }
+    Compact();
+}
+
+void Routines::StepEndOfFrame() {
+    const std::size_t n = S().tasks.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        RoutineTask& t = *S().tasks[i];
+        if (t.finished || t.running || t.wait.kind != WaitAwaiter::Kind::EndOfFrame) continue;
+        if (OwnerGone(t)) {
+            DestroyStack(t);
+            continue;
+        }
+        Resume(t);
+    }
+    Compact();
+}
+
+std::size_t Routines::Count() {
+    std::size_t n = 0;
+    for (auto& t : S().tasks)
+        if (!t->finished) ++n;
+    return n;
+}
+
+void Routines::Reset() {
+    for (auto& t : S().tasks)
+        if (!t->finished) DestroyStack(*t);
+    S().tasks.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,2 @@
+#pragma once
+#include "engine/scene/detail/SceneCore.h"

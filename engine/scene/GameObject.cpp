@@ -1,0 +1,91 @@
+#include "engine/scene/GameObject.h"
+
+#include <algorithm>
+
+#include "engine/core/Assert.h"
+#include "engine/scene/Lifecycle.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+GameObject& GameObject::Create(std::string name, Transform* parent) {
+    Scene& scene = parent ? *parent->gameObject().scene() : SceneManager::CreationScene();
+    auto go = std::unique_ptr<GameObject>(new GameObject());
+    GameObject& ref = *go;
+    ref.name = std::move(name);
+    ref._scene = &scene;
+    scene._objects.push_back(std::move(go));
+    auto transform = std::unique_ptr<Transform>(new Transform());
+    ref._transform = transform.get();
+    transform->_gameObject = &ref;
+    ref._components.push_back(std::move(transform));
+    if (parent) ref._transform->SetParent(parent, false);
+    return ref;
+}
+
+GameObject::~GameObject() = default;
+
+bool GameObject::activeInHierarchy() const {
+    for (const Transform* t = _transform; t; t = t->_parent)
+        if (!t->gameObject()._activeSelf) return false;
+    return _scene != nullptr;
+}
+
+Component& GameObject::Attach(std::unique_ptr<Component> component, int priority) {
+    ENGINE_ASSERT(IsAlive(), "AddComponent on a destroyed object");
+    Component& c = *component;
+    c._gameObject = this;
+    c._priority = priority;
+    _components.push_back(std::move(component));
+    Lifecycle::Attached(&c);
+    return c;
+}
+
+void GameObject::PropagateActive(bool active) {
+    // Hooks may add components or children; walk copies.
+    std::vector<Component*> comps;
+    for (const auto& c : _components) comps.push_back(c.get());
+    for (Component* c : comps) {
+        if (active) {
+            Lifecycle::Activate(c);
+        } else {
+            Lifecycle::Deactivate(c);
+        }
+    }
+    const auto kids = _transform->children();
+    for (Transform* child : kids) {
+        if (child->gameObject().activeSelf()) child->gameObject().PropagateActive(active);
+    }
+}
+
+void GameObject::SetActive(bool value) {
+    if (_activeSelf == value) return;
+    const bool was = activeInHierarchy();
+    _activeSelf = value;
+    const bool now = activeInHierarchy();
+    if (was == now) return;
+    PropagateActive(now);
+}
+
+void GameObject::CollectSubtree(std::vector<GameObject*>& out) {
+    out.push_back(this);
+    for (Transform* child : _transform->_children) child->gameObject().CollectSubtree(out);
+}
+
+void Destroy(GameObject* object, float delaySeconds) { Lifecycle::QueueDestroy(object, delaySeconds); }
+void Destroy(Component* component) {
+    if (auto* t = dynamic_cast<Transform*>(component)) {
+        Lifecycle::QueueDestroy(&t->gameObject(), 0.f);
+        return;
+    }
+    Lifecycle::QueueDestroy(component);
+}
+void DestroyImmediate(GameObject* object) { Lifecycle::DestroyNow(object); }
+
+void DontDestroyOnLoad(GameObject* object) {
+    if (!object || !object->IsAlive()) return;
+    Transform* root = object->transform().root();
+    SceneManager::MoveToScene(root->gameObject(), SceneManager::PersistentScene());
+}
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class Component;
+class GameObject;
+class Scene;
+
+// The engine side of the component lifecycle: wake/enable, start, the update lists and deferred destroys.
+class Lifecycle {
+public:
+    static void Attached(Component* c);
+    static void Activate(Component* c);
+    static void Deactivate(Component* c);
+    static void ComponentEnabledChanged(Component* c);
+
+    // While a scene is being built, new components wait; EndBuild wakes them in priority order.
+    static void BeginBuild(Scene* scene);
+    static void EndBuild();
+    static Scene* BuildingScene();
+
+    static void RunStarts();
+    static void RunFixedUpdate();
+    static void RunUpdate();
+    static void RunLateUpdate();
+
+    static void QueueDestroy(GameObject* go, float delaySeconds);
+    static void QueueDestroy(Component* c);
+    static void ProcessDestroys();
+    static void DestroyNow(GameObject* go);
+    static void DestroyNow(Component* c);
+    static void Reset();
+
+    static std::size_t UpdatableCount();
+
+private:
+    static void Wake(Component* c);
+};
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+#pragma once
+#include <cstdint>
+#include <cstddef>
+#include <string>
+#include <type_traits>
+
+namespace engine {
+
+// A slot in the process's object table: a destroyed object's slot gets a new generation, so every handle to it
+// reads as null from then on.
+struct ObjectHandle {
+    std::uint32_t index = 0;
+    std::uint32_t generation = 0;
+    bool operator==(const ObjectHandle&) const = default;
+};
+
+// Base of everything a Ref can point at: game objects and components.
+class Object {
+public:
+    Object();
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    ObjectHandle Handle() const { return _handle; }
+    std::uint64_t InstanceId() const { return _serial; }  // creation order, never reused
+
+    // Alive means not yet destroyed; a destroy that is still pending leaves the object alive.
+    static bool IsAlive(ObjectHandle handle);
+    bool IsAlive() const { return IsAlive(_handle); }
+
+protected:
+    // Ends the object's life for every handle now; the memory may go later.
+    void MarkDead();
+
+private:
+    ObjectHandle _handle;
+    std::uint64_t _serial;
+};
+
+// A weak, generation-checked handle: Get() is null once the object is destroyed.
+template <typename T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* object) : _ptr(object) {
+        if (object) _handle = static_cast<const Object*>(object)->Handle();
+    }
+    Ref(T& object) : Ref(&object) {}
+    template <typename U>
+        requires std::is_convertible_v<U*, T*>
+    Ref(const Ref<U>& other) : Ref(other.Get()) {}
+
+    T* Get() const { return _ptr && Object::IsAlive(_handle) ? _ptr : nullptr; }
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    bool operator==(const Ref& other) const { return Get() == other.Get(); }
+    bool operator==(const T* other) const { return Get() == other; }
+    void Reset() { *this = Ref(); }
+
+private:
+    T* _ptr = nullptr;
+    ObjectHandle _handle;
+};
+
+}  // namespace engine

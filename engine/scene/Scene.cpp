@@ -1,0 +1,259 @@
+#include "engine/scene/Scene.h"
+
+#include <algorithm>
+#include <map>
+
+#include "engine/core/Log.h"
+#include "engine/routine/AsyncOperation.h"
+#include "engine/scene/Lifecycle.h"
+
+namespace engine {
+
+Event<Scene&, LoadSceneMode> SceneManager::sceneLoaded;
+Event<Scene&> SceneManager::sceneUnloaded;
+Event<Scene*, Scene*> SceneManager::activeSceneChanged;
+
+std::vector<GameObject*> Scene::GetRootGameObjects() const {
+    std::vector<GameObject*> roots;
+    for (const auto& go : _objects)
+        if (!go->transform().parent()) roots.push_back(go.get());
+    return roots;
+}
+
+namespace {
+
+struct Registration {
+    int buildIndex;
+    SceneBuilder builder;
+};
+
+struct Request {
+    enum class Kind { Load, Unload } kind;
+    std::string name;
+    LoadSceneMode mode;
+    std::shared_ptr<AsyncOperation> op;
+};
+
+struct State {
+    std::map<std::string, Registration> registry;
+    std::vector<std::unique_ptr<Scene>> scenes;  // loaded, in load order
+    std::unique_ptr<Scene> persistent;
+    Scene* active = nullptr;
+    std::vector<Request> requests;
+};
+
+State& M() {
+    static State s;
+    return s;
+}
+
+}  // namespace
+
+// Scene has private fields; SceneManager is its friend, so the work happens in these members.
+void SceneManager::RegisterScene(std::string name, int buildIndex, SceneBuilder builder) {
+    M().registry[std::move(name)] = Registration{buildIndex, std::move(builder)};
+}
+
+bool SceneManager::IsRegistered(const std::string& name) { return M().registry.count(name) > 0; }
+
+const std::string* SceneManager::NameOfBuildIndex(int buildIndex) {
+    for (const auto& [name, reg] : M().registry)
+        if (reg.buildIndex == buildIndex) return &name;
+    return nullptr;
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name, LoadSceneMode mode) {
+    if (!IsRegistered(name)) {
+        LogError("Scene '" + name + "' couldn't be loaded because it has not been registered");
+        return nullptr;
+    }
+    auto op = std::make_shared<AsyncOperation>();
+    M().requests.push_back(Request{Request::Kind::Load, name, mode, op});
+    return op;
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(const std::string& name) {
+    if (!GetSceneByName(name)) {
+        LogError("Unloading the scene '" + name + "' failed: it is not loaded");
+        return nullptr;
+    }
+    auto op = std::make_shared<AsyncOperation>();
+    M().requests.push_back(Request{Request::Kind::Unload, name, LoadSceneMode::Single, op});
+    return op;
+}
+
+Scene& SceneManager::CreateScene(const std::string& name) {
+    auto scene = std::make_unique<Scene>();
+    scene->_name = name;
+    auto it = M().registry.find(name);
+    scene->_buildIndex = it != M().registry.end() ? it->second.buildIndex : -1;
+    scene->_loaded = true;
+    Scene& ref = *scene;
+    M().scenes.push_back(std::move(scene));
+    if (!M().active) SetActiveScene(&ref);
+    return ref;
+}
+
+Scene* SceneManager::GetActiveScene() { return M().active; }
+
+bool SceneManager::SetActiveScene(Scene* scene) {
+    if (!scene || !scene->_loaded || scene->_persistent) return false;
+    Scene* previous = M().active;
+    if (previous == scene) return true;
+    M().active = scene;
+    activeSceneChanged.Invoke(previous, scene);
+    return true;
+}
+
+Scene* SceneManager::GetSceneByName(const std::string& name) {
+    for (auto& s : M().scenes)
+        if (s->_name == name) return s.get();
+    return nullptr;
+}
+
+bool SceneManager::IsLoaded(const std::string& name) {
+    Scene* s = GetSceneByName(name);
+    return s && s->_loaded;
+}
+
+int SceneManager::SceneCount() { return static_cast<int>(M().scenes.size()); }
+
+Scene* SceneManager::GetSceneAt(int index) {
+    if (index < 0 || index >= SceneCount()) return nullptr;
+    return M().scenes[static_cast<std::size_t>(index)].get();
+}
+
+Scene& SceneManager::PersistentScene() {
+    if (!M().persistent) {
+        M().persistent = std::make_unique<Scene>();
+        M().persistent->_name = "DontDestroyOnLoad";
+        M().persistent->_loaded = true;
+        M().persistent->_persistent = true;
+    }
+    return *M().persistent;
+}
+
+Scene& SceneManager::CreationScene() {
+    if (Scene* building = Lifecycle::BuildingScene()) return *building;
+    if (M().active) return *M().active;
+    return CreateScene("Untitled");
+}
+
+void SceneManager::MoveToScene(GameObject& object, Scene& target) {
+    std::vector<GameObject*> subtree;
+    object.CollectSubtree(subtree);
+    for (GameObject* go : subtree) {
+        Scene* from = go->_scene;
+        if (from == &target) continue;
+        if (from) {
+            auto& objs = from->_objects;
+            for (auto it = objs.begin(); it != objs.end(); ++it) {
+                if (it->get() == go) {
+                    target._objects.push_back(std::move(*it));
+                    objs.erase(it);
+                    break;
+                }
+            }
+        }
+        go->_scene = &target;
+    }
+}
+
+namespace {
+
+void DestroySceneObjects(Scene& scene) {
+    for (GameObject* root : scene.GetRootGameObjects()) Lifecycle::DestroyNow(root);
+}
+
+}  // namespace
+
+void SceneManager::ProcessPendingLoads() {
+    std::vector<Request> requests = std::move(M().requests);
+    M().requests.clear();
+    for (Request& r : requests) {
+        if (r.kind == Request::Kind::Unload) {
+            auto& scenes = M().scenes;
+            auto it = std::find_if(scenes.begin(), scenes.end(), [&](auto& s) { return s->_name == r.name; });
+            if (it != scenes.end()) {
+                std::unique_ptr<Scene> scene = std::move(*it);
+                scenes.erase(it);
+                DestroySceneObjects(*scene);
+                scene->_loaded = false;
+                if (M().active == scene.get()) {
+                    M().active = nullptr;
+                    SetActiveScene(scenes.empty() ? nullptr : scenes.front().get());
+                }
+                sceneUnloaded.Invoke(*scene);
+            }
+            r.op->Complete();
+            continue;
+        }
+        const Registration& reg = M().registry.at(r.name);
+        if (r.mode == LoadSceneMode::Single) {
+            // Everything but the persistent scene goes.
+            auto scenes = std::move(M().scenes);
+            M().scenes.clear();
+            Scene* previousActive = M().active;
+            M().active = nullptr;
+            for (auto& s : scenes) {
+                DestroySceneObjects(*s);
+                s->_loaded = false;
+                sceneUnloaded.Invoke(*s);
+            }
+            (void)previousActive;
+        }
+        auto scene = std::make_unique<Scene>();
+        scene->_name = r.name;
+        scene->_buildIndex = reg.buildIndex;
+        Scene& ref = *scene;
+        M().scenes.push_back(std::move(scene));
+        Lifecycle::BeginBuild(&ref);
+        if (reg.builder) reg.builder(ref);
+        ref._loaded = true;
+        if (r.mode == LoadSceneMode::Single || !M().active) SetActiveScene(&ref);
+        Lifecycle::EndBuild();
+        r.op->Complete();
+        sceneLoaded.Invoke(ref, r.mode);
+    }
+}
+
+bool SceneManager::HasPendingLoads() { return !M().requests.empty(); }
+
+void SceneManager::Reset() {
+    State& s = M();
+    s.requests.clear();
+    auto scenes = std::move(s.scenes);
+    s.scenes.clear();
+    s.active = nullptr;
+    for (auto& scene : scenes) DestroySceneObjects(*scene);
+    if (s.persistent) {
+        DestroySceneObjects(*s.persistent);
+        s.persistent.reset();
+    }
+    Lifecycle::ProcessDestroys();
+    Lifecycle::Reset();
+}
+
+std::vector<Scene*> SceneManager::AllScenesForSearch() {
+    std::vector<Scene*> out;
+    for (auto& s : M().scenes) out.push_back(s.get());
+    if (M().persistent) out.push_back(M().persistent.get());
+    return out;
+}
+
+namespace {
+std::vector<void (*)()>& Hooks() {
+    static std::vector<void (*)()> hooks;
+    return hooks;
+}
+}  // namespace
+
+void StaticResetHooks::Register(void (*hook)()) {
+    if (std::find(Hooks().begin(), Hooks().end(), hook) == Hooks().end()) Hooks().push_back(hook);
+}
+
+void StaticResetHooks::RunAll() {
+    for (auto hook : Hooks()) hook();
+}
+
+}  // namespace engine
