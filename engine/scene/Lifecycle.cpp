@@ -55,6 +55,7 @@ void Lifecycle::Attached(Component* c) {
     L().pendingUpdate.push_back(c);
     GameObject& go = c->gameObject();
     if (L().building && go.scene() == L().building) {
+        c->_awaitingBuild = true;
         L().buildPending.push_back(c);
         return;
     }
@@ -69,7 +70,7 @@ void Lifecycle::Wake(Component* c) {
 
 void Lifecycle::Activate(Component* c) {
     if (c->_destroyed || IsTransform(c)) return;
-    if (L().building && c->gameObject().scene() == L().building) return;  // EndBuild wakes it
+    if (c->_awaitingBuild) return;  // EndBuild wakes it
     Wake(c);
     if (c->_destroyed || !c->gameObject().activeInHierarchy()) return;
     if (c->_enabled && !c->_enabledCalled) {
@@ -111,13 +112,13 @@ void Lifecycle::BeginBuild(Scene* scene) { L().building = scene; }
 Scene* Lifecycle::BuildingScene() { return L().building; }
 
 void Lifecycle::EndBuild() {
-    Scene* scene = L().building;
     L().building = nullptr;
     std::vector<Component*> pending = std::move(L().buildPending);
     L().buildPending.clear();
     std::stable_sort(pending.begin(), pending.end(), Before);
+    for (Component* c : pending) c->_awaitingBuild = false;
     for (Component* c : pending) {
-        if (c->_destroyed || c->gameObject().scene() != scene) continue;
+        if (c->_destroyed) continue;
         if (c->gameObject().activeInHierarchy()) Activate(c);
     }
 }

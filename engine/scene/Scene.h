@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "engine/routine/AsyncOperation.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine {

@@ -1,1 +1,1 @@
-set(_korvanth_sources Placeholder.cpp)
+set(_korvanth_sources EventRecords.cpp)

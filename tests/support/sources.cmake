@@ -1,1 +1,1 @@
-set(_korvanth_sources Fixture.cpp)
+set(_korvanth_sources EngineFixture.cpp)

@@ -81,6 +81,7 @@ private:
     bool _started = false;
     bool _destroyed = false;
     bool _inStartQueue = false;
+    bool _awaitingBuild = false;  // created while its scene was being built: wakes when the build ends
 };
 
 }  // namespace engine

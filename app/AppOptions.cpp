@@ -1,0 +1,75 @@
+#include "app/AppOptions.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace app {
+namespace {
+
+bool ToInt(const std::string& s, long long& out) {
+    const char* end = s.data() + s.size();
+    auto [ptr, ec] = std::from_chars(s.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+bool ToDouble(const std::string& s, double& out) {
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return !s.empty() && end == s.c_str() + s.size();
+}
+
+}  // namespace
+
+std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+    AppOptions o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--frames") {
+            if (!value(v) || !ToInt(v, o.frames) || o.frames < 0) return error = "--frames takes a whole number", std::nullopt;
+        } else if (a == "--fixed-dt") {
+            if (!value(v) || !ToDouble(v, o.fixedDt) || o.fixedDt <= 0.0 || o.fixedDt > 1.0)
+                return error = "--fixed-dt takes seconds between 0 and 1", std::nullopt;
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return std::nullopt;
+        } else if (a == "--scene") {
+            if (!value(o.scene)) return std::nullopt;
+        } else if (a == "--input-script") {
+            if (!value(o.inputScript)) return std::nullopt;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return std::nullopt;
+        } else if (a == "--screenshot-frame") {
+            if (!value(v) || !ToInt(v, o.screenshotFrame) || o.screenshotFrame < 0)
+                return error = "--screenshot-frame takes a whole number", std::nullopt;
+        } else if (a == "--size") {
+            long long w = 0, h = 0;
+            if (!value(v)) return std::nullopt;
+            const auto x = v.find('x');
+            if (x == std::string::npos || !ToInt(v.substr(0, x), w) || !ToInt(v.substr(x + 1), h) || w < 64 ||
+                h < 64 || w > 8192 || h > 8192)
+                return error = "--size takes WIDTHxHEIGHT", std::nullopt;
+            o.width = static_cast<int>(w);
+            o.height = static_cast<int>(h);
+        } else if (a == "--help" || a == "-h") {
+            error = "usage";
+            return std::nullopt;
+        } else {
+            error = "unknown option " + a;
+            return std::nullopt;
+        }
+    }
+    if (!o.screenshot.empty() && o.screenshotFrame < 0) o.screenshotFrame = 1;
+    return o;
+}
+
+}  // namespace app

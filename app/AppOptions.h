@@ -1,0 +1,25 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// Command-line options of the korvanth binary.
+struct AppOptions {
+    bool headless = false;
+    long long frames = -1;  // stop after this many frames; -1 runs until quit
+    double fixedDt = 0.0;   // feed this delta each frame; 0 uses the real clock (headless: 1/60)
+    std::string dataDir;
+    std::string scene = "Bootstrap";
+    std::string inputScript;
+    std::string screenshot;
+    long long screenshotFrame = -1;
+    int width = 1280;
+    int height = 720;
+};
+
+// Parses argv; on a bad option returns nothing and fills `error`.
+std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std::string& error);
+
+}  // namespace app

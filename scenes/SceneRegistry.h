@@ -1,0 +1,9 @@
+#pragma once
+
+namespace scenes {
+
+// Registers every scene of the game with its build index ("Bootstrap" 0, "MainMenu" 1, "MainMenuVisual" 2,
+// "TutorialScene" 3, "Level_NN" NN + 3).
+void RegisterAllScenes();
+
+}  // namespace scenes

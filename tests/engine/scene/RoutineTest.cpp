@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/routine/AsyncOperation.h"
+#include "engine/routine/Routine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/time/Time.h"
+#include "tests/support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class Host : public Component {};
+
+class RoutineTest : public testing_support::EngineTest {};
+
+Routine Counter(int& steps) {
+    for (;;) {
+        ++steps;
+        co_await NextFrame();
+    }
+}
+
+Routine WaitThenMark(WaitAwaiter wait, bool& done) {
+    co_await std::move(wait);
+    done = true;
+}
+
+Routine Child(std::vector<int>& trace) {
+    trace.push_back(2);
+    co_await NextFrame();
+    trace.push_back(3);
+}
+
+Routine Parent(std::vector<int>& trace) {
+    trace.push_back(1);
+    co_await Child(trace);
+    trace.push_back(4);
+}
+
+}  // namespace
+
+TEST_F(RoutineTest, FirstStepRunsAtOnceAndZeroSecondsStillYieldsAFrame) {
+    Host& h = GameObject::Create("h").AddComponent<Host>();
+    int steps = 0;
+    h.StartRoutine(Counter(steps));
+    EXPECT_EQ(steps, 1);
+    Step();
+    EXPECT_EQ(steps, 2);
+
+    bool done = false;
+    h.StartRoutine(WaitThenMark(Seconds(0), done));
+    EXPECT_FALSE(done);
+    Step();
+    EXPECT_TRUE(done);
+}
+
+TEST_F(RoutineTest, GameTimeWaitsFreezeAtTimeScaleZeroWhileRealTimeWaitsGoOn) {
+    Host& h = GameObject::Create("h").AddComponent<Host>();
+    bool game = false, real = false;
+    h.StartRoutine(WaitThenMark(Seconds(0.5), game));
+    h.StartRoutine(WaitThenMark(RealSeconds(0.5), real));
+    Time::SetTimeScale(0.f);
+    Step(60, 1.0 / 60);
+    EXPECT_TRUE(real);
+    EXPECT_FALSE(game);
+    Time::SetTimeScale(1.f);
+    Step(31, 1.0 / 60);
+    EXPECT_TRUE(game);
+}
+
+TEST_F(RoutineTest, DeactivationStopsRoutinesButDisablingTheComponentDoesNot) {
+    GameObject& go = GameObject::Create("h");
+    Host& h = go.AddComponent<Host>();
+    int steps = 0;
+    RoutineHandle handle = h.StartRoutine(Counter(steps));
+    h.SetEnabled(false);
+    Step();
+    EXPECT_EQ(steps, 2);
+    go.SetActive(false);
+    EXPECT_FALSE(Routines::IsRunning(handle));
+    Step(3);
+    EXPECT_EQ(steps, 2);
+    go.SetActive(true);
+    Step();
+    EXPECT_EQ(steps, 2) << "a stopped routine does not come back with its object";
+}
+
+TEST_F(RoutineTest, DestroyingTheOwnerEndsItsRoutines) {
+    GameObject& go = GameObject::Create("h");
+    int steps = 0;
+    go.AddComponent<Host>().StartRoutine(Counter(steps));
+    Destroy(&go);
+    Step();
+    const int after = steps;
+    Step(3);
+    EXPECT_EQ(steps, after);
+    EXPECT_EQ(Routines::Count(), 0u);
+}
+
+TEST_F(RoutineTest, NestedRoutineRunsToItsEndBeforeTheAwaitingOneGoesOn) {
+    Host& h = GameObject::Create("h").AddComponent<Host>();
+    std::vector<int> trace;
+    RoutineHandle handle = h.StartRoutine(Parent(trace));
+    EXPECT_EQ(trace, (std::vector<int>{1, 2}));
+    Step();
+    EXPECT_EQ(trace, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_FALSE(Routines::IsRunning(handle));
+}
+
+TEST_F(RoutineTest, UntilAndAwaitAndEndOfFrame) {
+    Host& h = GameObject::Create("h").AddComponent<Host>();
+    bool flag = false, untilDone = false, opDone = false, eofDone = false;
+    auto op = std::make_shared<AsyncOperation>();
+    h.StartRoutine(WaitThenMark(Until([&] { return flag; }), untilDone));
+    h.StartRoutine(WaitThenMark(Await(op), opDone));
+    h.StartRoutine(WaitThenMark(EndOfFrame(), eofDone));
+    Step();
+    EXPECT_FALSE(untilDone);
+    EXPECT_FALSE(opDone);
+    EXPECT_TRUE(eofDone);
+    flag = true;
+    op->Complete();
+    Step();
+    EXPECT_TRUE(untilDone);
+    EXPECT_TRUE(opDone);
+}
+
+TEST_F(RoutineTest, StoppingFromInsideTheRoutineItselfIsSafe) {
+    GameObject& go = GameObject::Create("h");
+    Host& h = go.AddComponent<Host>();
+    int after = 0;
+    auto selfStop = [](GameObject& g, int& a) -> Routine {
+        co_await NextFrame();
+        g.SetActive(false);  // stops this very routine while it runs
+        ++a;
+        co_await NextFrame();
+        ++a;
+    };
+    h.StartRoutine(selfStop(go, after));
+    Step(3);
+    EXPECT_EQ(after, 1);
+    EXPECT_EQ(Routines::Count(), 0u);
+}
