@@ -51,6 +51,17 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
         } else if (a == "--screenshot-frame") {
             if (!value(v) || !ToInt(v, o.screenshotFrame) || o.screenshotFrame < 0)
                 return error = "--screenshot-frame takes a whole number", std::nullopt;
+        } else if (a == "--analytics") {
+            if (!value(o.analytics)) return std::nullopt;
+            if (o.analytics != "available" && o.analytics != "unavailable" && o.analytics != "failing" &&
+                o.analytics != "start-fails" && o.analytics != "never-answers")
+                return error = "--analytics takes available, unavailable, failing, start-fails or never-answers",
+                       std::nullopt;
+        } else if (a == "--rewarded-ads") {
+            if (!value(o.rewardedAds)) return std::nullopt;
+            if (o.rewardedAds != "complete" && o.rewardedAds != "close" && o.rewardedAds != "fail" &&
+                o.rewardedAds != "none" && o.rewardedAds != "silent")
+                return error = "--rewarded-ads takes complete, close, fail, none or silent", std::nullopt;
         } else if (a == "--size") {
             long long w = 0, h = 0;
             if (!value(v)) return std::nullopt;

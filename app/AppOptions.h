@@ -15,6 +15,8 @@ struct AppOptions {
     std::string inputScript;
     std::string screenshot;
     long long screenshotFrame = -1;
+    std::string analytics;  // overrides the analytics stand-in's behaviour (see PlatformSettings)
+    std::string rewardedAds;
     int width = 1280;
     int height = 720;
 };

@@ -7,7 +7,14 @@
 
 #include "app/AppOptions.h"
 #include "engine/core/Log.h"
+#include "engine/platform/AnalyticsSdk.h"
+#include "engine/render/GraphicsContext.h"
+#include "engine/render/Renderer.h"
+#include "engine/platform/PlatformSettings.h"
 #include "engine/scene/FrameLoop.h"
+#include "engine/sound/AudioSystem.h"
+#include "engine/storage/DataFolder.h"
+#include "game/frame/GameServices.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
 #include "scenes/SceneRegistry.h"
@@ -16,7 +23,9 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: korvanth [--headless] [--frames N] [--fixed-dt S] [--data-dir DIR] [--scene NAME]\n"
-    "                [--input-script FILE] [--screenshot FILE --screenshot-frame N] [--size WxH]\n";
+    "                [--input-script FILE] [--screenshot FILE --screenshot-frame N] [--size WxH]\n"
+    "                [--analytics available|unavailable|failing|start-fails|never-answers]\n"
+    "                [--rewarded-ads complete|close|fail|none|silent]\n";
 
 bool HasDisplay() {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
@@ -42,12 +51,31 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    if (!opt.dataDir.empty()) engine::DataFolder::SetDataDir(opt.dataDir);
+    engine::platform::PlatformSettings::LoadFromDataFolder();
+    if (!opt.analytics.empty()) engine::platform::PlatformSettings::Current().analytics = opt.analytics;
+    if (!opt.rewardedAds.empty()) engine::platform::PlatformSettings::Current().rewardedAds = opt.rewardedAds;
+    game::InstallGameServices();
     scenes::RegisterAllScenes();
     if (!engine::SceneManager::IsRegistered(opt.scene)) {
         engine::LogError("korvanth: unknown scene '" + opt.scene + "'");
         return 2;
     }
+    engine::render::GraphicsContextOptions contextOptions;
+    contextOptions.width = opt.width;
+    contextOptions.height = opt.height;
+    contextOptions.headless = opt.headless;
+    contextOptions.vsync = !opt.headless;
+    auto context = engine::render::GraphicsContext::Create(contextOptions);
+    if (!context) {
+        engine::LogError("korvanth: " + context.ErrorMessage());
+        return 1;
+    }
+    auto renderer = std::make_unique<engine::render::Renderer>(context.Value()->CreateDevice());
+    renderer->Install();
+
     engine::FrameLoop::Boot();
+    engine::AudioSystem::Init(opt.headless ? engine::AudioDeviceKind::Null : engine::AudioDeviceKind::System);
     (void)engine::SceneManager::LoadSceneAsync(opt.scene, engine::LoadSceneMode::Single);
 
     using Clock = std::chrono::steady_clock;
@@ -62,7 +90,9 @@ int main(int argc, char** argv) {
             dt = std::chrono::duration<double>(now - last).count();
             last = now;
         }
+        if (!opt.screenshot.empty() && frame + 1 == opt.screenshotFrame) renderer->RequestScreenshot(opt.screenshot);
         engine::FrameLoop::Tick(dt);
+        context.Value()->Present();
         if (!opt.headless) {
             const int target = engine::Time::TargetFrameRate();
             if (target > 0) {
@@ -73,5 +103,9 @@ int main(int argc, char** argv) {
     }
     engine::Log("korvanth: frames ended after " + std::to_string(frame) + " frames");
     engine::FrameLoop::Shutdown();
+    renderer.reset();
+    context.Value().reset();
+    engine::AudioSystem::Shutdown();
+    engine::platform::AnalyticsSdk::JoinPending();
     return 0;
 }

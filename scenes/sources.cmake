@@ -1,1 +1,1 @@
-set(_korvanth_sources SceneRegistry.cpp BootstrapScene.cpp)
+set(_korvanth_sources SceneRegistry.cpp BootstrapScene.cpp BootstrapVisuals.cpp)

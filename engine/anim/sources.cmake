@@ -1,1 +1,15 @@
-set(_korvanth_sources)
+set(_korvanth_sources
+    Animation.cpp
+    Animator.cpp
+    AnimatorController.cpp
+    CameraBrain.cpp
+    Gradient.cpp
+    OrbitFollow.cpp
+    ParticleSystem.cpp
+    ParticleSystemRenderer.cpp
+    PlayableDirector.cpp
+    SignalReceiver.cpp
+    TimelineAsset.cpp
+    TransformAnimationClip.cpp
+    VirtualCamera.cpp
+)

@@ -1,1 +1,10 @@
-set(_korvanth_sources)
+set(_korvanth_sources
+    Physics.cpp
+    Collider.cpp
+    BoxCollider.cpp
+    SphereCollider.cpp
+    CapsuleCollider.cpp
+    MeshCollider.cpp
+    Rigidbody.cpp
+    detail/PhysicsWorld.cpp
+    detail/ShapeGeometry.cpp)

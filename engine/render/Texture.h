@@ -6,10 +6,17 @@
 
 namespace engine::render {
 
+class GraphicsDevice;
+
 // A 2D texture: pixels kept on the CPU side, uploaded to the device when first drawn or after a change.
 class Texture {
 public:
     enum class Format { RGBA8, R8 };
+
+    Texture() = default;
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
 
     static std::shared_ptr<Texture> CreateRGBA8(int width, int height, const std::uint8_t* pixels);
     static std::shared_ptr<Texture> CreateR8(int width, int height, const std::uint8_t* pixels);
@@ -28,6 +35,12 @@ public:
     // Device-side state belongs to the renderer.
     std::uint32_t deviceHandle = 0;
     std::uint64_t deviceVersion = 0;
+    std::uint64_t deviceGeneration = 0;  // which device the handle belongs to
+    bool deviceLinear = true;
+    // Uploads when stale and returns the device handle (the renderer calls it).
+    std::uint32_t DeviceTexture(GraphicsDevice& device);
+    // A shared 1x1 white texture.
+    static const std::shared_ptr<Texture>& White();
 
 private:
     int _width = 0;

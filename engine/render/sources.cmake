@@ -1,1 +1,24 @@
-set(_korvanth_sources)
+set(_korvanth_sources
+    Bounds.cpp
+    BuiltinShaders.cpp
+    Camera.cpp
+    CommandBuffer.cpp
+    GLDevice.cpp
+    GraphicsContext.cpp
+    Light.cpp
+    LineRenderer.cpp
+    Material.cpp
+    Mesh.cpp
+    MeshRenderer.cpp
+    Model.cpp
+    NullDevice.cpp
+    Overlay.cpp
+    PropertyId.cpp
+    QualitySettings.cpp
+    RenderSettings.cpp
+    RenderTexture.cpp
+    Renderer.cpp
+    RendererComponent.cpp
+    Shader.cpp
+    Texture.cpp
+    TrailRenderer.cpp)

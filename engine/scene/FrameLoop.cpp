@@ -3,6 +3,7 @@
 #include <map>
 #include <utility>
 
+#include "engine/core/MainThread.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/Scene.h"
@@ -36,6 +37,7 @@ void FrameLoop::Boot() { StaticResetHooks::RunAll(); }
 void FrameLoop::Tick(double realDeltaSeconds) {
     Time::BeginFrame(realDeltaSeconds);
     Run(Hook::Input);
+    MainThread::Drain();
     SceneManager::ProcessPendingLoads();
     Lifecycle::RunStarts();
     for (int steps = Time::FixedStepsDue(); steps > 0; --steps) {
@@ -57,6 +59,7 @@ void FrameLoop::Tick(double realDeltaSeconds) {
 }
 
 void FrameLoop::Shutdown() {
+    MainThread::Clear();
     Routines::Reset();
     SceneManager::Reset();
     Time::Reset();

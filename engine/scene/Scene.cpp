@@ -184,6 +184,7 @@ void SceneManager::ProcessPendingLoads() {
                     SetActiveScene(scenes.empty() ? nullptr : scenes.front().get());
                 }
                 sceneUnloaded.Invoke(*scene);
+                LogTo(LogLevel::Info, "engine", "SceneManager: unloaded '" + r.name + "'");
             }
             r.op->Complete();
             continue;
@@ -212,6 +213,8 @@ void SceneManager::ProcessPendingLoads() {
         ref._loaded = true;
         if (r.mode == LoadSceneMode::Single || !M().active) SetActiveScene(&ref);
         Lifecycle::EndBuild();
+        LogTo(LogLevel::Info, "engine",
+              std::string("SceneManager: loaded '") + r.name + (r.mode == LoadSceneMode::Single ? "'" : "' (additive)"));
         r.op->Complete();
         sceneLoaded.Invoke(ref, r.mode);
     }

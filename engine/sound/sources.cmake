@@ -1,1 +1,1 @@
-set(_korvanth_sources)
+set(_korvanth_sources AudioClip.cpp Mixer.cpp AudioDevice.cpp AudioSystem.cpp AudioClips.cpp AudioSource.cpp)

@@ -1,1 +1,16 @@
-set(_korvanth_sources)
+set(_korvanth_sources
+    Button.cpp
+    Canvas.cpp
+    CanvasGroup.cpp
+    CanvasScaler.cpp
+    EventSystem.cpp
+    Font.cpp
+    Graphic.cpp
+    Image.cpp
+    RectTransform.cpp
+    Slider.cpp
+    Sprite.cpp
+    Text.cpp
+    UiDrawContext.cpp
+    UiSystem.cpp
+)

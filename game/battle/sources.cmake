@@ -1,1 +1,7 @@
-set(_korvanth_sources)
+set(_korvanth_sources
+    # weapon definitions
+    WeaponConfigBase.cpp
+    BulletWeaponConfig.cpp
+    RocketWeaponConfig.cpp
+    GuidedRocketWeaponConfig.cpp
+)

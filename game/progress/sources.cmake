@@ -1,1 +1,21 @@
-set(_korvanth_sources)
+set(_korvanth_sources
+    ArsenalWeaponSelection.cpp
+    BuffCatalog.cpp
+    BuffConfig.cpp
+    BuffIdName.cpp
+    BuffProgress.cpp
+    FileBuffSave.cpp
+    FileProgressSave.cpp
+    FileRateUsSave.cpp
+    GameScenes.cpp
+    LevelBuffs.cpp
+    LevelDescription.cpp
+    LevelsConfig.cpp
+    PlayerProgress.cpp
+    ProgressAnalytics.cpp
+    ProgressDefinitions.cpp
+    ProgressStarsCache.cpp
+    RateUsProgress.cpp
+    SaveFileStore.cpp
+    TutorialGlobal.cpp
+)

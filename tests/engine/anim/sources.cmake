@@ -1,1 +1,7 @@
-set(_korvanth_sources)
+set(_korvanth_sources
+    AnimatorTest.cpp
+    CameraBrainTest.cpp
+    ParticleSystemRendererTest.cpp
+    ParticleSystemTest.cpp
+    PlayableDirectorTest.cpp
+)

@@ -1,1 +1,1 @@
-set(_korvanth_sources)
+set(_korvanth_sources MixerTest.cpp AudioClipTest.cpp AudioSourceTest.cpp)

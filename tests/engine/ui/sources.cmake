@@ -1,1 +1,6 @@
-set(_korvanth_sources)
+set(_korvanth_sources
+    CanvasDrawTest.cpp
+    EventSystemTest.cpp
+    RectTransformTest.cpp
+    TextTest.cpp
+)

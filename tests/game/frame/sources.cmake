@@ -1,1 +1,1 @@
-set(_korvanth_sources EventBusTest.cpp)
+set(_korvanth_sources EventBusTest.cpp ServicesTest.cpp)

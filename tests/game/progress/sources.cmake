@@ -1,1 +1,9 @@
-set(_korvanth_sources)
+set(_korvanth_sources
+    ArsenalWeaponSelectionTest.cpp
+    BuffProgressTest.cpp
+    ContentDefinitionsTest.cpp
+    FileProgressSaveTest.cpp
+    LevelsConfigTest.cpp
+    RateUsProgressTest.cpp
+    TutorialGlobalTest.cpp
+)

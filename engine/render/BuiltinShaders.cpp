@@ -1,0 +1,181 @@
+#include "engine/render/Shader.h"
+
+namespace engine::render::detail {
+
+namespace {
+
+const char* kWorldVertex = R"(
+uniform vec4 _MainTex_ST;
+out vec3 v_WorldPos;
+out vec3 v_Normal;
+out vec2 v_UV;
+out vec4 v_Color;
+void main() {
+    vec4 world = _ObjectToWorld * vec4(a_Position, 1.0);
+    v_WorldPos = world.xyz;
+    v_Normal = mat3(_ObjectToWorldNormal) * a_Normal;
+    v_UV = a_UV * _MainTex_ST.xy + _MainTex_ST.zw;
+    v_Color = a_Color;
+    gl_Position = _MatrixVP * world;
+}
+)";
+
+const char* kLitFragment = R"(
+uniform vec4 _BaseColor;
+uniform sampler2D _MainTex;
+uniform vec4 _EmissionColor;
+uniform float _Opacity;
+uniform float _Cutoff;
+in vec3 v_WorldPos;
+in vec3 v_Normal;
+in vec2 v_UV;
+in vec4 v_Color;
+void main() {
+    vec4 albedo = texture(_MainTex, v_UV) * _BaseColor * v_Color;
+    float alpha = albedo.a * _Opacity;
+#ifdef _ALPHATEST_ON
+    if (alpha < _Cutoff) discard;
+#endif
+    vec3 n = normalize(v_Normal);
+    float ndl = max(dot(n, _MainLightDirection.xyz), 0.0);
+    vec3 ambient = mix(_AmbientGround.rgb, _AmbientSky.rgb, n.y * 0.5 + 0.5);
+    vec3 color = albedo.rgb * (ambient + _MainLightColor.rgb * ndl) + _EmissionColor.rgb;
+#ifndef _FOG_OFF
+    color = KorvApplyFog(color, v_WorldPos);
+#endif
+    o_Color = vec4(color, alpha);
+}
+)";
+
+const char* kUnlitFragment = R"(
+uniform vec4 _BaseColor;
+uniform sampler2D _MainTex;
+uniform float _Opacity;
+in vec3 v_WorldPos;
+in vec3 v_Normal;
+in vec2 v_UV;
+in vec4 v_Color;
+void main() {
+    vec4 c = texture(_MainTex, v_UV) * _BaseColor * v_Color;
+    vec3 rgb = c.rgb;
+#ifdef _FOG_ON
+    rgb = KorvApplyFog(rgb, v_WorldPos);
+#endif
+    o_Color = vec4(rgb, c.a * _Opacity);
+}
+)";
+
+const char* kSkyVertex = R"(
+out vec3 v_Dir;
+void main() {
+    // A full-screen triangle at the far plane; the direction comes back through the inverse view-projection.
+    vec4 farPoint = _MatrixInvVP * vec4(a_Position.xy, 1.0, 1.0);
+    vec4 nearPoint = _MatrixInvVP * vec4(a_Position.xy, -1.0, 1.0);
+    v_Dir = farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w;
+    gl_Position = vec4(a_Position.xy, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(
+uniform vec4 _ColorBottom;
+uniform vec4 _ColorHorizon;
+uniform vec4 _ColorZenith;
+uniform float _Exposure;
+uniform vec4 _SkyTint;
+in vec3 v_Dir;
+void main() {
+    vec3 d = normalize(v_Dir);
+    vec3 c = d.y >= 0.0 ? mix(_ColorHorizon.rgb, _ColorZenith.rgb, pow(d.y, 0.5))
+                        : mix(_ColorHorizon.rgb, _ColorBottom.rgb, pow(-d.y, 0.5));
+    o_Color = vec4(c * _SkyTint.rgb * 2.0 * _Exposure, 1.0);
+}
+)";
+
+const char* kBlitFragment = R"(
+uniform sampler2D _MainTex;
+in vec2 v_UV;
+void main() { o_Color = texture(_MainTex, v_UV); }
+)";
+
+const char* kOverlayVertex = R"(
+uniform mat4 _OverlayMatrix;
+out vec2 v_UV;
+out vec4 v_Color;
+void main() {
+    v_UV = a_UV;
+    v_Color = a_Color;
+    gl_Position = _OverlayMatrix * vec4(a_Position.xy, 0.0, 1.0);
+}
+)";
+
+const char* kOverlayFragment = R"(
+uniform sampler2D _MainTex;
+uniform float _AlphaOnly;
+in vec2 v_UV;
+in vec4 v_Color;
+void main() {
+    vec4 t = texture(_MainTex, v_UV);
+    // Glyph atlases carry coverage in red.
+    if (_AlphaOnly > 0.5) t = vec4(1.0, 1.0, 1.0, t.r);
+    o_Color = v_Color * t;
+}
+)";
+
+ShaderPropertyDesc Vec(const char* name, Vec4 v) { return {name, PropertyType::Vector, v}; }
+ShaderPropertyDesc Flt(const char* name, float v) {
+    return {name, PropertyType::Float, Vec4(v, 0.f, 0.f, 0.f)};
+}
+ShaderPropertyDesc Tex(const char* name) { return {name, PropertyType::Texture, Vec4(1.f)}; }
+
+}  // namespace
+
+void RegisterBuiltinShaders() {
+    {
+        ShaderDesc d;
+        d.name = "Korvanth/Lit";
+        d.passes.push_back({"Forward", kWorldVertex, kLitFragment, {}, {}, {}, {}});
+        d.properties = {Vec("_BaseColor", Vec4(1.f)),
+                        Tex("_MainTex"),
+                        Vec("_MainTex_ST", Vec4(1, 1, 0, 0)),
+                        Vec("_EmissionColor", Vec4(0, 0, 0, 1)),
+                        Flt("_Opacity", 1.f),
+                        Flt("_Cutoff", 0.5f)};
+        d.keywords = {"_ALPHATEST_ON", "_FOG_OFF"};
+        Shader::Create(std::move(d));
+    }
+    {
+        ShaderDesc d;
+        d.name = "Korvanth/Unlit";
+        d.passes.push_back({"Forward", kWorldVertex, kUnlitFragment, {}, {}, {}, {}});
+        d.properties = {Vec("_BaseColor", Vec4(1.f)), Tex("_MainTex"), Vec("_MainTex_ST", Vec4(1, 1, 0, 0)),
+                        Flt("_Opacity", 1.f)};
+        d.keywords = {"_FOG_ON"};
+        Shader::Create(std::move(d));
+    }
+    {
+        ShaderDesc d;
+        d.name = "Korvanth/Skybox";
+        d.passes.push_back({"Sky", kSkyVertex, kSkyFragment, BlendMode::Opaque, CullMode::Off, true, false});
+        // The gradient colours are globals (the atmosphere sets them); the renderer supplies defaults.
+        d.properties = {Flt("_Exposure", 1.f), Vec("_SkyTint", Vec4(0.5f, 0.5f, 0.5f, 1.f))};
+        d.renderQueue = 1000;
+        Shader::Create(std::move(d));
+    }
+    {
+        ShaderDesc d;
+        d.name = "Hidden/Blit";
+        d.passes.push_back({"Copy", "", kBlitFragment, BlendMode::Opaque, CullMode::Off, false, false});
+        d.properties = {Tex("_MainTex")};
+        Shader::Create(std::move(d));
+    }
+    {
+        ShaderDesc d;
+        d.name = "Hidden/Overlay2D";
+        d.passes.push_back(
+            {"Overlay", kOverlayVertex, kOverlayFragment, BlendMode::Alpha, CullMode::Off, false, false});
+        d.properties = {Tex("_MainTex"), Flt("_AlphaOnly", 0.f)};
+        Shader::Create(std::move(d));
+    }
+}
+
+}  // namespace engine::render::detail

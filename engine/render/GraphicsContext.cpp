@@ -1,0 +1,86 @@
+#include "engine/render/GraphicsContext.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include "engine/core/Log.h"
+#include "engine/render/GLDevice.h"
+
+namespace engine::render {
+
+Result<std::unique_ptr<GraphicsContext>> GraphicsContext::Create(const GraphicsContextOptions& options) {
+    using R = Result<std::unique_ptr<GraphicsContext>>;
+    if (options.headless && !SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return R::Fail(std::string("no display: SDL video could not start (") + SDL_GetError() + ")");
+    }
+    const bool es = options.api == ContextApi::OpenGLES30;
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (options.headless) flags |= SDL_WINDOW_HIDDEN;
+    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+    if (!window) {
+        std::string err = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return R::Fail("window could not be created: " + err);
+    }
+    SDL_GLContext gl = SDL_GL_CreateContext(window);
+    if (!gl) {
+        std::string err = SDL_GetError();
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return R::Fail(std::string(es ? "OpenGL ES 3.0" : "OpenGL 3.3 core") +
+                       " context unavailable: " + err);
+    }
+    SDL_GL_MakeCurrent(window, gl);
+    std::unique_ptr<GraphicsContext> ctx(new GraphicsContext());
+    ctx->_window = window;
+    ctx->_context = gl;
+    ctx->_api = options.api;
+    ctx->_headless = options.headless;
+    ctx->SetVsync(options.vsync && !options.headless);
+    LogTo(LogLevel::Info, "render", "GraphicsContext: " + ctx->Description());
+    return R(std::move(ctx));
+}
+
+GraphicsContext::~GraphicsContext() {
+    if (_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
+    if (_window) SDL_DestroyWindow(static_cast<SDL_Window*>(_window));
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+std::unique_ptr<GraphicsDevice> GraphicsContext::CreateDevice() {
+    SDL_GL_MakeCurrent(static_cast<SDL_Window*>(_window), static_cast<SDL_GLContext>(_context));
+    return std::make_unique<GLDevice>(_api == ContextApi::OpenGLES30, [this] { return DrawableSize(); });
+}
+
+void GraphicsContext::Present() { SDL_GL_SwapWindow(static_cast<SDL_Window*>(_window)); }
+
+glm::ivec2 GraphicsContext::DrawableSize() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(_window), &w, &h);
+    return {w, h};
+}
+
+bool GraphicsContext::SetVsync(bool on) { return SDL_GL_SetSwapInterval(on ? 1 : 0) == 0; }
+
+std::string GraphicsContext::Description() const {
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return std::string(version ? version : "?") + " | " + (renderer ? renderer : "?");
+}
+
+}  // namespace engine::render

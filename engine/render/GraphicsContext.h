@@ -1,0 +1,52 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include <glm/vec2.hpp>
+
+#include "engine/core/Result.h"
+
+namespace engine::render {
+
+class GraphicsDevice;
+
+enum class ContextApi { OpenGL33Core, OpenGLES30 };
+
+struct GraphicsContextOptions {
+    int width = 1280;
+    int height = 720;
+    bool headless = false;  // SDL's offscreen driver (EGL), no window on screen
+    ContextApi api = ContextApi::OpenGL33Core;
+    bool vsync = true;
+    bool resizable = true;
+    std::string title = "Korvanth";
+};
+
+// The SDL window and its GL context. One per process at a time; it must outlive the device made from it.
+class GraphicsContext {
+public:
+    [[nodiscard]] static Result<std::unique_ptr<GraphicsContext>> Create(
+        const GraphicsContextOptions& options);
+    ~GraphicsContext();
+    GraphicsContext(const GraphicsContext&) = delete;
+    GraphicsContext& operator=(const GraphicsContext&) = delete;
+
+    // A GL device on this context (3.3 core or ES 3.0 as created).
+    std::unique_ptr<GraphicsDevice> CreateDevice();
+    void Present();
+    glm::ivec2 DrawableSize() const;
+    bool SetVsync(bool on);
+    ContextApi api() const { return _api; }
+    bool headless() const { return _headless; }
+    std::string Description() const;                // version and renderer strings
+    void* NativeWindow() const { return _window; }  // SDL_Window*, for the input layer
+
+private:
+    GraphicsContext() = default;
+    void* _window = nullptr;
+    void* _context = nullptr;
+    ContextApi _api = ContextApi::OpenGL33Core;
+    bool _headless = false;
+};
+
+}  // namespace engine::render

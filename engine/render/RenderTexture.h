@@ -1,0 +1,94 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/render/GraphicsDevice.h"
+
+namespace engine::render {
+
+enum class RenderTextureFormat {
+    Default,         // the engine's default colour format (ARGB32)
+    DefaultHDR,      // RGB111110Float where renderable, else ARGB32
+    ARGB32,          // 8 bits per channel
+    R8,              // one 8-bit channel
+    RGB111110Float,  // packed float colour
+    ARGBHalf,        // not renderable on plain GLES3
+    Depth            // a sampled depth texture
+};
+const char* FormatName(RenderTextureFormat format);
+
+enum class FilterMode { Point, Bilinear, Trilinear };
+enum class TextureWrapMode { Clamp, Repeat };
+
+struct RenderTextureDescriptor {
+    int width = 1;
+    int height = 1;
+    RenderTextureFormat colorFormat = RenderTextureFormat::Default;
+    int depthBufferBits = 0;
+    int msaaSamples = 1;
+    bool useMipMap = false;
+    bool autoGenerateMips = false;
+};
+
+// A texture the renderer can draw into. Device storage is made by Create() (or on first use) and freed by
+// Release() or destruction.
+class RenderTexture {
+public:
+    RenderTexture(int width, int height, int depthBits,
+                  RenderTextureFormat format = RenderTextureFormat::Default);
+    explicit RenderTexture(const RenderTextureDescriptor& desc);
+    ~RenderTexture();
+    RenderTexture(const RenderTexture&) = delete;
+    RenderTexture& operator=(const RenderTexture&) = delete;
+
+    std::string name;
+    FilterMode filterMode = FilterMode::Bilinear;
+    TextureWrapMode wrapMode = TextureWrapMode::Clamp;
+    bool useMipMap = false;
+    bool autoGenerateMips = false;
+    int antiAliasing = 1;  // kept for callers; targets are single-sampled
+    bool linearColorSpace = true;
+
+    int width() const { return _desc.width; }
+    int height() const { return _desc.height; }
+    int depth() const { return _desc.depthBufferBits; }
+    RenderTextureFormat format() const { return _format; }  // resolved, never Default
+    RenderTextureDescriptor descriptor() const;
+
+    bool Create();  // false when the device cannot make it
+    void Release();
+    bool IsCreated() const;
+
+    // Whether the current device can render into the format (the null answer without a device: ARGB32,
+    // R8 and Depth only).
+    static bool SupportsFormat(RenderTextureFormat format);
+    static RenderTextureFormat Resolve(RenderTextureFormat format);
+
+    // A pooled texture; give it back with ReleaseTemporary. Pool entries unused for a few frames are freed.
+    static std::shared_ptr<RenderTexture> GetTemporary(
+        int width, int height, int depthBits = 0, RenderTextureFormat format = RenderTextureFormat::Default);
+    static std::shared_ptr<RenderTexture> GetTemporary(const RenderTextureDescriptor& desc);
+    static void ReleaseTemporary(const std::shared_ptr<RenderTexture>& texture);
+    static void CollectTemporaries(int maxIdleFrames = 3);  // the renderer calls it once per frame
+    static int TemporaryCount();                            // pooled, in use or not
+    static void ResetPool();
+
+    // The renderer's view of the device storage; creates it when needed.
+    std::uint32_t DeviceColorTexture();
+    std::uint32_t DeviceDepthTexture();
+    std::uint32_t DeviceTarget();
+
+private:
+    void ApplySampling();
+    RenderTextureDescriptor _desc;
+    RenderTextureFormat _format = RenderTextureFormat::ARGB32;
+    std::uint32_t _color = 0;
+    std::uint32_t _depthTexture = 0;
+    std::uint32_t _target = 0;
+    std::uint64_t _generation = 0;
+    FilterMode _appliedFilter = FilterMode::Bilinear;
+    TextureWrapMode _appliedWrap = TextureWrapMode::Clamp;
+};
+
+}  // namespace engine::render

@@ -1,0 +1,102 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/math/MathTypes.h"
+#include "engine/render/CommandBuffer.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/render/ShaderTypes.h"
+
+namespace engine::render {
+
+class Camera;
+class Material;
+class Mesh;
+struct PipelineSettings;
+struct SubMesh;
+
+struct FrameStats {
+    int drawCalls = 0;  // every device draw: world, sky, blits, overlay
+    int renderersDrawn = 0;
+    int renderersCulled = 0;
+    int camerasRendered = 0;
+    int overlayDrawCalls = 0;
+};
+
+// The forward renderer. Each frame (the FrameLoop Render hook) every enabled camera renders by depth: clear,
+// opaque renderers front to back, the sky, transparent ones back to front, with passes and camera command
+// buffers at their events; then the 2D overlays submitted this frame, by sort order.
+class Renderer {
+public:
+    explicit Renderer(std::unique_ptr<GraphicsDevice> device);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    static Renderer* Instance();
+    GraphicsDevice& device() { return *_device; }
+
+    // Plugs RenderFrame into FrameLoop::Hook::Render (removed again on destruction).
+    void Install(int slot = 0);
+    void RenderFrame();
+
+    // Writes the window's pixels as PNG after the next rendered frame.
+    void RequestScreenshot(std::filesystem::path path);
+    bool SaveScreenshot(const std::filesystem::path& path);  // now, from what the window holds
+    // RGBA8 rows bottom-up, from the window (or a render texture).
+    std::vector<std::uint8_t> ReadPixels(int x, int y, int w, int h);
+    std::vector<std::uint8_t> ReadPixels(RenderTexture& texture, int x, int y, int w, int h);
+
+    const FrameStats& lastFrameStats() const { return _lastStats; }
+    const FrameStats& currentStats() const { return _stats; }
+
+    // Immediate work for command buffers and passes.
+    void Execute(const CommandBuffer& buffer);
+    void Blit(const ShaderTexture& source, const RenderTargetIdentifier& dest, Material* material, int pass);
+
+private:
+    struct DrawItem;
+    struct Target {
+        std::uint32_t handle = 0;
+        int width = 0, height = 0;
+        std::shared_ptr<RenderTexture> texture;
+    };
+
+    void EnsurePipeline();
+    void SetFrameGlobals();
+    void SetCameraGlobals(const Mat4& view, const Mat4& projection, const Vec3& cameraPos);
+    void RenderCamera(Camera& camera);
+    void DrawSky(Camera& camera);
+    void DrawOverlays();
+    // kind: 0 world geometry, 1 a full-screen blit (no depth, no culling), 2 the sky (no culling)
+    bool DrawMesh(Mesh& mesh, int submesh, Material& material, int pass, const Mat4& model, int kind = 0);
+    void ApplyUniforms(const void* variant, const Material& material, const Mat4& model);
+    std::uint32_t DeviceTextureOf(const ShaderTexture& t);
+    Target ResolveTarget(const RenderTargetIdentifier& id);
+    void BindTarget(const Target& t);
+    ShaderTexture ResolveTexture(const RenderTargetIdentifier& id);
+    void ReleaseFrameTemporaries();
+
+    std::unique_ptr<GraphicsDevice> _device;
+    bool _installed = false;
+    int _slot = 0;
+    FrameStats _stats, _lastStats;
+    std::optional<std::filesystem::path> _screenshot;
+
+    std::shared_ptr<Mesh> _fullscreen;
+    std::shared_ptr<Material> _copyMaterial;
+    std::shared_ptr<Material> _overlayMaterial;
+    std::uint32_t _overlayGeometry = 0;
+
+    std::shared_ptr<PipelineSettings> _activePipeline;
+    std::vector<std::pair<int, std::shared_ptr<RenderTexture>>> _namedTemporaries;
+    Target _currentTarget;
+    Target _cameraTarget;
+    Mat4 _view{1.f}, _projection{1.f};
+    Vec3 _cameraPos{0.f};
+};
+
+}  // namespace engine::render

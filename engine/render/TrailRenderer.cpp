@@ -1,0 +1,76 @@
+#include "engine/render/TrailRenderer.h"
+
+#include <algorithm>
+
+#include <glm/geometric.hpp>
+
+#include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/Material.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/time/Time.h"
+
+namespace engine::render {
+
+TrailRenderer::TrailRenderer() : _mesh(std::make_shared<Mesh>()) {
+    _mesh->name = "Trail";
+    auto mat = Material::Create("Korvanth/Unlit", "Default-Trail");
+    mat->blendMode = BlendMode::Alpha;
+    mat->cullMode = CullMode::Off;
+    sharedMaterials.push_back(std::move(mat));
+}
+
+void TrailRenderer::Clear() { _points.clear(); }
+
+Vec3 TrailRenderer::GetPosition(int index) const {
+    return index >= 0 && index < positionCount() ? _points[static_cast<std::size_t>(index)].position
+                                                 : Vec3(0.f);
+}
+
+void TrailRenderer::LateUpdate() {
+    const double now = Time::GameTime();
+    std::erase_if(_points, [&](const Point& p) { return now - p.time > static_cast<double>(time); });
+    if (!emitting) return;
+    const Vec3 here = transform().position();
+    if (_points.empty() || glm::distance(_points.back().position, here) >= minVertexDistance) {
+        _points.push_back(Point{here, now});
+    }
+}
+
+Bounds TrailRenderer::bounds() const {
+    Bounds b(transform().position(), Vec3(0.f));
+    for (const Point& p : _points) b.Encapsulate(p.position);
+    b.Expand(std::max(startWidth, endWidth) * widthMultiplier);
+    return b;
+}
+
+Mesh* TrailRenderer::PrepareMesh(const Camera& camera) {
+    // The head follows the object between recorded points.
+    std::vector<Vec3> pts;
+    std::vector<double> times;
+    for (const Point& p : _points) {
+        pts.push_back(p.position);
+        times.push_back(p.time);
+    }
+    const Vec3 here = transform().position();
+    if (emitting && (pts.empty() || glm::distance(pts.back(), here) > 1e-5f)) {
+        pts.push_back(here);
+        times.push_back(Time::GameTime());
+    }
+    if (pts.size() < 2) return nullptr;
+    const double now = Time::GameTime();
+    std::vector<float> widths(pts.size());
+    std::vector<Vec4> colors(pts.size());
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+        // 0 at the head, 1 at the oldest point.
+        const float age =
+            time > 0.f ? std::clamp(static_cast<float>((now - times[i]) / time), 0.f, 1.f) : 1.f;
+        widths[i] = (startWidth + (endWidth - startWidth) * age) * widthMultiplier;
+        colors[i] = startColor + (endColor - startColor) * age;
+    }
+    LineRenderer::BuildStrip(*_mesh, pts, widths, colors, camera.transform().position());
+    return _mesh.get();
+}
+
+}  // namespace engine::render

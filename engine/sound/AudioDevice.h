@@ -1,0 +1,26 @@
+#pragma once
+#include <memory>
+
+namespace engine {
+
+class Mixer;
+
+enum class AudioDeviceKind {
+    System,  // the platform's output through SDL; silent (with a log line) when none opens
+    Null,    // no output: tests and --headless
+};
+
+// Pulls mixed audio from a Mixer. The system device does so on SDL's audio thread; the null device only
+// when Advance is called, so that voices still reach their ends in a run without sound output.
+class AudioDevice {
+public:
+    // Never fails: a system device that cannot open yields a null device.
+    static std::unique_ptr<AudioDevice> Open(AudioDeviceKind kind, Mixer& mixer);
+    virtual ~AudioDevice() = default;
+
+    virtual bool IsSilent() const = 0;
+    // Consumes `seconds` of audio for a device that has no clock of its own; a real device ignores it.
+    virtual void Advance(double seconds) = 0;
+};
+
+}  // namespace engine

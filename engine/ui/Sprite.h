@@ -1,0 +1,38 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/math/MathTypes.h"
+#include "engine/ui/Rect.h"
+
+namespace engine {
+
+namespace render {
+class Texture;
+}
+
+// A region of a texture drawn by an Image, with optional 9-slice borders (left, bottom, right, top, in the
+// texture's pixels). One sprite pixel is one canvas unit at pixelsPerUnit 1.
+struct Sprite {
+    std::string name;
+    std::shared_ptr<render::Texture> texture;
+    Rect rect;                // pixels in the texture, origin bottom left
+    Vec4 border{0.f};         // left, bottom, right, top
+    float pixelsPerUnit = 1.f;
+
+    Vec2 size() const { return rect.size(); }
+    // UVs of the rect; texture rows run top to bottom, so v = 0 is the image's top row.
+    Vec2 UvAt(Vec2 pixel) const;
+
+    // The whole texture as one sprite.
+    static std::shared_ptr<Sprite> Create(std::shared_ptr<render::Texture> texture, Vec4 border = Vec4(0.f),
+                                          std::string name = {});
+    // A PNG file; null (and a log line) when it cannot be read.
+    static std::shared_ptr<Sprite> Load(const std::filesystem::path& png, Vec4 border = Vec4(0.f));
+    // A sprite made by the build's sprite generator (generated/sprites/NAME.png), with the borders its
+    // sidecar NAME.json gives; cached by name. Null and a log line when missing.
+    static std::shared_ptr<Sprite> LoadGenerated(const std::string& name);
+};
+
+}  // namespace engine

@@ -1,0 +1,16 @@
+#pragma once
+#include <cstdint>
+
+#include "game/progress/BuffId.h"
+
+namespace game {
+
+// Expiry times of the buffs, in UTC Unix seconds; 0 (or any past time) means inactive.
+class IBuffSave {
+public:
+    virtual ~IBuffSave() = default;
+    virtual std::int64_t GetExpiryUnixSeconds(BuffId id) = 0;
+    virtual void SetExpiryUnixSeconds(BuffId id, std::int64_t expiryUnixSeconds) = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,104 @@
+#include "game/progress/SaveFileStore.h"
+
+#include "engine/core/Log.h"
+#include "engine/storage/DataFolder.h"
+
+namespace game {
+
+SaveFileStore::SaveFileStore(std::string className, std::string baseName, Seed seed)
+    : _className(std::move(className)),
+      _baseName(std::move(baseName)),
+      _seed(std::move(seed)),
+      _settings(engine::SaveFile::ForName(_baseName)),
+      _folderGeneration(engine::DataFolder::Generation()) {}
+
+const engine::SaveFile& SaveFileStore::File() {
+    if (_folderGeneration != engine::DataFolder::Generation()) {
+        _settings = engine::SaveFile::ForName(_baseName);
+        _folderGeneration = engine::DataFolder::Generation();
+        _saveFileReady = false;
+    }
+    return _settings;
+}
+
+void SaveFileStore::EnsureSaveFilePresent() {
+    const engine::SaveFile& file = File();
+    if (_saveFileReady) return;
+    if (!engine::DataFolder::Dir().empty()) {
+        if (const auto dir = engine::DataFolder::EnsureExists(); !dir) {
+            engine::LogWarning(_className + ": не вдалося створити файл збереження: " + dir.ErrorMessage());
+            return;
+        }
+    }
+    if (!file.FileExists()) {
+        const engine::StorageStatus seeded = file.SaveAll(_seed);
+        if (!seeded) {
+            if (seeded.error == engine::StorageError::Io ||
+                seeded.error == engine::StorageError::FileNotFound) {
+                engine::LogWarning(_className + ": не вдалося створити файл збереження: " + seeded.message);
+            } else {
+                engine::LogWarning(_className + ": EnsureSaveFilePresent: " + seeded.message);
+            }
+            return;
+        }
+    }
+    _saveFileReady = true;
+}
+
+void SaveFileStore::SaveWithRetry(std::string_view key, engine::SaveValue value) {
+    EnsureSaveFilePresent();
+    engine::StorageStatus saved = File().Save(key, value);
+    if (saved.error == engine::StorageError::FileNotFound) {
+        _saveFileReady = false;  // the file went away under us: seed it again before the one retry
+        EnsureSaveFilePresent();
+        saved = File().Save(key, std::move(value));
+    }
+    if (!saved) engine::LogError(_className + ": cannot save '" + std::string(key) + "': " + saved.message);
+}
+
+template <typename T>
+T SaveFileStore::LoadWithRetry(std::string_view key, T defaultValue) {
+    EnsureSaveFilePresent();
+    engine::StorageValue<T> loaded = File().template Load<T>(key, defaultValue);
+    if (loaded.status.error == engine::StorageError::FileNotFound) {
+        _saveFileReady = false;
+        EnsureSaveFilePresent();
+        loaded = File().template Load<T>(key, defaultValue);
+    }
+    if (!loaded.Ok()) {
+        engine::LogError(_className + ": cannot load '" + std::string(key) + "': " + loaded.status.message);
+        return defaultValue;
+    }
+    return std::move(loaded.value);
+}
+
+template std::int32_t SaveFileStore::LoadWithRetry(std::string_view, std::int32_t);
+template std::int64_t SaveFileStore::LoadWithRetry(std::string_view, std::int64_t);
+template bool SaveFileStore::LoadWithRetry(std::string_view, bool);
+template std::string SaveFileStore::LoadWithRetry(std::string_view, std::string);
+
+void SaveFileStore::Reset(std::string_view operation) {
+    _saveFileReady = false;
+    const engine::SaveFile& file = File();
+    if (file.FileExists()) {
+        const engine::StorageStatus deleted = file.DeleteFile();
+        if (deleted.error == engine::StorageError::Io) {
+            engine::LogWarning(_className + ": " + std::string(operation) +
+                               " DeleteFile: " + deleted.message);
+        } else if (!deleted && deleted.error != engine::StorageError::FileNotFound) {
+            engine::LogError(_className + ": " + std::string(operation) + " DeleteFile: " + deleted.message);
+        }
+    }
+    EnsureSaveFilePresent();
+}
+
+void SaveFileStore::DeleteKeyIfFileExists(std::string_view key) {
+    const engine::SaveFile& file = File();
+    if (!file.FileExists()) return;
+    const engine::StorageStatus deleted = file.DeleteKey(key);
+    if (!deleted && deleted.error != engine::StorageError::FileNotFound) {
+        engine::LogError(_className + ": cannot delete '" + std::string(key) + "': " + deleted.message);
+    }
+}
+
+}  // namespace game

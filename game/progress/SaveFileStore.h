@@ -1,0 +1,49 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/storage/SaveFile.h"
+
+namespace game {
+
+// The pattern the three save files share: a ready flag, a seed written when the file is missing, and one
+// retry (after making sure of the file again) when a save or load finds the file gone. A corrupt file is
+// kept aside by the serializer and reads as gone, so the store reseeds and carries on.
+// Failures the retry cannot mend are logged under the owner's class name and the operation falls back to
+// the default (loads) or drops the write (saves); no failure reaches gameplay as an exception.
+class SaveFileStore {
+public:
+    using Seed = std::vector<std::pair<std::string, engine::SaveValue>>;
+
+    SaveFileStore(std::string className, std::string baseName, Seed seed);
+
+    void EnsureSaveFilePresent();
+    void SaveWithRetry(std::string_view key, engine::SaveValue value);
+    template <typename T>
+    T LoadWithRetry(std::string_view key, T defaultValue);
+    // Deletes the file and seeds a fresh one; `operation` names the caller in the warning.
+    void Reset(std::string_view operation);
+    void DeleteKeyIfFileExists(std::string_view key);
+
+    bool IsReady() const { return _saveFileReady; }
+    // The file in the current data folder (re-resolved when the folder changes).
+    const engine::SaveFile& File();
+
+private:
+    std::string _className;
+    std::string _baseName;
+    Seed _seed;
+    engine::SaveFile _settings;
+    std::uint64_t _folderGeneration = 0;
+    bool _saveFileReady = false;
+};
+
+extern template std::int32_t SaveFileStore::LoadWithRetry(std::string_view, std::int32_t);
+extern template std::int64_t SaveFileStore::LoadWithRetry(std::string_view, std::int64_t);
+extern template bool SaveFileStore::LoadWithRetry(std::string_view, bool);
+extern template std::string SaveFileStore::LoadWithRetry(std::string_view, std::string);
+
+}  // namespace game

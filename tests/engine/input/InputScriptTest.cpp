@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/Screen.h"
+#include "tests/support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class InputTest : public testing_support::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Input::Reset();
+        Screen::SetSize(1280, 720);
+    }
+    void TearDown() override {
+        Input::Reset();
+        EngineTest::TearDown();
+    }
+    // One frame of the scripted source only (no SDL events).
+    static void Frame(InputScript& script, float dt = 1.f / 60.f) {
+        Input::BeginFrame();
+        script.Step(dt);
+    }
+    static InputScript Parse(const std::string& text) {
+        auto r = InputScript::Parse(text);
+        EXPECT_TRUE(r.Ok()) << (r.Ok() ? "" : r.ErrorMessage());
+        return r.Ok() ? std::move(r).Value() : InputScript{};
+    }
+};
+
+TEST_F(InputTest, ParsesEveryCommandAndOrdersByWhen) {
+    auto script = Parse(R"(# header
+        frame 5 tap 10 20
+        time 0.5 drag 0 0 100 50 0.25s
+        frame 2 key press Escape   # trailing comment
+        frame 3 click 50% 25% 1
+        frame 4 hold 1 2 12f
+        frame 6 mousedrag 1 2 3 4 0.1 2
+        frame 7 scroll -1.5
+        frame 8 stick 0 1
+        frame 9 mousemove 5 5
+        frame 9 key down Up
+        frame 10 quit
+    )");
+    ASSERT_EQ(script.events().size(), 11u);
+    EXPECT_EQ(script.events()[0].kind, InputScript::Kind::Key);
+    EXPECT_EQ(script.events()[0].key, KeyCode::Escape);
+    EXPECT_EQ(script.events()[1].kind, InputScript::Kind::Click);
+    EXPECT_EQ(script.events()[1].button, 1);
+    EXPECT_TRUE(script.events()[1].x0.percent);
+    EXPECT_EQ(script.events()[2].duration.frames, true);
+    EXPECT_FLOAT_EQ(script.events()[2].duration.value, 12.f);
+    // Same frame keeps file order; time events come after frame events.
+    EXPECT_EQ(script.events()[7].kind, InputScript::Kind::MouseMove);
+    EXPECT_EQ(script.events()[8].kind, InputScript::Kind::Key);
+    EXPECT_EQ(script.events()[10].kind, InputScript::Kind::Drag);
+}
+
+TEST_F(InputTest, RejectsMalformedLinesWithTheirNumber) {
+    struct Bad {
+        const char* text;
+        const char* fragment;
+    };
+    const Bad cases[] = {
+        {"frame x tap 1 2", "bad frame number"},
+        {"frame 1.5 tap 1 2", "bad frame number"},
+        {"at 3 tap 1 2", "WHEN must be"},
+        {"frame 1 tap 1", "expected X Y"},
+        {"frame 1 tap 1 2 3", "expected X Y"},
+        {"frame 1 click 1 2 7", "[BUTTON]"},
+        {"frame 1 drag 1 2 3 4", "DURATION"},
+        {"frame 1 drag 1 2 3 4 -1", "DURATION"},
+        {"frame 1 key press Banana", "unknown key"},
+        {"frame 1 key hit W", "down, up or press"},
+        {"frame 1 jump", "unknown command"},
+        {"time -1 tap 1 2", "bad time"},
+        {"frame 1", "expected WHEN and a command"},
+    };
+    for (const Bad& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto r = InputScript::Parse(std::string("# ok\n\n") + c.text);
+        ASSERT_FALSE(r.Ok());
+        EXPECT_NE(r.ErrorMessage().find("line 3"), std::string::npos) << r.ErrorMessage();
+        EXPECT_NE(r.ErrorMessage().find(c.fragment), std::string::npos) << r.ErrorMessage();
+    }
+}
+
+TEST_F(InputTest, MissingFileIsAClearError) {
+    EXPECT_FALSE(Input::LoadScriptFile("/nonexistent/dir/script.txt"));
+    EXPECT_TRUE(log.Contains("cannot be read"));
+    EXPECT_FALSE(Input::HasScript());
+}
+
+TEST_F(InputTest, TapBeginsThenEndsOnTheNextFrame) {
+    auto script = Parse("frame 2 tap 25% 50%");
+    Frame(script);
+    Frame(script);
+    EXPECT_EQ(Input::touchCount(), 0);
+    Frame(script);  // frame 2
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+    EXPECT_EQ(Input::GetTouch(0).position, Vec2(320.f, 360.f));
+    EXPECT_EQ(Input::GetTouch(0).fingerId, 0);
+    Frame(script);
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+    Frame(script);
+    EXPECT_EQ(Input::touchCount(), 0);
+    EXPECT_TRUE(script.Finished());
+}
+
+TEST_F(InputTest, DragMovesEachFrameWithDeltasThenLifts) {
+    auto script = Parse("frame 0 drag 100 100 500 300 4f");
+    std::vector<Touch> seen;
+    for (int i = 0; i < 8 && !script.Finished(); ++i) {
+        Frame(script);
+        ASSERT_EQ(Input::touchCount(), 1);
+        seen.push_back(Input::GetTouch(0));
+    }
+    ASSERT_EQ(seen.size(), 6u);
+    EXPECT_EQ(seen[0].phase, TouchPhase::Began);
+    EXPECT_EQ(seen[0].position, Vec2(100.f, 100.f));
+    for (int i = 1; i <= 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen[i].phase, TouchPhase::Moved);
+        EXPECT_FLOAT_EQ(seen[i].position.x, 100.f + 100.f * i);
+        EXPECT_FLOAT_EQ(seen[i].deltaPosition.x, 100.f);
+        EXPECT_FLOAT_EQ(seen[i].deltaPosition.y, 50.f);
+    }
+    EXPECT_EQ(seen[5].phase, TouchPhase::Ended);
+    EXPECT_EQ(seen[5].position, Vec2(500.f, 300.f));
+    EXPECT_EQ(seen[5].deltaPosition, Vec2(0.f));
+}
+
+TEST_F(InputTest, TimedEventsFireOnTheFirstFrameAtOrAfterTheirTime) {
+    auto script = Parse("time 0.1 key press R\ntime 0.1s mousedown 10 10\ntime 0.2 mouseup 12 10");
+    int downFrame = -1, upFrame = -1, mouseDown = -1, mouseUp = -1;
+    for (int f = 0; f < 20; ++f) {
+        Frame(script, 0.03f);  // frame f is at time 0.03 f
+        if (Input::GetKeyDown(KeyCode::R)) downFrame = f;
+        if (Input::GetKeyUp(KeyCode::R)) upFrame = f;
+        if (Input::GetMouseButtonDown(0)) mouseDown = f;
+        if (Input::GetMouseButtonUp(0)) mouseUp = f;
+    }
+    EXPECT_EQ(downFrame, 4);  // 0.12 >= 0.1
+    EXPECT_EQ(upFrame, 5);
+    EXPECT_EQ(mouseDown, 4);
+    EXPECT_EQ(mouseUp, 7);  // 0.21
+    EXPECT_EQ(Input::mousePosition(), Vec2(12.f, 10.f));
+}
+
+TEST_F(InputTest, EdgesWithinOneFrameAreNotLost) {
+    // Pressed and released between two frames: Down now, Up next frame.
+    Input::BeginFrame();
+    Input::InjectMouseButton(0, true);
+    Input::InjectMouseButton(0, false);
+    Input::InjectKey(KeyCode::W, true);
+    Input::InjectKey(KeyCode::W, false);
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_TRUE(Input::GetMouseButton(0));
+    EXPECT_FALSE(Input::GetMouseButtonUp(0));
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::W));
+    Input::BeginFrame();
+    EXPECT_FALSE(Input::GetMouseButtonDown(0));
+    EXPECT_FALSE(Input::GetMouseButton(0));
+    EXPECT_TRUE(Input::GetMouseButtonUp(0));
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::W));
+    EXPECT_FALSE(Input::GetKey(KeyCode::W));
+    Input::BeginFrame();
+    EXPECT_FALSE(Input::GetMouseButtonUp(0));
+
+    // A touch that begins and ends within one frame is Began, then Ended.
+    Input::InjectTouch(3, TouchPhase::Began, {5.f, 5.f});
+    Input::InjectTouch(3, TouchPhase::Ended, {5.f, 5.f});
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+    Input::BeginFrame();
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+    Input::BeginFrame();
+    EXPECT_EQ(Input::touchCount(), 0);
+
+    // A held touch that does not move is Stationary with no delta.
+    Input::InjectTouch(1, TouchPhase::Began, {5.f, 5.f});
+    Input::BeginFrame();
+    Input::InjectTouch(1, TouchPhase::Moved, {5.f, 5.f});
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
+    Input::InjectTouch(1, TouchPhase::Moved, {9.f, 2.f});
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Moved);
+    EXPECT_EQ(Input::GetTouch(0).deltaPosition, Vec2(4.f, -3.f));
+}
+
+TEST_F(InputTest, ScriptFileDrivesInputThroughPumpEvents) {
+    const std::string path = testing::TempDir() + "/korvanth_input_script.txt";
+    {
+        std::ofstream out(path);
+        out << "frame 1 key down S\nframe 3 key up S\nframe 2 stick 0.5 -2\nframe 4 quit\n";
+    }
+    ASSERT_TRUE(Input::LoadScriptFile(path));
+    std::vector<bool> held;
+    bool running = true;
+    for (int f = 0; f < 5; ++f) {
+        running = Input::PumpEvents();
+        held.push_back(Input::GetKey(KeyCode::S));
+        if (f == 2) {
+            EXPECT_EQ(Input::GetLeftStick(), Vec2(0.5f, -1.f));
+        }
+    }
+    EXPECT_EQ(held, (std::vector<bool>{false, true, true, false, false}));
+    EXPECT_FALSE(running);
+    EXPECT_TRUE(Input::QuitRequested());
+    EXPECT_TRUE(Input::gamepadConnected());
+}
+
+}  // namespace

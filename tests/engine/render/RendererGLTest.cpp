@@ -1,0 +1,345 @@
+#include <filesystem>
+
+#include "RenderTestSupport.h"
+#include "engine/math/WorldMath.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CommandBuffer.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Model.h"
+#include "engine/render/RenderPass.h"
+#include "engine/render/Skybox.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+
+namespace engine::render::test {
+namespace {
+
+Camera& MakeCamera(Vec4 background = Vec4(0.f, 0.f, 0.f, 1.f)) {
+    GameObject& go = GameObject::Create("Camera");
+    go.tag = "MainCamera";
+    Camera& cam = go.AddComponent<Camera>();
+    cam.clearFlags = CameraClearFlags::SolidColor;
+    cam.backgroundColor = background;
+    return cam;
+}
+
+std::shared_ptr<Material> Unlit(Vec4 color) {
+    auto m = Material::Create("Korvanth/Unlit");
+    m->SetColor(color);
+    return m;
+}
+
+// A quad facing the camera at the origin, filling the view at distance z.
+GameObject& Wall(float z, std::shared_ptr<Material> material, float size = 10.f) {
+    GameObject& q = Model::CreatePrimitive(PrimitiveType::Quad, "Wall", nullptr, std::move(material));
+    q.transform().SetPosition(Vec3(0.f, 0.f, z));
+    q.transform().SetLocalScale(Vec3(size));
+    return q;
+}
+
+// Inverts colour in pass 1; pass 0 copies.
+std::shared_ptr<Shader> InvertShader() {
+    ShaderDesc d;
+    d.name = "Test/Invert";
+    d.passes.push_back({"Copy",
+                        "",
+                        "uniform sampler2D _MainTex; in vec2 v_UV;\n"
+                        "void main() { o_Color = texture(_MainTex, v_UV); }\n",
+                        {},
+                        {},
+                        {},
+                        {}});
+    d.passes.push_back(
+        {"Invert",
+         "",
+         "uniform sampler2D _MainTex; in vec2 v_UV;\n"
+         "void main() { vec4 c = texture(_MainTex, v_UV); o_Color = vec4(1.0 - c.rgb, 1.0); }\n",
+         {},
+         {},
+         {},
+         {}});
+    d.properties = {{"_MainTex", PropertyType::Texture, Vec4(1.f)}};
+    return Shader::Create(std::move(d));
+}
+
+TEST_P(RenderGL, UnlitQuadShowsItsColourOverTheClearColour) {
+    MakeCamera(Vec4(0.f, 0.f, 1.f, 1.f));
+    Wall(3.f, Unlit(Vec4(1.f, 0.f, 0.f, 1.f)), 1.f);
+    renderer->RenderFrame();
+    ExpectNear(Pixel(32, 32), {255, 0, 0});
+    ExpectNear(Pixel(1, 1), {0, 0, 255});  // outside the small quad
+    EXPECT_EQ(renderer->lastFrameStats().drawCalls, 1);
+}
+
+TEST_P(RenderGL, LitSphereIsBrighterOnTheSideFacingTheLight) {
+    MakeCamera();
+    RenderSettings::ambientMode = AmbientMode::Flat;
+    RenderSettings::ambientLight = Vec4(0.05f, 0.05f, 0.05f, 1.f);
+    GameObject& sun = GameObject::Create("Sun");
+    Light& light = sun.AddComponent<Light>();
+    light.useColorTemperature = false;
+    sun.transform().SetRotation(
+        math::LookRotation(Vec3(1.f, 0.f, 0.f)));  // light travels +X: lights the -X side
+    GameObject& ball = Model::CreatePrimitive(PrimitiveType::Sphere);
+    ball.transform().SetPosition(Vec3(0.f, 0.f, 3.f));
+    ball.transform().SetLocalScale(Vec3(2.f));
+    renderer->RenderFrame();
+    const auto left = Pixel(16, 32), right = Pixel(48, 32);
+    EXPECT_GT(left[0], 150);
+    EXPECT_LT(right[0], 40);  // ambient only
+    EXPECT_GT(left[0], right[0] + 100);
+
+    light.intensity = 0.f;  // the light's own switch reaches the shader the next frame
+    renderer->RenderFrame();
+    EXPECT_LT(Pixel(16, 32)[0], 40);
+}
+
+TEST_P(RenderGL, LinearFogHidesFarGeometryAndSparesNearGeometry) {
+    MakeCamera();
+    RenderSettings::ambientMode = AmbientMode::Flat;
+    RenderSettings::ambientLight = Vec4(1.f);
+    RenderSettings::fog = true;
+    RenderSettings::fogColor = Vec4(0.f, 1.f, 0.f, 1.f);
+    RenderSettings::fogStartDistance = 5.f;
+    RenderSettings::fogEndDistance = 10.f;
+    auto lit = Material::Create("Korvanth/Lit");
+    lit->SetColor(Vec4(1.f, 0.f, 0.f, 1.f));
+    GameObject& near = Model::CreatePrimitive(PrimitiveType::Quad, "Near", nullptr, lit);
+    near.transform().SetPosition(Vec3(-0.6f, 0.f, 2.f));
+    GameObject& far = Model::CreatePrimitive(PrimitiveType::Quad, "Far", nullptr, lit);
+    far.transform().SetPosition(Vec3(3.f, 0.f, 20.f));
+    far.transform().SetLocalScale(Vec3(10.f));
+    renderer->RenderFrame();
+    ExpectNear(Pixel(20, 32), {255, 0, 0}, 10);  // 2 m: before the fog starts
+    ExpectNear(Pixel(48, 32), {0, 255, 0}, 10);  // 20 m: past its end
+}
+
+TEST_P(RenderGL, CameraRendersIntoATextureWhichBlitsToTheWindow) {
+    Camera& cam = MakeCamera();
+    auto rt = std::make_shared<RenderTexture>(32, 32, 24);
+    cam.targetTexture = rt;
+    Wall(3.f, Unlit(Vec4(0.f, 1.f, 0.f, 1.f)));
+    renderer->RenderFrame();
+    const auto px = renderer->ReadPixels(*rt, 16, 16, 1, 1);
+    EXPECT_NEAR(px[1], 255, 4);
+    EXPECT_LT(Pixel(32, 32)[1], 10);  // the window saw nothing of it
+
+    auto invert = std::make_shared<Material>(InvertShader());
+    Graphics::Blit(rt, nullptr, invert.get(), 1);
+    ExpectNear(Pixel(32, 32), {255, 0, 255});
+    Graphics::Blit(rt, nullptr);
+    ExpectNear(Pixel(32, 32), {0, 255, 0});
+}
+
+TEST_P(RenderGL, CommandBufferDrawsARendererWithAnOverrideMaterialIntoATexture) {
+    MakeCamera();
+    GameObject& box = Model::CreatePrimitive(PrimitiveType::Box);
+    box.transform().SetLocalScale(Vec3(4.f, 1.f, 4.f));
+    auto height = std::make_shared<RenderTexture>(16, 16, 24, RenderTextureFormat::R8);
+    ASSERT_TRUE(height->Create());
+    auto black = Unlit(Vec4(0.f, 0.f, 0.f, 1.f));
+
+    // Looking straight down from 10 m, as a top-down capture does.
+    GameObject& eye = GameObject::Create("Eye");
+    eye.transform().SetPosition(Vec3(0.f, 10.f, 0.f));
+    eye.transform().SetRotation(math::Euler(90.f, 0.f, 0.f));
+    Camera& capture = eye.AddComponent<Camera>();
+    capture.SetEnabled(false);
+    capture.orthographic = true;
+    capture.orthographicSize = 4.f;
+    capture.aspectOverride = 1.f;
+
+    CommandBuffer cb("Capture");
+    cb.SetRenderTarget(height);
+    cb.ClearRenderTarget(true, true, Vec4(1.f));
+    cb.SetViewProjectionMatrices(capture.worldToCameraMatrix(), capture.projectionMatrix());
+    cb.DrawRenderer(box.GetComponent<MeshRenderer>(), black, 0, 0);
+    Graphics::ExecuteCommandBuffer(cb);
+    const auto centre = renderer->ReadPixels(*height, 8, 8, 1, 1);
+    const auto corner = renderer->ReadPixels(*height, 0, 0, 1, 1);
+    EXPECT_LT(centre[0], 5);
+    EXPECT_GT(corner[0], 250);
+}
+
+// Inverts the camera's colour before post-processing, as the bloom and post-effect passes work.
+struct InvertPass final : RenderPass {
+    std::shared_ptr<Material> material;
+    int setups = 0;
+    std::shared_ptr<RenderTexture> source;
+    void OnCameraSetup(const CameraFrame& frame) override {
+        ++setups;
+        source = frame.colorTarget;
+    }
+    void Execute(const CameraFrame&) override {
+        CommandBuffer cb("Invert");
+        cb.GetTemporaryRT("_Temp", source->width(), source->height(), 0, FilterMode::Bilinear);
+        cb.Blit(RenderTargetIdentifier::CameraTarget(), "_Temp", material, 1);
+        cb.Blit("_Temp", RenderTargetIdentifier::CameraTarget(), material, 0);
+        cb.ReleaseTemporaryRT("_Temp");
+        Graphics::ExecuteCommandBuffer(cb);
+    }
+};
+struct InvertFeature final : RendererFeature {
+    InvertPass pass;
+    int created = 0, disposed = 0;
+    void Create() override {
+        ++created;
+        pass.material = std::make_shared<Material>(InvertShader());
+    }
+    void AddRenderPasses(PassQueue& queue, const CameraFrame&) override { queue.EnqueuePass(&pass); }
+    void Dispose() override { ++disposed; }
+};
+
+TEST_P(RenderGL, FeaturePassRunsBeforePostProcessingOnTheCameraTarget) {
+    MakeCamera();
+    Wall(3.f, Unlit(Vec4(1.f, 0.f, 0.f, 1.f)));
+    auto pipeline = std::make_shared<PipelineSettings>();
+    auto feature = std::make_shared<InvertFeature>();
+    pipeline->rendererFeatures.push_back(feature);
+    QualitySettings::SetRenderPipeline(pipeline);
+    renderer->RenderFrame();
+    EXPECT_EQ(feature->created, 1);
+    EXPECT_EQ(feature->pass.setups, 1);
+    ASSERT_TRUE(feature->pass.source);
+    EXPECT_EQ(feature->pass.source->width(), kSize);
+    ExpectNear(Pixel(32, 32), {0, 255, 255});
+
+    QualitySettings::SetRenderPipeline(nullptr);  // the next frame drops the feature
+    renderer->RenderFrame();
+    EXPECT_EQ(feature->disposed, 1);
+    ExpectNear(Pixel(32, 32), {255, 0, 0});
+}
+
+TEST_P(RenderGL, CameraSkyboxComponentOverridesTheSceneSky) {
+    Camera& cam = MakeCamera();
+    cam.clearFlags = CameraClearFlags::Skybox;
+    renderer->RenderFrame();
+    const auto sceneSky = Pixel(32, 60);
+    EXPECT_GT(sceneSky[2], sceneSky[0]);  // the default gradient is blue
+
+    ShaderDesc d;
+    d.name = "Test/FlatSky";
+    d.passes.push_back({"Sky", "void main() { gl_Position = vec4(a_Position.xy, 1.0, 1.0); }\n",
+                        "uniform vec4 _Tint; void main() { o_Color = _Tint; }\n", BlendMode::Opaque,
+                        CullMode::Off, true, false});
+    auto sky = std::make_shared<Material>(Shader::Create(d));
+    sky->SetColor("_Tint", Vec4(1.f, 1.f, 0.f, 1.f));
+    cam.gameObject().AddComponent<Skybox>().material = sky;
+    renderer->RenderFrame();
+    ExpectNear(Pixel(32, 60), {255, 255, 0});
+}
+
+TEST_P(RenderGL, KeywordVariantsCompileOnDemandAndAreCached) {
+    MakeCamera(Vec4(0.f, 0.f, 1.f, 1.f));
+    auto lit = Material::Create("Korvanth/Lit");
+    lit->SetColor(Vec4(1.f, 0.f, 0.f, 1.f));
+    lit->SetFloat("_Opacity", 0.2f);
+    Wall(3.f, lit);
+    Shader& shader = *lit->shader();
+    renderer->RenderFrame();
+    const int before = shader.CompiledVariantCount();
+    EXPECT_LT(Pixel(32, 32)[2], 50);  // drawn (opaque), no alpha test
+
+    lit->EnableKeyword("_ALPHATEST_ON");
+    renderer->RenderFrame();
+    ExpectNear(Pixel(32, 32), {0, 0, 255});  // discarded below the cut-off
+    EXPECT_EQ(shader.CompiledVariantCount(), before + 1);
+    renderer->RenderFrame();
+    EXPECT_EQ(shader.CompiledVariantCount(), before + 1);
+}
+
+TEST_P(RenderGL, OverlayDrawsTexturedQuadsWithStraightAlphaClipAndSortOrder) {
+    MakeCamera(Vec4(1.f, 0.f, 0.f, 1.f));
+    const std::uint8_t blue[4] = {0, 0, 255, 255};
+    auto tex = Texture::CreateRGBA8(1, 1, blue);
+    auto quad = [](DrawList2D& l, float x0, float y0, float x1, float y1, Vec4 c) {
+        const auto base = static_cast<std::uint32_t>(l.vertices.size());
+        l.vertices.push_back({{x0, y0}, {0, 0}, c});
+        l.vertices.push_back({{x1, y0}, {1, 0}, c});
+        l.vertices.push_back({{x1, y1}, {1, 1}, c});
+        l.vertices.push_back({{x0, y1}, {0, 1}, c});
+        const auto first = static_cast<std::uint32_t>(l.indices.size());
+        l.indices.insert(l.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        return first;
+    };
+    DrawList2D top;
+    top.sortOrder = 5;
+    DrawCommand2D white;
+    white.firstIndex = quad(top, 0, 0, 64, 64, Vec4(1.f));
+    white.indexCount = 6;
+    white.hasClip = true;
+    white.clipRect = glm::ivec4(48, 0, 16, 64);  // only the right strip
+    top.commands.push_back(white);
+
+    DrawList2D bottom;
+    bottom.sortOrder = 1;
+    DrawCommand2D half;
+    half.texture = tex;
+    half.firstIndex = quad(bottom, 0, 0, 64, 64, Vec4(1.f, 1.f, 1.f, 0.5f));
+    half.indexCount = 6;
+    bottom.commands.push_back(half);
+    const std::uint8_t coverage[1] = {255};
+    DrawCommand2D glyph;
+    glyph.texture = Texture::CreateR8(1, 1, coverage);
+    glyph.alphaOnlyTexture = true;
+    glyph.firstIndex = quad(bottom, 0, 0, 8, 8, Vec4(0.f, 1.f, 0.f, 1.f));
+    glyph.indexCount = 6;
+    bottom.commands.push_back(glyph);
+
+    SubmitOverlay(top);  // submitted first, drawn last
+    SubmitOverlay(bottom);
+    renderer->RenderFrame();
+    ExpectNear(Pixel(20, 32), {128, 0, 128}, 8);  // half blue over red
+    ExpectNear(Pixel(56, 32), {255, 255, 255});   // the clipped white strip on top
+    ExpectNear(Pixel(4, 4), {0, 255, 0});         // the glyph takes the vertex colour
+    EXPECT_TRUE(PendingOverlays().empty());
+    EXPECT_EQ(renderer->lastFrameStats().overlayDrawCalls, 3);
+
+    renderer->RenderFrame();  // lists live one frame
+    ExpectNear(Pixel(20, 32), {255, 0, 0});
+}
+
+TEST_P(RenderGL, ScreenshotWritesTheFrameAsPng) {
+    MakeCamera(Vec4(0.f, 1.f, 0.f, 1.f));
+    GameObject& q = Wall(3.f, Unlit(Vec4(1.f, 0.f, 0.f, 1.f)), 1.f);
+    q.transform().SetPosition(Vec3(0.f, 0.9f, 3.f));  // the upper part of the frame
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("korvanth_render_shot_" + ApiName({GetParam(), 0}) + ".png");
+    std::filesystem::remove(path);
+    renderer->RequestScreenshot(path);
+    renderer->RenderFrame();
+    auto image = Texture::LoadPng(path);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width(), kSize);
+    // Loaded bottom-up again: the red is near the top, green at the bottom.
+    const auto& px = image->pixels();
+    const std::size_t topRow = (static_cast<std::size_t>(kSize - 20) * kSize + 32) * 4;
+    const std::size_t bottomRow = (static_cast<std::size_t>(5) * kSize + 32) * 4;
+    EXPECT_GT(px[topRow], 200);
+    EXPECT_GT(px[bottomRow + 1], 200);
+    std::filesystem::remove(path);
+}
+
+TEST_P(RenderGL, FormatQueryAnswersForEveryFormat) {
+    EXPECT_TRUE(RenderTexture::SupportsFormat(RenderTextureFormat::ARGB32));
+    EXPECT_TRUE(RenderTexture::SupportsFormat(RenderTextureFormat::R8));
+    EXPECT_TRUE(RenderTexture::SupportsFormat(RenderTextureFormat::Depth));
+    if (GetParam() == ContextApi::OpenGL33Core) {
+        EXPECT_TRUE(RenderTexture::SupportsFormat(RenderTextureFormat::RGB111110Float));
+        EXPECT_TRUE(RenderTexture::SupportsFormat(RenderTextureFormat::ARGBHalf));
+    }
+    // Whatever the answer, a supported format makes a usable target.
+    for (auto f : {RenderTextureFormat::RGB111110Float, RenderTextureFormat::ARGBHalf}) {
+        RenderTexture rt(8, 8, 0, f);
+        EXPECT_EQ(rt.Create(), RenderTexture::SupportsFormat(f)) << FormatName(f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Contexts, RenderGL,
+                         ::testing::Values(ContextApi::OpenGL33Core, ContextApi::OpenGLES30), ApiName);
+
+}  // namespace
+}  // namespace engine::render::test

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/ui/Font.h"
+#include "engine/ui/Text.h"
+#include "tests/engine/ui/UiTestScene.h"
+
+using namespace engine;
+
+namespace {
+
+class TextTest : public ui_test::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        ASSERT_NE(Font::Default(), nullptr) << "DejaVu Sans is needed (fonts-dejavu-core)";
+        canvas = &MakeCanvas("Canvas");
+        auto& rt = MakeRect(canvas->transform(), "Label", Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0.f),
+                            {600.f, 200.f});
+        text = &rt.gameObject().AddComponent<Text>();
+        text->fontSize = 40.f;
+    }
+    render::DrawList2D Draw() {
+        render::DrawList2D list;
+        canvas->BuildDrawList(list);
+        return list;
+    }
+    Canvas* canvas = nullptr;
+    Text* text = nullptr;
+};
+
+TEST_F(TextTest, LaysOutUkrainianWithPerCharacterInfo) {
+    text->text = "Ґанок їжак";  // Ґ (U+0490) and ї (U+0457)
+    const TextInfo& info = text->textInfo();
+    ASSERT_EQ(info.characterCount, 10);
+    EXPECT_EQ(info.characterInfo[0].character, U'\u0490');
+    EXPECT_EQ(info.characterInfo[6].character, U'\u0457');
+    EXPECT_TRUE(Font::Default()->HasGlyph(U'\u0490'));
+    EXPECT_TRUE(Font::Default()->HasGlyph(U'\u0491'));
+    EXPECT_TRUE(Font::Default()->HasGlyph(U'\u2588'));
+    EXPECT_TRUE(Font::Default()->HasGlyph(U'\u221E'));
+    int expectedVertex = 0;
+    float lastRight = -1e9f;
+    for (int i = 0; i < info.characterCount; ++i) {
+        SCOPED_TRACE(i);
+        const TextCharacterInfo& c = info.characterInfo[static_cast<std::size_t>(i)];
+        EXPECT_EQ(c.isVisible, i != 5);  // the space
+        EXPECT_LT(c.bottomLeft.x, c.topRight.x);
+        EXPECT_LT(c.bottomLeft.y, c.topRight.y);
+        EXPECT_GT(c.bottomLeft.x, lastRight - 8.f);  // left to right on one line
+        lastRight = c.topRight.x;
+        if (c.isVisible) {
+            EXPECT_EQ(c.vertexIndex, expectedVertex);
+            expectedVertex += 4;
+        }
+    }
+    EXPECT_EQ(text->vertexColors().size(), 36u);
+    // Ґ stands taller than а: the hook rises above the cap height.
+    EXPECT_GT(info.characterInfo[0].topRight.y, info.characterInfo[1].topRight.y + 5.f);
+
+    const auto list = Draw();
+    ASSERT_EQ(list.commands.size(), 1u);
+    EXPECT_TRUE(list.commands[0].alphaOnlyTexture);
+    EXPECT_EQ(list.commands[0].texture, Font::Default()->atlas());
+    EXPECT_EQ(list.vertices.size(), 36u);
+}
+
+TEST_F(TextTest, RichTextTagsAreNotCharactersAndChangeSizeOffsetAndColour) {
+    text->text = "█<size=65%>█</size>A<voffset=0.5em>A</voffset><color=#FF0000>R</color><foo>";
+    const TextInfo& info = text->textInfo();
+    ASSERT_EQ(info.characterCount, 10);  // █ █ A A R < f o o >
+    EXPECT_EQ(info.characterInfo[1].character, U'\u2588');
+    EXPECT_FLOAT_EQ(info.characterInfo[0].pointSize, 40.f);
+    EXPECT_FLOAT_EQ(info.characterInfo[1].pointSize, 26.f);
+    const float fullBlock = info.characterInfo[0].topRight.y - info.characterInfo[0].bottomLeft.y;
+    const float smallBlock = info.characterInfo[1].topRight.y - info.characterInfo[1].bottomLeft.y;
+    EXPECT_NEAR(smallBlock / fullBlock, 0.65f, 0.05f);
+    // The raised A sits half an em (20 units) above the plain one.
+    EXPECT_NEAR(info.characterInfo[3].bottomLeft.y - info.characterInfo[2].bottomLeft.y, 20.f, 1e-3f);
+    EXPECT_EQ(info.characterInfo[4].color, (Color32{255, 0, 0, 255}));
+    EXPECT_EQ(info.characterInfo[2].color, (Color32{255, 255, 255, 255}));
+    EXPECT_EQ(info.characterInfo[5].character, U'<');
+    EXPECT_EQ(info.characterInfo[4].vertexIndex, 16);
+    EXPECT_EQ(text->vertexColors()[16], (Color32{255, 0, 0, 255}));
+
+    text->richText = false;
+    EXPECT_GT(text->textInfo().characterCount, 40);  // the tags show as written
+}
+
+// The typed-title pattern: lay out, repaint some characters' vertices, show them, lay out again.
+TEST_F(TextTest, VertexColoursChangeWithoutRelayoutAndResetOnForceMeshUpdate) {
+    text->text = "ОК█";
+    text->color = Vec4(1.f);
+    text->ForceMeshUpdate();
+    const TextInfo& info = text->textInfo();
+    const int cursor = info.characterInfo[2].vertexIndex;
+    ASSERT_GE(cursor, 0);
+    for (int k = 0; k < 4; ++k) text->vertexColors()[static_cast<std::size_t>(cursor + k)].a = 0;
+    const Color32 green{56, 224, 107, 255};
+    for (int k = 0; k < 4; ++k) text->vertexColors()[static_cast<std::size_t>(k)] = green;
+
+    auto list = Draw();
+    EXPECT_FLOAT_EQ(list.vertices[static_cast<std::size_t>(cursor)].color.w, 1.f);  // not shown yet
+    text->UpdateVertexData();
+    list = Draw();
+    EXPECT_FLOAT_EQ(list.vertices[static_cast<std::size_t>(cursor)].color.w, 0.f);
+    EXPECT_NEAR(list.vertices[0].color.y, 224.f / 255.f, 1e-6f);
+    EXPECT_FLOAT_EQ(list.vertices[4].color.y, 1.f);
+
+    text->ForceMeshUpdate();
+    list = Draw();
+    EXPECT_FLOAT_EQ(list.vertices[static_cast<std::size_t>(cursor)].color.w, 1.f);
+    EXPECT_FLOAT_EQ(list.vertices[0].color.y, 1.f);
+}
+
+TEST_F(TextTest, MaxVisibleCharactersHidesTheRest) {
+    text->text = "DEFEAT█";
+    text->maxVisibleCharacters = 6;
+    const TextInfo& info = text->textInfo();
+    EXPECT_EQ(info.characterCount, 7);
+    EXPECT_FALSE(info.characterInfo[6].isVisible);
+    EXPECT_EQ(info.characterInfo[6].vertexIndex, -1);
+    EXPECT_EQ(Draw().vertices.size(), 24u);
+    text->maxVisibleCharacters = 0;
+    EXPECT_TRUE(Draw().vertices.empty());
+}
+
+TEST_F(TextTest, AlignsAndWrapsWithinItsRect) {
+    // The rect is x -300..300, y -100..100 around its pivot.
+    text->text = "∞";
+    struct Case {
+        HorizontalAlignment h;
+        VerticalAlignment v;
+    };
+    for (const Case c : {Case{HorizontalAlignment::Left, VerticalAlignment::Top},
+                         Case{HorizontalAlignment::Center, VerticalAlignment::Middle},
+                         Case{HorizontalAlignment::Right, VerticalAlignment::Bottom}}) {
+        text->horizontalAlignment = c.h;
+        text->verticalAlignment = c.v;
+        const TextInfo& info = text->textInfo();
+        const TextLineInfo& line = info.lineInfo[0];
+        const float left = info.characterInfo[0].bottomLeft.x;
+        const float lineLeft = c.h == HorizontalAlignment::Left     ? -300.f
+                               : c.h == HorizontalAlignment::Center ? -line.width * 0.5f
+                                                                    : 300.f - line.width;
+        EXPECT_NEAR(left, lineLeft, 4.f);
+        const float expectedEdge = c.v == VerticalAlignment::Top      ? line.ascender - 100.f
+                                   : c.v == VerticalAlignment::Middle ? (line.ascender + line.descender) * 0.5f
+                                                                      : line.descender + 100.f;
+        EXPECT_NEAR(expectedEdge, 0.f, 1e-3f);
+    }
+
+    text->horizontalAlignment = HorizontalAlignment::Left;
+    text->text = "Ворогів знищено: 12 / 30, ворогів знищено: 12 / 30";
+    const TextInfo& wrapped = text->textInfo();
+    ASSERT_GE(wrapped.lineCount, 2);
+    for (const TextLineInfo& line : wrapped.lineInfo) EXPECT_LE(line.width, 600.f + 1e-3f);
+    EXPECT_LT(wrapped.lineInfo[1].baseline, wrapped.lineInfo[0].baseline - 30.f);
+    // No word is split: every line but the last ends at a space.
+    const int end0 = wrapped.lineInfo[0].firstCharacterIndex + wrapped.lineInfo[0].characterCount;
+    EXPECT_EQ(wrapped.characterInfo[static_cast<std::size_t>(end0 - 1)].character, U' ');
+    EXPECT_GT(text->preferredWidth(), 600.f);
+    EXPECT_NEAR(text->preferredHeight(), wrapped.textBounds.y, 1e-3f);
+
+    text->wordWrapping = false;
+    EXPECT_EQ(text->textInfo().lineCount, 1);
+    text->text = "a\n\nb";
+    EXPECT_EQ(text->textInfo().lineCount, 3);
+}
+
+TEST_F(TextTest, FollowsTheCanvasScaleWithCrispGlyphs) {
+    text->text = "W";
+    const float widthAt1 = text->textInfo().characterInfo[0].topRight.x - text->textInfo().characterInfo[0].bottomLeft.x;
+    const int baked = Font::Default()->bakedGlyphCount();
+    canvas->scaleFactor = 2.f;
+    const auto list = Draw();
+    // Layout is in canvas units (same size), baked anew at twice the pixels, drawn twice as large on screen.
+    const float widthAt2 = text->textInfo().characterInfo[0].topRight.x - text->textInfo().characterInfo[0].bottomLeft.x;
+    EXPECT_NEAR(widthAt1, widthAt2, 1.5f);
+    EXPECT_GT(Font::Default()->bakedGlyphCount(), baked);
+    ASSERT_EQ(list.vertices.size(), 4u);
+    EXPECT_NEAR(list.vertices[2].position.x - list.vertices[0].position.x, widthAt2 * 2.f, 4.f);
+}
+
+TEST_F(TextTest, MalformedUtf8ReadsAsReplacementCharacters) {
+    const std::u32string cps = Text::DecodeUtf8(std::string("a\xff\xd0") + "\xd2\x90");
+    EXPECT_EQ(cps, (std::u32string{U'a', 0xFFFD, 0xFFFD, U'\u0490'}));
+}
+
+}  // namespace
