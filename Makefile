@@ -22,6 +22,10 @@ build: configure
 run: build
 	@$(BUILD_DIR)/app/korvanth $(ARGS)
 
+# Leak reports skip what the system's GL driver keeps for the life of the process (tools/lsan.supp).
+export LSAN_OPTIONS := suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS := print_stacktrace=1
+
 test: build
 	@cd $(BUILD_DIR) && SDL_VIDEODRIVER=$${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=$${SDL_AUDIODRIVER:-dummy} \
 		ctest --output-on-failure -j $(JOBS)

@@ -7,6 +7,7 @@
 
 #include "app/AppOptions.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/platform/AnalyticsSdk.h"
 #include "engine/render/GraphicsContext.h"
 #include "engine/render/Renderer.h"
@@ -17,6 +18,7 @@
 #include "game/frame/GameServices.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
+#include "engine/ui/UiSystem.h"
 #include "scenes/SceneRegistry.h"
 
 namespace {
@@ -73,6 +75,9 @@ int main(int argc, char** argv) {
     }
     auto renderer = std::make_unique<engine::render::Renderer>(context.Value()->CreateDevice());
     renderer->Install();
+    engine::Input::Install();
+    engine::UiSystem::Install();
+    if (!opt.inputScript.empty() && !engine::Input::LoadScriptFile(opt.inputScript)) return 2;
 
     engine::FrameLoop::Boot();
     engine::AudioSystem::Init(opt.headless ? engine::AudioDeviceKind::Null : engine::AudioDeviceKind::System);
@@ -93,6 +98,11 @@ int main(int argc, char** argv) {
         if (!opt.screenshot.empty() && frame + 1 == opt.screenshotFrame) renderer->RequestScreenshot(opt.screenshot);
         engine::FrameLoop::Tick(dt);
         context.Value()->Present();
+        if (engine::Input::QuitRequested()) {
+            engine::Log("korvanth: quit requested");
+            ++frame;
+            break;
+        }
         if (!opt.headless) {
             const int target = engine::Time::TargetFrameRate();
             if (target > 0) {

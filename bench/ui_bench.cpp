@@ -53,7 +53,8 @@ Hud BuildHud() {
         GameObject& panel = GameObject::Create("Panel", &root);
         auto& prt = RectTransform::Ensure(panel);
         prt.SetSizeDelta({400.f, 300.f});
-        prt.SetAnchoredPosition({static_cast<float>((p % 8) * 200 - 700), static_cast<float>((p / 8) * 60 - 400)});
+        prt.SetAnchoredPosition(
+            {static_cast<float>((p % 8) * 200 - 700), static_cast<float>((p / 8) * 60 - 400)});
         panel.AddComponent<CanvasGroup>().alpha = 0.9f;
         for (int i = 0; i < 10 && made < kElements - kTexts; ++i, ++made) {
             GameObject& go = GameObject::Create("Image", &panel.transform());

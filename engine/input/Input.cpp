@@ -53,31 +53,54 @@ int LowestFreeFingerId() {
 
 std::optional<KeyCode> KeyFromScancode(SDL_Scancode code) {
     switch (code) {
-        case SDL_SCANCODE_W: return KeyCode::W;
-        case SDL_SCANCODE_A: return KeyCode::A;
-        case SDL_SCANCODE_S: return KeyCode::S;
-        case SDL_SCANCODE_D: return KeyCode::D;
-        case SDL_SCANCODE_Q: return KeyCode::Q;
-        case SDL_SCANCODE_E: return KeyCode::E;
-        case SDL_SCANCODE_R: return KeyCode::R;
-        case SDL_SCANCODE_P: return KeyCode::P;
-        case SDL_SCANCODE_UP: return KeyCode::Up;
-        case SDL_SCANCODE_DOWN: return KeyCode::Down;
-        case SDL_SCANCODE_LEFT: return KeyCode::Left;
-        case SDL_SCANCODE_RIGHT: return KeyCode::Right;
+        case SDL_SCANCODE_W:
+            return KeyCode::W;
+        case SDL_SCANCODE_A:
+            return KeyCode::A;
+        case SDL_SCANCODE_S:
+            return KeyCode::S;
+        case SDL_SCANCODE_D:
+            return KeyCode::D;
+        case SDL_SCANCODE_Q:
+            return KeyCode::Q;
+        case SDL_SCANCODE_E:
+            return KeyCode::E;
+        case SDL_SCANCODE_R:
+            return KeyCode::R;
+        case SDL_SCANCODE_P:
+            return KeyCode::P;
+        case SDL_SCANCODE_UP:
+            return KeyCode::Up;
+        case SDL_SCANCODE_DOWN:
+            return KeyCode::Down;
+        case SDL_SCANCODE_LEFT:
+            return KeyCode::Left;
+        case SDL_SCANCODE_RIGHT:
+            return KeyCode::Right;
         case SDL_SCANCODE_ESCAPE:
-        case SDL_SCANCODE_AC_BACK: return KeyCode::Escape;
-        case SDL_SCANCODE_SPACE: return KeyCode::Space;
+        case SDL_SCANCODE_AC_BACK:
+            return KeyCode::Escape;
+        case SDL_SCANCODE_SPACE:
+            return KeyCode::Space;
         case SDL_SCANCODE_RETURN:
-        case SDL_SCANCODE_KP_ENTER: return KeyCode::Return;
-        case SDL_SCANCODE_TAB: return KeyCode::Tab;
-        case SDL_SCANCODE_BACKSPACE: return KeyCode::Backspace;
-        case SDL_SCANCODE_GRAVE: return KeyCode::Backquote;
-        case SDL_SCANCODE_F1: return KeyCode::F1;
-        case SDL_SCANCODE_F2: return KeyCode::F2;
-        case SDL_SCANCODE_F3: return KeyCode::F3;
-        case SDL_SCANCODE_F4: return KeyCode::F4;
-        default: return std::nullopt;
+        case SDL_SCANCODE_KP_ENTER:
+            return KeyCode::Return;
+        case SDL_SCANCODE_TAB:
+            return KeyCode::Tab;
+        case SDL_SCANCODE_BACKSPACE:
+            return KeyCode::Backspace;
+        case SDL_SCANCODE_GRAVE:
+            return KeyCode::Backquote;
+        case SDL_SCANCODE_F1:
+            return KeyCode::F1;
+        case SDL_SCANCODE_F2:
+            return KeyCode::F2;
+        case SDL_SCANCODE_F3:
+            return KeyCode::F3;
+        case SDL_SCANCODE_F4:
+            return KeyCode::F4;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -124,7 +147,9 @@ Vec2 ReadStick() {
 
 void HandleSdlEvent(const SDL_Event& e) {
     switch (e.type) {
-        case SDL_QUIT: Input::RequestQuit(); break;
+        case SDL_QUIT:
+            Input::RequestQuit();
+            break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
                 if (SDL_Window* window = SDL_GetWindowFromID(e.window.windowID)) {
@@ -142,22 +167,23 @@ void HandleSdlEvent(const SDL_Event& e) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             if (e.key.repeat) break;
-            if (auto key = KeyFromScancode(e.key.keysym.scancode)) Input::InjectKey(*key, e.type == SDL_KEYDOWN);
+            if (auto key = KeyFromScancode(e.key.keysym.scancode))
+                Input::InjectKey(*key, e.type == SDL_KEYDOWN);
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-            Input::InjectMousePosition(
-                WindowToScreen(e.motion.windowID, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            Input::InjectMousePosition(WindowToScreen(e.motion.windowID, static_cast<float>(e.motion.x),
+                                                      static_cast<float>(e.motion.y)));
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             if (e.button.which == SDL_TOUCH_MOUSEID) break;
-            const int button = e.button.button == SDL_BUTTON_LEFT    ? 0
+            const int button = e.button.button == SDL_BUTTON_LEFT     ? 0
                                : e.button.button == SDL_BUTTON_RIGHT  ? 1
                                : e.button.button == SDL_BUTTON_MIDDLE ? 2
                                                                       : -1;
-            Input::InjectMousePosition(
-                WindowToScreen(e.button.windowID, static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            Input::InjectMousePosition(WindowToScreen(e.button.windowID, static_cast<float>(e.button.x),
+                                                      static_cast<float>(e.button.y)));
             if (button >= 0) Input::InjectMouseButton(button, e.type == SDL_MOUSEBUTTONDOWN);
             break;
         }
@@ -185,7 +211,9 @@ void HandleSdlEvent(const SDL_Event& e) {
             FingerMap().erase(it);
             break;
         }
-        case SDL_CONTROLLERDEVICEADDED: OpenController(e.cdevice.which); break;
+        case SDL_CONTROLLERDEVICEADDED:
+            OpenController(e.cdevice.which);
+            break;
         case SDL_CONTROLLERDEVICEREMOVED:
             if (Controller() &&
                 SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(Controller())) == e.cdevice.which) {
@@ -194,11 +222,17 @@ void HandleSdlEvent(const SDL_Event& e) {
                 LogTo(LogLevel::Info, "input", "Gamepad disconnected");
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
-void ResetHook() { Input::Reset(); }
+// Before the first scene: clear the state but keep a script the app may have loaded already.
+void ResetHook() {
+    std::unique_ptr<InputScript> script = std::move(Script());
+    Input::Reset();
+    if (script) Input::SetScript(std::move(*script));
+}
 
 }  // namespace
 
@@ -265,7 +299,15 @@ bool Input::LoadScriptFile(const std::filesystem::path& path) {
     return true;
 }
 
-void Input::SetScript(InputScript script) { Script() = std::make_unique<InputScript>(std::move(script)); }
+// A script that touches makes the game see a touch screen, as it would on the phone.
+void Input::SetScript(InputScript script) {
+    for (const InputScript::Event& e : script.events()) {
+        const auto k = e.kind;
+        if (k == InputScript::Kind::Tap || k == InputScript::Kind::Hold || k == InputScript::Kind::Drag)
+            _touchForced = true;
+    }
+    Script() = std::make_unique<InputScript>(std::move(script));
+}
 bool Input::HasScript() { return Script() != nullptr; }
 bool Input::ScriptFinished() { return !Script() || Script()->Finished(); }
 
@@ -318,10 +360,12 @@ void Input::BeginFrame() {
 }
 
 void Input::InjectTouch(int fingerId, TouchPhase phase, Vec2 position) {
-    auto it = std::find_if(_touches.begin(), _touches.end(), [&](const Touch& t) { return t.fingerId == fingerId; });
+    auto it = std::find_if(_touches.begin(), _touches.end(),
+                           [&](const Touch& t) { return t.fingerId == fingerId; });
     if (phase == TouchPhase::Began) {
         if (it != _touches.end() && it->phase != TouchPhase::Ended && it->phase != TouchPhase::Canceled) {
-            LogTo(LogLevel::Warning, "input", "Touch " + std::to_string(fingerId) + " began twice; restarted");
+            LogTo(LogLevel::Warning, "input",
+                  "Touch " + std::to_string(fingerId) + " began twice; restarted");
             _touches.erase(it);
         } else if (it != _touches.end()) {
             _touches.erase(it);

@@ -19,11 +19,28 @@ struct Touch {
 };
 
 enum class KeyCode {
-    W, A, S, D, Q, E, R, P,
-    Up, Down, Left, Right,
+    W,
+    A,
+    S,
+    D,
+    Q,
+    E,
+    R,
+    P,
+    Up,
+    Down,
+    Left,
+    Right,
     Escape,  // the phone's back key arrives as Escape
-    Space, Return, Tab, Backspace, Backquote,
-    F1, F2, F3, F4,
+    Space,
+    Return,
+    Tab,
+    Backspace,
+    Backquote,
+    F1,
+    F2,
+    F3,
+    F4,
     Count
 };
 

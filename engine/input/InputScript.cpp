@@ -16,14 +16,30 @@ struct NamedKey {
     KeyCode key;
 };
 constexpr NamedKey kKeyNames[] = {
-    {"W", KeyCode::W},           {"A", KeyCode::A},           {"S", KeyCode::S},
-    {"D", KeyCode::D},           {"Q", KeyCode::Q},           {"E", KeyCode::E},
-    {"R", KeyCode::R},           {"P", KeyCode::P},           {"Up", KeyCode::Up},
-    {"Down", KeyCode::Down},     {"Left", KeyCode::Left},     {"Right", KeyCode::Right},
-    {"Escape", KeyCode::Escape}, {"Back", KeyCode::Escape},   {"Space", KeyCode::Space},
-    {"Return", KeyCode::Return}, {"Enter", KeyCode::Return},  {"Tab", KeyCode::Tab},
-    {"Backspace", KeyCode::Backspace}, {"Backquote", KeyCode::Backquote}, {"F1", KeyCode::F1},
-    {"F2", KeyCode::F2},         {"F3", KeyCode::F3},         {"F4", KeyCode::F4},
+    {"W", KeyCode::W},
+    {"A", KeyCode::A},
+    {"S", KeyCode::S},
+    {"D", KeyCode::D},
+    {"Q", KeyCode::Q},
+    {"E", KeyCode::E},
+    {"R", KeyCode::R},
+    {"P", KeyCode::P},
+    {"Up", KeyCode::Up},
+    {"Down", KeyCode::Down},
+    {"Left", KeyCode::Left},
+    {"Right", KeyCode::Right},
+    {"Escape", KeyCode::Escape},
+    {"Back", KeyCode::Escape},
+    {"Space", KeyCode::Space},
+    {"Return", KeyCode::Return},
+    {"Enter", KeyCode::Return},
+    {"Tab", KeyCode::Tab},
+    {"Backspace", KeyCode::Backspace},
+    {"Backquote", KeyCode::Backquote},
+    {"F1", KeyCode::F1},
+    {"F2", KeyCode::F2},
+    {"F3", KeyCode::F3},
+    {"F4", KeyCode::F4},
 };
 
 bool ParseFloat(std::string_view s, float& out) {
@@ -121,7 +137,8 @@ Result<InputScript> InputScript::Parse(std::string_view text) {
                      : cmd == "mouseup"   ? Kind::MouseUp
                                           : Kind::MouseMove;
         } else if (cmd == "hold") {
-            if (argc != 3 || !coords(0, 2) || !ParseDuration(arg(2), e.duration)) return fail("expected X Y DURATION");
+            if (argc != 3 || !coords(0, 2) || !ParseDuration(arg(2), e.duration))
+                return fail("expected X Y DURATION");
             e.kind = Kind::Hold;
         } else if (cmd == "drag" || cmd == "mousedrag") {
             const bool mouse = cmd == "mousedrag";
@@ -134,10 +151,14 @@ Result<InputScript> InputScript::Parse(std::string_view text) {
             e.kind = Kind::Scroll;
         } else if (cmd == "key") {
             if (argc != 2) return fail("expected down|up|press NAME");
-            if (arg(0) == "down") e.keyAction = KeyAction::Down;
-            else if (arg(0) == "up") e.keyAction = KeyAction::Up;
-            else if (arg(0) == "press") e.keyAction = KeyAction::Press;
-            else return fail("key action must be down, up or press");
+            if (arg(0) == "down")
+                e.keyAction = KeyAction::Down;
+            else if (arg(0) == "up")
+                e.keyAction = KeyAction::Up;
+            else if (arg(0) == "press")
+                e.keyAction = KeyAction::Press;
+            else
+                return fail("key action must be down, up or press");
             auto key = KeyFromName(arg(1));
             if (!key) return fail("unknown key \"" + std::string(arg(1)) + "\"");
             e.key = *key;
@@ -214,8 +235,12 @@ void InputScript::Fire(const Event& e) {
             Input::InjectMousePosition(Point(e.x0, e.y0));
             Input::InjectMouseButton(e.button, false);
             break;
-        case Kind::MouseMove: Input::InjectMousePosition(Point(e.x0, e.y0)); break;
-        case Kind::Scroll: Input::InjectScroll(Vec2(0.f, e.scroll)); break;
+        case Kind::MouseMove:
+            Input::InjectMousePosition(Point(e.x0, e.y0));
+            break;
+        case Kind::Scroll:
+            Input::InjectScroll(Vec2(0.f, e.scroll));
+            break;
         case Kind::Key:
             if (e.keyAction == KeyAction::Up) {
                 Input::InjectKey(e.key, false);
@@ -224,8 +249,12 @@ void InputScript::Fire(const Event& e) {
                 if (e.keyAction == KeyAction::Press) _nextFrameKeyUps.emplace_back(e.key, false);
             }
             break;
-        case Kind::Stick: Input::InjectLeftStick(Vec2(e.x0.value, e.y0.value)); break;
-        case Kind::Quit: Input::RequestQuit(); break;
+        case Kind::Stick:
+            Input::InjectLeftStick(Vec2(e.x0.value, e.y0.value));
+            break;
+        case Kind::Quit:
+            Input::RequestQuit();
+            break;
     }
 }
 
@@ -235,8 +264,10 @@ void InputScript::Advance(Gesture& g) {
     ++g.framesRun;
     const bool mouse = e.kind == Kind::MouseDrag;
     auto move = [&](Vec2 p) {
-        if (mouse) Input::InjectMousePosition(p);
-        else Input::InjectTouch(g.fingerId, TouchPhase::Moved, p);
+        if (mouse)
+            Input::InjectMousePosition(p);
+        else
+            Input::InjectTouch(g.fingerId, TouchPhase::Moved, p);
     };
     auto lift = [&](Vec2 p) {
         if (mouse) {
@@ -251,7 +282,8 @@ void InputScript::Advance(Gesture& g) {
         lift(Point(e.x0, e.y0));
         return;
     }
-    const float elapsed = e.duration.frames ? static_cast<float>(g.framesRun) : static_cast<float>(_time - g.startTime);
+    const float elapsed =
+        e.duration.frames ? static_cast<float>(g.framesRun) : static_cast<float>(_time - g.startTime);
     const bool over = elapsed >= e.duration.value;
     if (e.kind == Kind::Hold) {
         if (over) lift(Point(e.x0, e.y0));

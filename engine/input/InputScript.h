@@ -14,8 +14,8 @@
 // time since that frame; the event fires on the first frame at or after T). Lines may come in any order;
 // events of one frame apply in file order.
 // Positions are drawable pixels with the origin at the bottom left, y up, or a percentage of the screen's
-// width / height ("25%"), read when the event fires. Durations are seconds ("0.5" or "0.5s") or frames ("12f").
-// Commands:
+// width / height ("25%"), read when the event fires. Durations are seconds ("0.5" or "0.5s") or frames
+// ("12f"). Commands:
 //     tap X Y                          touch down, up on the next frame
 //     hold X Y DURATION                touch down, held still, up after DURATION
 //     drag X0 Y0 X1 Y1 DURATION        touch down at the start, moved each frame, up at the end
@@ -40,7 +40,20 @@ namespace engine {
 
 class InputScript {
 public:
-    enum class Kind { Tap, Hold, Drag, Click, MouseDown, MouseUp, MouseMove, MouseDrag, Scroll, Key, Stick, Quit };
+    enum class Kind {
+        Tap,
+        Hold,
+        Drag,
+        Click,
+        MouseDown,
+        MouseUp,
+        MouseMove,
+        MouseDrag,
+        Scroll,
+        Key,
+        Stick,
+        Quit
+    };
     enum class KeyAction { Down, Up, Press };
 
     // A coordinate: pixels, or a fraction of the screen's extent along its axis.

@@ -6,5 +6,6 @@ set(_korvanth_sources
     CapsuleCollider.cpp
     MeshCollider.cpp
     Rigidbody.cpp
+    Joint.cpp
     detail/PhysicsWorld.cpp
     detail/ShapeGeometry.cpp)

@@ -18,6 +18,14 @@ Result<std::unique_ptr<GraphicsContext>> GraphicsContext::Create(const GraphicsC
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
                         es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    // The video subsystem and the GL driver stay loaded for the rest of the process: contexts come and go
+    // (tests make many), reloading a driver is slow, and a driver unloaded at exit hides its own allocations
+    // from leak reports.
+    static const bool kDriverPinned = [] {
+        SDL_InitSubSystem(SDL_INIT_VIDEO);
+        return SDL_GL_LoadLibrary(nullptr) == 0;
+    }();
+    (void)kDriverPinned;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);

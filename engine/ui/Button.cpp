@@ -50,7 +50,9 @@ void Button::ApplyTint() {
     Graphic* g = targetGraphic.Get();
     if (!g) g = GetComponent<Graphic>();
     if (!g) return;
-    const Vec4 c = !IsInteractable() ? colors.disabledColor : _pressed ? colors.pressedColor : colors.normalColor;
+    const Vec4 c = !IsInteractable() ? colors.disabledColor
+                   : _pressed        ? colors.pressedColor
+                                     : colors.normalColor;
     g->SetTint(c * colors.colorMultiplier);
 }
 

@@ -9,7 +9,9 @@ class Graphic;
 
 // A clickable element: onClick fires when a pointer goes down and up on it while it is interactable (its own
 // flag and every canvas group above it). Its target graphic is tinted by state: normal, pressed, disabled.
-class Button final : public Component, public IPointerDownHandler, public IPointerUpHandler,
+class Button final : public Component,
+                     public IPointerDownHandler,
+                     public IPointerUpHandler,
                      public IPointerClickHandler {
 public:
     struct ColorBlock {

@@ -40,10 +40,14 @@ Kind KindOf(Component* c) {
     const std::type_info* type = &typeid(*c);
     if (auto it = kinds.find(type); it != kinds.end()) return it->second;
     Kind k = Kind::Other;
-    if (dynamic_cast<RectTransform*>(c)) k = Kind::Rect;
-    else if (dynamic_cast<CanvasGroup*>(c)) k = Kind::Group;
-    else if (dynamic_cast<Canvas*>(c)) k = Kind::CanvasKind;
-    else if (dynamic_cast<Graphic*>(c)) k = Kind::GraphicKind;
+    if (dynamic_cast<RectTransform*>(c))
+        k = Kind::Rect;
+    else if (dynamic_cast<CanvasGroup*>(c))
+        k = Kind::Group;
+    else if (dynamic_cast<Canvas*>(c))
+        k = Kind::CanvasKind;
+    else if (dynamic_cast<Graphic*>(c))
+        k = Kind::GraphicKind;
     kinds.emplace(type, k);
     return k;
 }
@@ -173,11 +177,20 @@ void Canvas::Walk(Visitor& visit) {
             Component* c = owned.get();
             if (!c->IsAlive()) continue;
             switch (KindOf(c)) {
-                case Kind::Rect: rt = static_cast<RectTransform*>(c); break;
-                case Kind::Group: groups.push_back(static_cast<CanvasGroup*>(c)); break;
-                case Kind::CanvasKind: nested = static_cast<Canvas*>(c); break;
-                case Kind::GraphicKind: graphics.push_back(static_cast<Graphic*>(c)); break;
-                case Kind::Other: break;
+                case Kind::Rect:
+                    rt = static_cast<RectTransform*>(c);
+                    break;
+                case Kind::Group:
+                    groups.push_back(static_cast<CanvasGroup*>(c));
+                    break;
+                case Kind::CanvasKind:
+                    nested = static_cast<Canvas*>(c);
+                    break;
+                case Kind::GraphicKind:
+                    graphics.push_back(static_cast<Graphic*>(c));
+                    break;
+                case Kind::Other:
+                    break;
             }
         }
         if (f.t != &root && nested && nested->enabled() && nested->overrideSorting) continue;

@@ -12,8 +12,9 @@ class Graphic;
 
 // A screen-space overlay canvas: the root of a UI tree, covering the screen in canvas units (screen pixels
 // divided by the scale factor, from a CanvasScaler on the same object when there is one). Its children draw
-// in hierarchy order, later siblings on top; canvases draw by sortingOrder. A canvas nested in another is laid
-// out as an element of it and, with overrideSorting, draws (and takes pointers) in its own sorting order.
+// in hierarchy order, later siblings on top; canvases draw by sortingOrder. A canvas nested in another is
+// laid out as an element of it and, with overrideSorting, draws (and takes pointers) in its own sorting
+// order.
 class Canvas final : public Component {
 public:
     int sortingOrder = 0;

@@ -10,7 +10,8 @@ namespace engine {
 
 CanvasGroup::State CanvasGroup::Combine(const State& parent, const CanvasGroup& g) {
     const State base = g.ignoreParentGroups ? State{} : parent;
-    return {base.alpha * Clamp01(g.alpha), base.interactable && g.interactable, base.blocksRaycasts && g.blocksRaycasts};
+    return {base.alpha * Clamp01(g.alpha), base.interactable && g.interactable,
+            base.blocksRaycasts && g.blocksRaycasts};
 }
 
 CanvasGroup::State CanvasGroup::EffectiveFor(const Transform& t) {

@@ -8,14 +8,16 @@
 namespace engine {
 
 float CanvasScaler::ComputeScaleFactor(Vec2 screen) const {
-    if (uiScaleMode == ScaleMode::ConstantPixelSize || referenceResolution.x <= 0.f || referenceResolution.y <= 0.f ||
-        screen.x <= 0.f || screen.y <= 0.f)
+    if (uiScaleMode == ScaleMode::ConstantPixelSize || referenceResolution.x <= 0.f ||
+        referenceResolution.y <= 0.f || screen.x <= 0.f || screen.y <= 0.f)
         return scaleFactor > 0.f ? scaleFactor : 1.f;
     const float sx = screen.x / referenceResolution.x;
     const float sy = screen.y / referenceResolution.y;
     switch (screenMatchMode) {
-        case ScreenMatchMode::Expand: return std::min(sx, sy);
-        case ScreenMatchMode::Shrink: return std::max(sx, sy);
+        case ScreenMatchMode::Expand:
+            return std::min(sx, sy);
+        case ScreenMatchMode::Shrink:
+            return std::max(sx, sy);
         case ScreenMatchMode::MatchWidthOrHeight:
         default: {
             const float m = Clamp01(matchWidthOrHeight);

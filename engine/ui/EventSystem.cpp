@@ -80,7 +80,8 @@ void Execute(GameObject* target, F&& call) {
     target->GetComponents(handlers);
     std::vector<std::pair<Ref<Component>, I*>> alive;
     for (I* h : handlers)
-        if (auto* c = dynamic_cast<Component*>(h); c && c->IsActiveAndEnabled()) alive.emplace_back(Ref<Component>(c), h);
+        if (auto* c = dynamic_cast<Component*>(h); c && c->IsActiveAndEnabled())
+            alive.emplace_back(Ref<Component>(c), h);
     for (auto& [ref, h] : alive)
         if (ref && ref->IsActiveAndEnabled()) call(*h);
 }
@@ -108,13 +109,15 @@ void ProcessPointer(const std::vector<Canvas::RaycastEntry>& entries, PointerSta
     } else if (s.pressed) {
         if (GameObject* drag = d.pointerDrag.Get()) {
             const Vec2 moved = pos - d.pressPosition;
-            if (!d.dragging && (!d.useDragThreshold || std::sqrt(glm::dot(moved, moved)) >= EventSystem::kDragThreshold) &&
+            if (!d.dragging &&
+                (!d.useDragThreshold || std::sqrt(glm::dot(moved, moved)) >= EventSystem::kDragThreshold) &&
                 (delta != Vec2(0.f) || !d.useDragThreshold)) {
                 d.dragging = true;
                 Execute<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(d); });
                 // Once a drag starts on another object, the press no longer ends in a click.
                 if (d.pointerPress.Get() != drag) {
-                    Execute<IPointerUpHandler>(d.pointerPress.Get(), [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
+                    Execute<IPointerUpHandler>(d.pointerPress.Get(),
+                                               [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
                     d.eligibleForClick = false;
                     d.pointerPress = nullptr;
                 }

@@ -45,7 +45,8 @@ std::shared_ptr<Font> Font::Load(const std::filesystem::path& path) {
     font->_data.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     font->_info = std::make_unique<Info>();
     const unsigned char* data = font->_data.data();
-    if (font->_data.empty() || !stbtt_InitFont(&font->_info->font, data, stbtt_GetFontOffsetForIndex(data, 0))) {
+    if (font->_data.empty() ||
+        !stbtt_InitFont(&font->_info->font, data, stbtt_GetFontOffsetForIndex(data, 0))) {
         LogTo(LogLevel::Error, "ui", "Font " + path.string() + " is not a TrueType font");
         return nullptr;
     }
@@ -91,12 +92,14 @@ float Font::Advance(char32_t c) const {
 }
 
 float Font::Kerning(char32_t a, char32_t b) const {
-    return static_cast<float>(stbtt_GetGlyphKernAdvance(&_info->font, GlyphIndex(a), GlyphIndex(b))) * _emScale;
+    return static_cast<float>(stbtt_GetGlyphKernAdvance(&_info->font, GlyphIndex(a), GlyphIndex(b))) *
+           _emScale;
 }
 
 void Font::ResetAtlas(int size) {
     _atlasSize = size;
-    const std::vector<unsigned char> blank(static_cast<std::size_t>(size) * static_cast<std::size_t>(size), 0);
+    const std::vector<unsigned char> blank(static_cast<std::size_t>(size) * static_cast<std::size_t>(size),
+                                           0);
     _atlas = render::Texture::CreateR8(size, size, blank.data());
     _shelfX = _shelfY = _shelfHeight = 0;
     _glyphs.clear();
@@ -110,7 +113,8 @@ const std::shared_ptr<render::Texture>& Font::atlas() {
 
 const Font::Glyph& Font::Bake(char32_t c, int pixelSize) {
     if (!_atlas) ResetAtlas(kFirstAtlasSize);
-    const std::uint64_t key = (static_cast<std::uint64_t>(c) << 16) | static_cast<std::uint64_t>(pixelSize & 0xffff);
+    const std::uint64_t key =
+        (static_cast<std::uint64_t>(c) << 16) | static_cast<std::uint64_t>(pixelSize & 0xffff);
     if (auto it = _glyphs.find(key); it != _glyphs.end()) return it->second;
 
     const stbtt_fontinfo* info = &_info->font;
@@ -131,8 +135,9 @@ const Font::Glyph& Font::Bake(char32_t c, int pixelSize) {
     if (_shelfY + ph > _atlasSize) {
         // Full: start again, bigger when allowed. Texts notice the new generation and bake what they need.
         const int next = std::min(kLargestAtlasSize, _atlasSize * 2);
-        LogTo(LogLevel::Info, "ui", "Glyph atlas full at " + std::to_string(_glyphs.size()) + " glyphs; rebuilt at " +
-                                        std::to_string(next) + " px");
+        LogTo(LogLevel::Info, "ui",
+              "Glyph atlas full at " + std::to_string(_glyphs.size()) + " glyphs; rebuilt at " +
+                  std::to_string(next) + " px");
         ResetAtlas(next);
         return Bake(c, pixelSize);
     }

@@ -31,8 +31,8 @@ Vec2 Image::Uv(Vec2 f) const {
 }
 
 Rect Image::AspectRect(const Rect& rect) const {
-    if (!preserveAspect || !sprite || sprite->rect.width <= 0.f || sprite->rect.height <= 0.f || rect.width <= 0.f ||
-        rect.height <= 0.f)
+    if (!preserveAspect || !sprite || sprite->rect.width <= 0.f || sprite->rect.height <= 0.f ||
+        rect.width <= 0.f || rect.height <= 0.f)
         return rect;
     const float spriteAspect = sprite->rect.width / sprite->rect.height;
     const float rectAspect = rect.width / rect.height;
@@ -53,12 +53,18 @@ void Image::Populate(UiDrawContext& ctx, const Rect& rect) {
     const bool hasBorder = sprite && (sprite->border != Vec4(0.f));
     switch (type) {
         case Type::Sliced:
-            if (hasBorder) PopulateSliced(ctx, rect, c);
-            else PopulateSimple(ctx, rect, c);
+            if (hasBorder)
+                PopulateSliced(ctx, rect, c);
+            else
+                PopulateSimple(ctx, rect, c);
             break;
-        case Type::Filled: PopulateFilled(ctx, AspectRect(rect), c); break;
+        case Type::Filled:
+            PopulateFilled(ctx, AspectRect(rect), c);
+            break;
         case Type::Simple:
-        default: PopulateSimple(ctx, AspectRect(rect), c); break;
+        default:
+            PopulateSimple(ctx, AspectRect(rect), c);
+            break;
     }
 }
 
@@ -80,15 +86,16 @@ void Image::PopulateSliced(UiDrawContext& ctx, const Rect& r, const Vec4& c) {
     const Vec2 sz = sprite->rect.size();
     const float xs[4] = {r.xMin(), r.xMin() + b.x, r.xMax() - b.z, r.xMax()};
     const float ys[4] = {r.yMin(), r.yMin() + b.y, r.yMax() - b.w, r.yMax()};
-    const float us[4] = {0.f, sprite->border.x / std::max(sz.x, 1.f), 1.f - sprite->border.z / std::max(sz.x, 1.f),
-                         1.f};
-    const float vs[4] = {0.f, sprite->border.y / std::max(sz.y, 1.f), 1.f - sprite->border.w / std::max(sz.y, 1.f),
-                         1.f};
+    const float us[4] = {0.f, sprite->border.x / std::max(sz.x, 1.f),
+                         1.f - sprite->border.z / std::max(sz.x, 1.f), 1.f};
+    const float vs[4] = {0.f, sprite->border.y / std::max(sz.y, 1.f),
+                         1.f - sprite->border.w / std::max(sz.y, 1.f), 1.f};
     for (int y = 0; y < 3; ++y) {
         for (int x = 0; x < 3; ++x) {
             if (x == 1 && y == 1 && !fillCenter) continue;
             if (xs[x + 1] - xs[x] <= 0.f || ys[y + 1] - ys[y] <= 0.f) continue;
-            ctx.AddQuad({xs[x], ys[y]}, {xs[x + 1], ys[y + 1]}, Uv({us[x], vs[y]}), Uv({us[x + 1], vs[y + 1]}), c);
+            ctx.AddQuad({xs[x], ys[y]}, {xs[x + 1], ys[y + 1]}, Uv({us[x], vs[y]}),
+                        Uv({us[x + 1], vs[y + 1]}), c);
         }
     }
 }
@@ -99,8 +106,10 @@ void Image::PopulateFilled(UiDrawContext& ctx, const Rect& r, const Vec4& c) {
     if (fillMethod == FillMethod::Horizontal || fillMethod == FillMethod::Vertical) {
         Vec2 f0(0.f), f1(1.f);
         const int axis = fillMethod == FillMethod::Horizontal ? 0 : 1;
-        if (fillOrigin == 1) f0[axis] = 1.f - amount;
-        else f1[axis] = amount;
+        if (fillOrigin == 1)
+            f0[axis] = 1.f - amount;
+        else
+            f1[axis] = amount;
         ctx.AddQuad(r.min() + r.size() * f0, r.min() + r.size() * f1, Uv(f0), Uv(f1), c);
         return;
     }

@@ -42,7 +42,8 @@ Vec2 RectTransform::AnchorReference(const Rect& parentRect) const {
 Vec2 RectTransform::anchoredPosition() const {
     if (_applied && !_drivenByCanvas) {
         const Vec3 lp = transform().localPosition();
-        if (lp.x != _appliedLocal.x || lp.y != _appliedLocal.y) return Vec2(lp) - AnchorReference(ParentRect());
+        if (lp.x != _appliedLocal.x || lp.y != _appliedLocal.y)
+            return Vec2(lp) - AnchorReference(ParentRect());
     }
     return _anchoredPosition;
 }

@@ -29,7 +29,9 @@ float Slider::normalizedValue() const {
 
 void Slider::SetNormalizedValue(float v) { SetValue(minValue + (maxValue - minValue) * Clamp01(v)); }
 
-bool Slider::IsInteractable() const { return interactable && CanvasGroup::EffectiveFor(transform()).interactable; }
+bool Slider::IsInteractable() const {
+    return interactable && CanvasGroup::EffectiveFor(transform()).interactable;
+}
 
 void Slider::Set(float v, bool notify) {
     const float next = ClampValue(v);

@@ -12,12 +12,14 @@
 namespace engine {
 
 Vec2 Sprite::UvAt(Vec2 pixel) const {
-    if (!texture || texture->width() <= 0 || texture->height() <= 0) return pixel / glm::max(rect.size(), Vec2(1.f));
+    if (!texture || texture->width() <= 0 || texture->height() <= 0)
+        return pixel / glm::max(rect.size(), Vec2(1.f));
     const float w = static_cast<float>(texture->width()), h = static_cast<float>(texture->height());
-    return {pixel.x / w, 1.f - pixel.y / h};
+    return {pixel.x / w, pixel.y / h};
 }
 
-std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<render::Texture> texture, Vec4 border, std::string name) {
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<render::Texture> texture, Vec4 border,
+                                       std::string name) {
     if (!texture) return nullptr;
     auto s = std::make_shared<Sprite>();
     s->name = std::move(name);
@@ -47,7 +49,8 @@ std::shared_ptr<Sprite> Sprite::LoadGenerated(const std::string& name) {
             const nlohmann::json j = nlohmann::json::parse(meta);
             if (j.contains("border")) {
                 const auto& b = j["border"];
-                border = Vec4(b.at(0).get<float>(), b.at(1).get<float>(), b.at(2).get<float>(), b.at(3).get<float>());
+                border = Vec4(b.at(0).get<float>(), b.at(1).get<float>(), b.at(2).get<float>(),
+                              b.at(3).get<float>());
             }
         } catch (const std::exception& e) {
             LogTo(LogLevel::Warning, "ui", "Sprite " + name + ": borders unreadable: " + e.what());

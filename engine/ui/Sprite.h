@@ -17,12 +17,12 @@ class Texture;
 struct Sprite {
     std::string name;
     std::shared_ptr<render::Texture> texture;
-    Rect rect;                // pixels in the texture, origin bottom left
-    Vec4 border{0.f};         // left, bottom, right, top
+    Rect rect;         // pixels in the texture, origin bottom left
+    Vec4 border{0.f};  // left, bottom, right, top
     float pixelsPerUnit = 1.f;
 
     Vec2 size() const { return rect.size(); }
-    // UVs of the rect; texture rows run top to bottom, so v = 0 is the image's top row.
+    // UVs of a pixel position; textures keep their rows bottom-up, so uv (0, 0) is the bottom left.
     Vec2 UvAt(Vec2 pixel) const;
 
     // The whole texture as one sprite.

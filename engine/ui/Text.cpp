@@ -27,7 +27,9 @@ struct Item {
     float advance = 0.f;
 };
 
-bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == 0x00A0 || c == 0x3000; }
+bool IsSpace(char32_t c) {
+    return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == 0x00A0 || c == 0x3000;
+}
 bool IsBreakable(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000; }
 
 bool ParseNumber(std::string_view s, float& out) {
@@ -88,19 +90,28 @@ std::vector<Item> Parse(const std::u32string& cps, bool rich, float baseSize, Co
                 Color32 col;
                 if (t.starts_with("size=")) {
                     std::string_view v = t.substr(5);
-                    if (v.ends_with("%") && ParseNumber(v.substr(0, v.size() - 1), n)) sizes.push_back(baseSize * n * 0.01f);
-                    else if (v.ends_with("em") && ParseNumber(v.substr(0, v.size() - 2), n)) sizes.push_back(baseSize * n);
-                    else if (v.ends_with("px") && ParseNumber(v.substr(0, v.size() - 2), n)) sizes.push_back(n);
-                    else if (ParseNumber(v, n)) sizes.push_back(n);
-                    else known = false;
+                    if (v.ends_with("%") && ParseNumber(v.substr(0, v.size() - 1), n))
+                        sizes.push_back(baseSize * n * 0.01f);
+                    else if (v.ends_with("em") && ParseNumber(v.substr(0, v.size() - 2), n))
+                        sizes.push_back(baseSize * n);
+                    else if (v.ends_with("px") && ParseNumber(v.substr(0, v.size() - 2), n))
+                        sizes.push_back(n);
+                    else if (ParseNumber(v, n))
+                        sizes.push_back(n);
+                    else
+                        known = false;
                 } else if (t == "/size") {
                     if (sizes.size() > 1) sizes.pop_back();
                 } else if (t.starts_with("voffset=")) {
                     std::string_view v = t.substr(8);
-                    if (v.ends_with("em") && ParseNumber(v.substr(0, v.size() - 2), n)) voffsets.push_back(n * sizes.back());
-                    else if (v.ends_with("px") && ParseNumber(v.substr(0, v.size() - 2), n)) voffsets.push_back(n);
-                    else if (ParseNumber(v, n)) voffsets.push_back(n);
-                    else known = false;
+                    if (v.ends_with("em") && ParseNumber(v.substr(0, v.size() - 2), n))
+                        voffsets.push_back(n * sizes.back());
+                    else if (v.ends_with("px") && ParseNumber(v.substr(0, v.size() - 2), n))
+                        voffsets.push_back(n);
+                    else if (ParseNumber(v, n))
+                        voffsets.push_back(n);
+                    else
+                        known = false;
                 } else if (t == "/voffset") {
                     if (voffsets.size() > 1) voffsets.pop_back();
                 } else if (t.starts_with("color=") && ParseHexColor(t.substr(6), col)) {
@@ -112,7 +123,8 @@ std::vector<Item> Parse(const std::u32string& cps, bool rich, float baseSize, Co
                 } else if (t == "/b") {
                     boldDepth = std::max(bold ? 1 : 0, boldDepth - 1);
                 } else if (t == "br") {
-                    items.push_back({U'\n', sizes.back(), voffsets.back(), colors.back(), boldDepth > 0 ? 1 : 0, 0.f});
+                    items.push_back(
+                        {U'\n', sizes.back(), voffsets.back(), colors.back(), boldDepth > 0 ? 1 : 0, 0.f});
                 } else {
                     known = false;
                 }
@@ -228,7 +240,8 @@ void Text::Layout(const Key& key) {
     _hasLayout = true;
 }
 
-void Text::LayoutInto(const Key& key, TextInfo& info, std::vector<Quad>* quads, std::vector<Color32>* colors) {
+void Text::LayoutInto(const Key& key, TextInfo& info, std::vector<Quad>* quads,
+                      std::vector<Color32>* colors) {
     _fonts[0] = font ? font : Font::Default();
     _fonts[1] = font ? font : (Font::DefaultBold() ? Font::DefaultBold() : _fonts[0]);
     std::vector<Quad> scratchQuads;
@@ -240,8 +253,8 @@ void Text::LayoutInto(const Key& key, TextInfo& info, std::vector<Quad>* quads, 
         outQuads.clear();
         outColors.clear();
         const std::u32string cps = DecodeUtf8(key.text);
-        std::vector<Item> items =
-            Parse(cps, key.rich, key.fontSize, Color32::FromColor(key.color), key.fontStyle == FontStyle::Bold);
+        std::vector<Item> items = Parse(cps, key.rich, key.fontSize, Color32::FromColor(key.color),
+                                        key.fontStyle == FontStyle::Bold);
         const std::uint64_t gen0 = _fonts[0] ? _fonts[0]->generation() : 0;
         const std::uint64_t gen1 = _fonts[1] ? _fonts[1]->generation() : 0;
 
@@ -256,7 +269,8 @@ void Text::LayoutInto(const Key& key, TextInfo& info, std::vector<Quad>* quads, 
         }
 
         // Lines: hard breaks, then word wrap at the rect's width.
-        const float limit = key.wrap && key.rect.width > 0.f ? key.rect.width : std::numeric_limits<float>::infinity();
+        const float limit =
+            key.wrap && key.rect.width > 0.f ? key.rect.width : std::numeric_limits<float>::infinity();
         std::vector<LineSpan> lines;
         std::size_t lineStart = 0;
         float x = 0.f;
@@ -272,7 +286,8 @@ void Text::LayoutInto(const Key& key, TextInfo& info, std::vector<Quad>* quads, 
             }
             if (!IsSpace(c) && x + items[i].advance > limit + 1e-3f && i > lineStart) {
                 std::size_t breakAt = i;
-                if (lastBreak >= static_cast<std::ptrdiff_t>(lineStart)) breakAt = static_cast<std::size_t>(lastBreak) + 1;
+                if (lastBreak >= static_cast<std::ptrdiff_t>(lineStart))
+                    breakAt = static_cast<std::size_t>(lastBreak) + 1;
                 lines.push_back({lineStart, breakAt});
                 lineStart = breakAt;
                 x = 0.f;
@@ -282,7 +297,8 @@ void Text::LayoutInto(const Key& key, TextInfo& info, std::vector<Quad>* quads, 
             if (IsBreakable(c)) lastBreak = static_cast<std::ptrdiff_t>(i);
             x += items[i].advance;
         }
-        if (lineStart < items.size() || lines.empty() || items.back().c == U'\n') lines.push_back({lineStart, items.size()});
+        if (lineStart < items.size() || lines.empty() || items.back().c == U'\n')
+            lines.push_back({lineStart, items.size()});
         if (items.empty()) lines.clear();
 
         // Vertical metrics per line.
@@ -302,7 +318,8 @@ void Text::LayoutInto(const Key& key, TextInfo& info, std::vector<Quad>* quads, 
             for (std::size_t i = lines[l].first; i < lines[l].end; ++i) {
                 const Item& it = items[i];
                 const Font* f = _fonts[it.font].get();
-                const float a = (f ? f->ascent() : baseAsc) * it.size, d = (f ? f->descent() : baseDesc) * it.size;
+                const float a = (f ? f->ascent() : baseAsc) * it.size,
+                            d = (f ? f->descent() : baseDesc) * it.size;
                 asc = any ? std::max(asc, a) : a;
                 desc = any ? std::min(desc, d) : d;
                 gap = std::max(gap, (f ? f->lineGap() : baseGap) * it.size);
@@ -357,7 +374,8 @@ void Text::LayoutInto(const Key& key, TextInfo& info, std::vector<Quad>* quads, 
                 const float y = li.baseline + it.voffset;
                 ci.bottomLeft = {pen, y + (f ? f->descent() : baseDesc) * it.size};
                 ci.topRight = {pen + it.advance, y + (f ? f->ascent() : baseAsc) * it.size};
-                const bool drawable = f && !IsSpace(it.c) && it.c >= 0x20 && static_cast<int>(i) < key.maxVisible;
+                const bool drawable =
+                    f && !IsSpace(it.c) && it.c >= 0x20 && static_cast<int>(i) < key.maxVisible;
                 if (drawable && key.pixelScale > 0.f && it.size > 0.f) {
                     const int px = std::clamp(static_cast<int>(std::lround(it.size * key.pixelScale)), 1,
                                               kLargestBakedPixelSize);
@@ -383,7 +401,8 @@ void Text::LayoutInto(const Key& key, TextInfo& info, std::vector<Quad>* quads, 
             }
         }
         // A glyph that filled the atlas rebuilt it; quads made before point at the old one.
-        const bool rebuilt = (_fonts[0] && _fonts[0]->generation() != gen0) || (_fonts[1] && _fonts[1]->generation() != gen1);
+        const bool rebuilt =
+            (_fonts[0] && _fonts[0]->generation() != gen0) || (_fonts[1] && _fonts[1]->generation() != gen1);
         if (!rebuilt) break;
     }
 }
@@ -411,9 +430,11 @@ void Text::Populate(UiDrawContext& ctx, const Rect& rect) {
         ctx.SetTexture(f->atlas(), true);
         const Color32* c = &_shownColors[q * 4];
         const std::uint32_t i0 = ctx.AddVertex(quad.min, quad.uvMin, c[0].ToColor() * tintColor);
-        const std::uint32_t i1 = ctx.AddVertex({quad.min.x, quad.max.y}, {quad.uvMin.x, quad.uvMax.y}, c[1].ToColor() * tintColor);
+        const std::uint32_t i1 =
+            ctx.AddVertex({quad.min.x, quad.max.y}, {quad.uvMin.x, quad.uvMax.y}, c[1].ToColor() * tintColor);
         const std::uint32_t i2 = ctx.AddVertex(quad.max, quad.uvMax, c[2].ToColor() * tintColor);
-        const std::uint32_t i3 = ctx.AddVertex({quad.max.x, quad.min.y}, {quad.uvMax.x, quad.uvMin.y}, c[3].ToColor() * tintColor);
+        const std::uint32_t i3 =
+            ctx.AddVertex({quad.max.x, quad.min.y}, {quad.uvMax.x, quad.uvMin.y}, c[3].ToColor() * tintColor);
         ctx.AddTriangle(i0, i1, i2);
         ctx.AddTriangle(i2, i3, i0);
     }

@@ -45,9 +45,10 @@ struct TextInfo {
 };
 
 // UTF-8 text in its rect. Rich text (on by default): <size=N%> / <size=N> ... </size>, <voffset=Nem> /
-// <voffset=N> ... </voffset>, <color=#RRGGBB[AA]> ... </color>, <b> ... </b>; an unknown tag shows as written.
-// Layout is redone when a field, the rect or the canvas scale changes (or at once by ForceMeshUpdate); after a
-// layout, vertexColors() holds each vertex's colour, which can be changed and shown with UpdateVertexData().
+// <voffset=N> ... </voffset>, <color=#RRGGBB[AA]> ... </color>, <b> ... </b>; an unknown tag shows as
+// written. Layout is redone when a field, the rect or the canvas scale changes (or at once by
+// ForceMeshUpdate); after a layout, vertexColors() holds each vertex's colour, which can be changed and shown
+// with UpdateVertexData().
 class Text final : public Graphic {
 public:
     std::string text;

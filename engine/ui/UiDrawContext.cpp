@@ -8,14 +8,15 @@ void UiDrawContext::SetTexture(const std::shared_ptr<render::Texture>& texture, 
 }
 
 std::uint32_t UiDrawContext::AddVertex(Vec2 local, Vec2 uv, const Vec4& color) {
-    _list.vertices.push_back(
-        {_origin + _axisX * local.x + _axisY * local.y, uv, Vec4(color.x, color.y, color.z, color.w * _alpha)});
+    _list.vertices.push_back({_origin + _axisX * local.x + _axisY * local.y, uv,
+                              Vec4(color.x, color.y, color.z, color.w * _alpha)});
     return static_cast<std::uint32_t>(_list.vertices.size() - 1);
 }
 
 void UiDrawContext::AddTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
     auto& cmds = _list.commands;
-    if (cmds.empty() || cmds.back().texture.get() != _texture.get() || cmds.back().alphaOnlyTexture != _alphaOnly) {
+    if (cmds.empty() || cmds.back().texture.get() != _texture.get() ||
+        cmds.back().alphaOnlyTexture != _alphaOnly) {
         render::DrawCommand2D cmd;
         cmd.texture = _texture;
         cmd.alphaOnlyTexture = _alphaOnly;

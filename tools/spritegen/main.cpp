@@ -62,7 +62,9 @@ struct Error {
 };
 
 Rgba ParseHex(const std::string& s) {
-    auto hex = [&](std::size_t i) { return static_cast<float>(std::stoi(s.substr(i, 2), nullptr, 16)) / 255.f; };
+    auto hex = [&](std::size_t i) {
+        return static_cast<float>(std::stoi(s.substr(i, 2), nullptr, 16)) / 255.f;
+    };
     if (s.size() != 7 && s.size() != 9) throw Error{"colour \"" + s + "\" must be #RRGGBB or #RRGGBBAA"};
     if (s[0] != '#') throw Error{"colour \"" + s + "\" must start with #"};
     return {hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.f};
@@ -99,7 +101,8 @@ float PolygonDistance(V2 p, const std::vector<V2>& pts) {
     for (std::size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
         d = std::min(d, SegmentDistance(p, pts[j], pts[i]));
         const V2 a = pts[i], b = pts[j];
-        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+            inside = !inside;
     }
     return inside ? -d : d;
 }
@@ -230,8 +233,9 @@ int main(int argc, char** argv) {
                 float acc[4] = {0.f, 0.f, 0.f, 0.f};
                 for (int sy = 0; sy < ss; ++sy) {
                     for (int sx = 0; sx < ss; ++sx) {
-                        const V2 p{static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / static_cast<float>(ss),
-                                   static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / static_cast<float>(ss)};
+                        const V2 p{
+                            static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / static_cast<float>(ss),
+                            static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / static_cast<float>(ss)};
                         Rgba px;
                         for (const Shape& s : shapes) {
                             const float d = s.Distance(p);
@@ -253,15 +257,19 @@ int main(int argc, char** argv) {
                 const float n = static_cast<float>(ss * ss);
                 const float a = acc[3] / n;
                 unsigned char* o = &pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-                                            static_cast<std::size_t>(x)) * 4];
+                                            static_cast<std::size_t>(x)) *
+                                           4];
                 for (int c = 0; c < 3; ++c)
-                    o[c] = static_cast<unsigned char>(std::lround(std::clamp(a > 0.f ? acc[c] / acc[3] : 1.f, 0.f, 1.f) * 255.f));
+                    o[c] = static_cast<unsigned char>(
+                        std::lround(std::clamp(a > 0.f ? acc[c] / acc[3] : 1.f, 0.f, 1.f) * 255.f));
                 o[3] = static_cast<unsigned char>(std::lround(std::clamp(a, 0.f, 1.f) * 255.f));
             }
         }
         std::filesystem::create_directories(out.parent_path());
-        if (!stbi_write_png(out.string().c_str(), w, h, 4, pixels.data(), w * 4)) throw Error{"cannot write " + out.string()};
-        json meta{{"width", w}, {"height", h}, {"border", desc.value("border", std::vector<float>{0, 0, 0, 0})}};
+        if (!stbi_write_png(out.string().c_str(), w, h, 4, pixels.data(), w * 4))
+            throw Error{"cannot write " + out.string()};
+        json meta{
+            {"width", w}, {"height", h}, {"border", desc.value("border", std::vector<float>{0, 0, 0, 0})}};
         std::filesystem::path metaPath = out;
         metaPath.replace_extension(".json");
         std::ofstream(metaPath) << meta.dump(2) << "\n";

@@ -9,6 +9,8 @@
 #include "engine/core/Log.h"
 #include "engine/math/WorldMath.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/ConeTwistJoint.h"
+#include "engine/physics/HingeJoint.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsListeners.h"
 #include "engine/physics/Rigidbody.h"
@@ -217,6 +219,7 @@ void PhysicsWorld::DestroyWorld() {
 }
 
 void PhysicsWorld::Reset() {
+    for (auto& j : _joints) DropConstraint(*j);
     for (auto& b : _bodies) {
         if (b->body) {
             b->owner->_velocity = FromBt(b->body->getLinearVelocity());
@@ -265,7 +268,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     _colliders.erase(
         std::find_if(_colliders.begin(), _colliders.end(), [p](const auto& u) { return u.get() == p; }));
     _topologyDirty = true;
-    if (_colliders.empty() && _bodies.empty()) Reset();
+    if (_colliders.empty() && _bodies.empty() && _joints.empty()) Reset();
 }
 
 void PhysicsWorld::AddBody(Rigidbody& b) {
@@ -281,6 +284,8 @@ void PhysicsWorld::AddBody(Rigidbody& b) {
 void PhysicsWorld::RemoveBody(Rigidbody& b) {
     BodyProxy* p = b._proxy;
     if (!p) return;
+    for (auto& j : _joints)
+        if (j->a == p || j->b == p) DropConstraint(*j);
     if (p->body) {
         b._velocity = FromBt(p->body->getLinearVelocity());
         b._angularVelocity = FromBt(p->body->getAngularVelocity());
@@ -298,7 +303,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& b) {
     b._proxy = nullptr;
     _bodies.erase(std::find_if(_bodies.begin(), _bodies.end(), [p](const auto& u) { return u.get() == p; }));
     _topologyDirty = true;
-    if (_colliders.empty() && _bodies.empty()) Reset();
+    if (_colliders.empty() && _bodies.empty() && _joints.empty()) Reset();
 }
 
 void PhysicsWorld::ReleaseShape(Collider& c) {
@@ -479,6 +484,7 @@ void PhysicsWorld::RebuildBody(BodyProxy& b) {
     b.kinematicInWorld = kinematic;
     b.massInWorld = owner.mass;
     b.version = t.Version();
+    ++b.generation;
 }
 
 void PhysicsWorld::SyncBody(BodyProxy& b) {
@@ -522,7 +528,7 @@ void PhysicsWorld::SyncForQuery() {
 
 void PhysicsWorld::Sync() {
     if (!_world) {
-        if (_colliders.empty() && _bodies.empty()) return;
+        if (_colliders.empty() && _bodies.empty() && _joints.empty()) return;
         EnsureWorld();  // after ResetWorld: rebuilt from the components still in it
     }
     _syncedFrame = Time::FrameCount();
@@ -530,6 +536,92 @@ void PhysicsWorld::Sync() {
     _topologyDirty = false;
     for (auto& c : _colliders) SyncCollider(*c, recheck);
     for (auto& b : _bodies) SyncBody(*b);
+    for (auto& j : _joints) SyncJoint(*j);
+}
+
+void PhysicsWorld::AddJoint(Joint& j) {
+    if (j._proxy) return;
+    EnsureWorld();
+    auto p = std::make_unique<JointProxy>();
+    p->owner = &j;
+    j._proxy = p.get();
+    _joints.push_back(std::move(p));
+}
+
+void PhysicsWorld::RemoveJoint(Joint& j) {
+    JointProxy* p = j._proxy;
+    if (!p) return;
+    DropConstraint(*p);
+    j._proxy = nullptr;
+    _joints.erase(std::find_if(_joints.begin(), _joints.end(), [p](const auto& u) { return u.get() == p; }));
+    if (_colliders.empty() && _bodies.empty() && _joints.empty()) Reset();
+}
+
+void PhysicsWorld::DropConstraint(JointProxy& j) {
+    if (j.constraint && _world) _world->removeConstraint(j.constraint.get());
+    j.constraint.reset();
+    j.a = j.b = nullptr;
+}
+
+void PhysicsWorld::SyncJoint(JointProxy& j) {
+    Joint& joint = *j.owner;
+    Rigidbody* own = joint.GetComponent<Rigidbody>();
+    BodyProxy* a = own ? own->_proxy : nullptr;
+    Rigidbody* other = joint.connectedBody.Get();
+    BodyProxy* b = other ? other->_proxy : nullptr;
+    if (!a || !a->body || (other && (!b || !b->body)) || a == b) {
+        if (!own && !j.warned) {
+            LogWarning("Joint on '" + joint.gameObject().name +
+                       "': no Rigidbody on its object, nothing is joined");
+            j.warned = true;
+        }
+        DropConstraint(j);
+        return;
+    }
+    if (j.constraint && j.a == a && j.b == b && j.generationA == a->generation &&
+        (!b || j.generationB == b->generation))
+        return;
+    DropConstraint(j);
+    const Transform& t = joint.transform();
+    const btVector3 pivot = ToBt(t.TransformPoint(joint.anchor));
+    Vec3 axisWorld = math::Normalize(t.TransformDirection(joint.axis));
+    if (math::SqrMagnitude(axisWorld) == 0.f) axisWorld = t.TransformDirection(Vec3(1.f, 0.f, 0.f));
+    const btVector3 axis = ToBt(axisWorld);
+    btRigidBody* ra = a->body.get();
+    btRigidBody* rb = b ? b->body.get() : nullptr;
+    const btTransform inA = ra->getCenterOfMassTransform().inverse();
+    const btTransform inB = rb ? rb->getCenterOfMassTransform().inverse() : btTransform::getIdentity();
+    if (auto* hinge = dynamic_cast<HingeJoint*>(&joint)) {
+        std::unique_ptr<btHingeConstraint> c;
+        const btVector3 axisA = inA.getBasis() * axis;
+        if (rb) {
+            c = std::make_unique<btHingeConstraint>(*ra, *rb, inA * pivot, inB * pivot, axisA,
+                                                    inB.getBasis() * axis);
+        } else {
+            c = std::make_unique<btHingeConstraint>(*ra, inA * pivot, axisA);
+        }
+        if (hinge->useLimits) c->setLimit(glm::radians(hinge->minAngle), glm::radians(hinge->maxAngle));
+        j.constraint = std::move(c);
+    } else if (auto* cone = dynamic_cast<ConeTwistJoint*>(&joint)) {
+        // Bullet twists about the frames' x axis.
+        const btTransform frame(shortestArcQuat(btVector3(1.f, 0.f, 0.f), axis), pivot);
+        std::unique_ptr<btConeTwistConstraint> c;
+        if (rb) {
+            c = std::make_unique<btConeTwistConstraint>(*ra, *rb, inA * frame, inB * frame);
+        } else {
+            c = std::make_unique<btConeTwistConstraint>(*ra, inA * frame);
+        }
+        c->setLimit(glm::radians(cone->swingLimit1), glm::radians(cone->swingLimit2),
+                    glm::radians(cone->twistLimit));
+        j.constraint = std::move(c);
+    } else {
+        return;
+    }
+    _world->addConstraint(j.constraint.get(), !joint.enableCollision);
+    j.a = a;
+    j.b = b;
+    j.generationA = a->generation;
+    j.generationB = b ? b->generation : 0;
 }
 
 btRigidBody* PhysicsWorld::Prepare(BodyProxy* b) {

@@ -13,6 +13,7 @@
 
 namespace engine {
 class Collider;
+class Joint;
 class Rigidbody;
 class Transform;
 }  // namespace engine
@@ -74,6 +75,16 @@ struct BodyProxy : Entry {
     Quat moveRotation{1.f, 0.f, 0.f, 0.f};
     btVector3 velocityBeforeStep{0.f, 0.f, 0.f};
     bool written = false;
+    std::uint32_t generation = 0;  // bumped by every rebuild; joints rebuild with their bodies
+};
+
+struct JointProxy {
+    Joint* owner = nullptr;
+    std::unique_ptr<btTypedConstraint> constraint;
+    BodyProxy* a = nullptr;
+    BodyProxy* b = nullptr;
+    std::uint32_t generationA = 0, generationB = 0;
+    bool warned = false;
 };
 
 // Bullet's world and the bookkeeping between it and the scene's colliders and bodies.
@@ -85,6 +96,8 @@ public:
     void RemoveCollider(Collider& c);
     void AddBody(Rigidbody& b);
     void RemoveBody(Rigidbody& b);
+    void AddJoint(Joint& j);
+    void RemoveJoint(Joint& j);
     // Drops a collider's Bullet shape before its data changes; it is rebuilt at the next sync.
     void ReleaseShape(Collider& c);
 
@@ -137,6 +150,8 @@ private:
     void RebuildBody(BodyProxy& b);
     void PlaceStandalone(ColliderProxy& c);
     void WriteBack();
+    void SyncJoint(JointProxy& j);
+    void DropConstraint(JointProxy& j);
     void CollectEvents();
     BodyProxy* FindBody(const Collider& c) const;
 
@@ -156,6 +171,7 @@ private:
 
     std::vector<std::unique_ptr<ColliderProxy>> _colliders;  // in the order they entered
     std::vector<std::unique_ptr<BodyProxy>> _bodies;
+    std::vector<std::unique_ptr<JointProxy>> _joints;
     std::vector<PairState> _pairs;  // touching pairs after the last step, sorted
     bool _topologyDirty = true;
     bool _stepping = false;

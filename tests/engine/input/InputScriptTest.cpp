@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/Screen.h"
+#include "engine/scene/FrameLoop.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace engine;
@@ -217,6 +218,28 @@ TEST_F(InputTest, ScriptFileDrivesInputThroughPumpEvents) {
     EXPECT_FALSE(running);
     EXPECT_TRUE(Input::QuitRequested());
     EXPECT_TRUE(Input::gamepadConnected());
+    EXPECT_FALSE(Input::touchSupported());  // this script never touches
+
+    Input::SetScript(Parse("frame 0 tap 1 1"));
+    EXPECT_TRUE(Input::touchSupported());
+}
+
+// The app loads the script, then boots (static resets run), then ticks: the script survives the boot.
+TEST_F(InputTest, InstalledScriptSurvivesBootAndRunsInTheInputHook) {
+    Input::Install();
+    Input::SetScript(Parse("frame 1 key press Escape\nframe 1 tap 10 10"));
+    FrameLoop::Boot();
+    std::vector<int> escapes, began;
+    for (int f = 0; f < 4; ++f) {
+        Step();
+        escapes.push_back(Input::GetKeyDown(KeyCode::Escape) ? 1 : 0);
+        began.push_back(Input::touchCount() > 0 && Input::GetTouch(0).phase == TouchPhase::Began ? 1 : 0);
+    }
+    FrameLoop::ClearHooks();
+    EXPECT_EQ(escapes, (std::vector<int>{0, 1, 0, 0}));
+    EXPECT_EQ(began, (std::vector<int>{0, 1, 0, 0}));
+    EXPECT_TRUE(Input::touchSupported());
+    EXPECT_TRUE(Input::ScriptFinished());
 }
 
 }  // namespace

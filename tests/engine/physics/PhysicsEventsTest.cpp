@@ -101,6 +101,22 @@ TEST_F(PhysicsEvents, KinematicBodyMovedByItsTransformEntersAStaticTrigger) {
     EXPECT_EQ(zoneLog.log.size(), 2u);
 }
 
+TEST_F(PhysicsEvents, TriggerCarriedByAFallingBodyMeetsTheStaticGround) {
+    auto& ground = Box({0, -0.5f, 0}, {20, 1, 20});
+    ground.gameObject().name = "Ground";
+    GameObject& crate = Ball({0, 3, 0});
+    auto& crateLog = crate.AddComponent<Recorder>();
+    GameObject& sensor = Object("Sensor", {0, 2, 0}, &crate.transform());
+    auto& zone = sensor.AddComponent<SphereCollider>();
+    zone.radius = 0.3f;
+    zone.isTrigger = true;
+    Frames(100);
+    EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.05f);  // the trigger holds nothing up
+    EXPECT_NEAR(sensor.transform().position().y, -0.5f, 0.05f);
+    // The body's object hears both its solid contact and its trigger's.
+    EXPECT_EQ(crateLog.log, (Log{"trigger enter Ground", "collision enter Ground"}));
+}
+
 TEST_F(PhysicsEvents, IgnoredLayersPassThroughEachOther) {
     Box({0, -0.5f, 0}, {20, 1, 20}, 4);
     GameObject& ghost = Ball({0, 2, 0}, 9);

@@ -182,6 +182,29 @@ TEST_F(RigidbodySim, TransformsFollowBodiesAndBodiesFollowTransforms) {
     EXPECT_NEAR(hit.distance, 10.5f, 2e-3f);
 }
 
+TEST_F(RigidbodySim, ColliderAddedAtRunTimeJoinsTheBodyAndMovesItsCentreOfMass) {
+    GameObject& go = Object("Hull", {0, 0, 0});
+    go.AddComponent<BoxCollider>();
+    auto& rb = go.AddComponent<Rigidbody>();
+    rb.useGravity = false;
+    rb.angularDrag = 0.f;
+    ExpectNear(rb.worldCenterOfMass(), {0, 0, 0}, 1e-5f);
+    GameObject& pod = Object("Pod", {2, 0, 0}, &go.transform());
+    auto& podBox = pod.AddComponent<BoxCollider>();
+    ExpectNear(rb.worldCenterOfMass(), {1, 0, 0}, 1e-5f);  // two equal boxes
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({2, 5, 0}, {0, -1, 0}, hit, 10.f));
+    EXPECT_EQ(hit.collider, &podBox);
+    EXPECT_EQ(hit.rigidbody, &rb);
+    // Spun about its centre of mass, the pair turns about (1, 0, 0) and the object's origin moves.
+    rb.SetAngularVelocity({0, 3.14159265f, 0});
+    Frames(50);  // half a turn
+    ExpectNear(go.transform().position(), {2, 0, 0}, 0.02f);
+    ExpectNear(rb.worldCenterOfMass(), {1, 0, 0}, 1e-3f);
+    podBox.SetEnabled(false);
+    ExpectNear(rb.worldCenterOfMass(), go.transform().position(), 1e-4f);
+}
+
 TEST_F(RigidbodySim, MovePositionCarriesAKinematicBodyThroughTheStep) {
     GameObject& go = Object("Platform", {0, 0, 0});
     go.AddComponent<BoxCollider>().size = {4, 0.5f, 4};

@@ -1,1 +1,1 @@
-set(_korvanth_sources PhysicsTest.cpp RigidbodyTest.cpp PhysicsEventsTest.cpp)
+set(_korvanth_sources PhysicsTest.cpp RigidbodyTest.cpp PhysicsEventsTest.cpp JointTest.cpp)

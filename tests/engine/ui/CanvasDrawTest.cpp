@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/render/Texture.h"
 #include "engine/input/InputScript.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
@@ -41,7 +41,8 @@ Area Measure(const render::DrawList2D& l) {
     for (std::size_t i = 0; i + 2 < l.indices.size(); i += 3) {
         const float a = TriangleArea(l, i);
         Vec2 c(0.f);
-        for (int k = 0; k < 3; ++k) c += l.vertices[l.indices[i + static_cast<std::size_t>(k)]].position / 3.f;
+        for (int k = 0; k < 3; ++k)
+            c += l.vertices[l.indices[i + static_cast<std::size_t>(k)]].position / 3.f;
         out.total += a;
         out.centroid += c * a;
     }
@@ -91,8 +92,8 @@ TEST_F(CanvasDrawTest, FillAmountCutsTheGeometry) {
         float centroidSignX, centroidSignY;  // 0: on the centre line
     };
     const Radial radial[] = {
-        {2, true, 0.25f, 1.f, 1.f},   {2, true, 0.5f, 1.f, 0.f},     {2, false, 0.25f, -1.f, 1.f},
-        {0, true, 0.25f, -1.f, -1.f}, {1, true, 0.125f, 1.f, -1.f},  {3, true, 0.75f, 1.f, 1.f},
+        {2, true, 0.25f, 1.f, 1.f},   {2, true, 0.5f, 1.f, 0.f},    {2, false, 0.25f, -1.f, 1.f},
+        {0, true, 0.25f, -1.f, -1.f}, {1, true, 0.125f, 1.f, -1.f}, {3, true, 0.75f, 1.f, 1.f},
         {0, true, 1.f, 0.f, 0.f},     {2, true, 0.625f, 1.f, -1.f},
     };
     image.fillMethod = Image::FillMethod::Radial360;
@@ -119,18 +120,19 @@ TEST_F(CanvasDrawTest, FillAmountCutsTheGeometry) {
 
 TEST_F(CanvasDrawTest, SlicedKeepsBorderSizesAndShrinksThemInSmallRects) {
     const std::vector<std::uint8_t> pixels(64 * 64 * 4, 255);
-    auto sprite = Sprite::Create(render::Texture::CreateRGBA8(64, 64, pixels.data()), Vec4(16.f, 8.f, 16.f, 8.f));
+    auto sprite =
+        Sprite::Create(render::Texture::CreateRGBA8(64, 64, pixels.data()), Vec4(16.f, 8.f, 16.f, 8.f));
     Canvas& canvas = MakeCanvas("Canvas");
     Image& image = MakeImage(canvas.transform(), "Panel", {0.f, 0.f}, {200.f, 100.f});
     image.sprite = sprite;
     image.type = Image::Type::Sliced;
     auto l = Draw(image);
     ASSERT_EQ(l.vertices.size(), 36u);
-    // Bottom-left corner quad: 16 x 8 units with the corner's UVs (texture rows top first).
+    // Bottom-left corner quad: 16 x 8 units with the corner's UVs (uv 0, 0 is the texture's bottom left).
     EXPECT_EQ(l.vertices[0].position, Vec2(540.f, 310.f));
     EXPECT_EQ(l.vertices[2].position, Vec2(556.f, 318.f));
-    EXPECT_EQ(l.vertices[0].uv, Vec2(0.f, 1.f));
-    EXPECT_EQ(l.vertices[2].uv, Vec2(0.25f, 1.f - 0.125f));
+    EXPECT_EQ(l.vertices[0].uv, Vec2(0.f, 0.f));
+    EXPECT_EQ(l.vertices[2].uv, Vec2(0.25f, 0.125f));
     ASSERT_EQ(l.commands.size(), 1u);
     EXPECT_EQ(l.commands[0].texture, sprite->texture);
 
@@ -145,9 +147,10 @@ TEST_F(CanvasDrawTest, SlicedKeepsBorderSizesAndShrinksThemInSmallRects) {
 TEST_F(CanvasDrawTest, GroupsFadeSubtreesAndCanvasesComeInSortOrder) {
     Canvas& top = MakeCanvas("Top", 3);
     Canvas& bottom = MakeCanvas("Bottom", -2);
-    auto& group = MakeRect(bottom.transform(), "Group", Vec2(0.f), Vec2(1.f), Vec2(0.5f), Vec2(0.f), Vec2(0.f))
-                      .gameObject()
-                      .AddComponent<CanvasGroup>();
+    auto& group =
+        MakeRect(bottom.transform(), "Group", Vec2(0.f), Vec2(1.f), Vec2(0.5f), Vec2(0.f), Vec2(0.f))
+            .gameObject()
+            .AddComponent<CanvasGroup>();
     group.alpha = 0.5f;
     Image& a = MakeImage(group.transform(), "A", {0.f, 0.f}, {10.f, 10.f});
     a.color = Vec4(1.f, 0.f, 0.f, 0.8f);
@@ -166,7 +169,7 @@ TEST_F(CanvasDrawTest, GroupsFadeSubtreesAndCanvasesComeInSortOrder) {
     ASSERT_EQ(lists[0].vertices.size(), 8u);
     EXPECT_NEAR(lists[0].vertices[0].color.w, 0.8f * 0.25f, 1e-6f);  // A: its colour x both groups
     EXPECT_NEAR(lists[0].vertices[4].color.w, 0.5f, 1e-6f);          // B: the outer group only
-    EXPECT_EQ(lists[1].vertices.size(), 4u);                          // the zero-alpha subtree draws nothing
+    EXPECT_EQ(lists[1].vertices.size(), 4u);                         // the zero-alpha subtree draws nothing
     // Untextured images share one command.
     EXPECT_EQ(lists[0].commands.size(), 1u);
     EXPECT_EQ(lists[0].commands[0].indexCount, 12u);

@@ -40,10 +40,10 @@ TEST_F(EventSystemTest, RoutesToTheTopmostTargetHonouringGroupsAndSortOrder) {
     Image& panel = MakeImage(back.transform(), "Panel", {0.f, 0.f}, {600.f, 400.f});
     Image& button = MakeImage(panel.transform(), "Button", {100.f, 0.f}, {200.f, 100.f});
     Image& later = MakeImage(back.transform(), "LaterSibling", {-200.f, 0.f}, {100.f, 100.f});
-    auto& dimmerGroup = MakeRect(overlay.transform(), "DimmerGroup", Vec2(0.f), Vec2(1.f), Vec2(0.5f), Vec2(0.f),
-                                 Vec2(0.f))
-                            .gameObject()
-                            .AddComponent<CanvasGroup>();
+    auto& dimmerGroup =
+        MakeRect(overlay.transform(), "DimmerGroup", Vec2(0.f), Vec2(1.f), Vec2(0.5f), Vec2(0.f), Vec2(0.f))
+            .gameObject()
+            .AddComponent<CanvasGroup>();
     dimmerGroup.blocksRaycasts = false;
     Image& dimmer = MakeImage(dimmerGroup.transform(), "Dimmer", {0.f, 0.f}, {1280.f, 720.f});
     Image& hint = MakeImage(overlay.transform(), "Hint", {100.f, 0.f}, {50.f, 50.f});
@@ -185,8 +185,10 @@ TEST_F(EventSystemTest, SliderFollowsPressAndDrag) {
     // A 400-unit track centred on screen: x 440..840.
     Image& track = MakeImage(canvas.transform(), "Track", {0.f, 0.f}, {400.f, 40.f});
     auto& slider = track.gameObject().AddComponent<Slider>();
-    auto& fillArea = MakeRect(track.transform(), "FillArea", Vec2(0.f), Vec2(1.f), Vec2(0.5f), Vec2(0.f), Vec2(0.f));
-    auto& fill = MakeRect(fillArea.transform(), "Fill", Vec2(0.f), Vec2(1.f), Vec2(0.5f), Vec2(0.f), Vec2(0.f));
+    auto& fillArea =
+        MakeRect(track.transform(), "FillArea", Vec2(0.f), Vec2(1.f), Vec2(0.5f), Vec2(0.f), Vec2(0.f));
+    auto& fill =
+        MakeRect(fillArea.transform(), "Fill", Vec2(0.f), Vec2(1.f), Vec2(0.5f), Vec2(0.f), Vec2(0.f));
     fill.gameObject().AddComponent<Image>();
     slider.fillRect = &fill;
     slider.minValue = 0.f;
@@ -196,7 +198,7 @@ TEST_F(EventSystemTest, SliderFollowsPressAndDrag) {
     slider.onValueChanged += [&](float v) { changes.push_back(v); };
 
     PointerFrame([] { Input::InjectTouch(0, TouchPhase::Began, {740.f, 360.f}); });  // 75 %
-    EXPECT_FLOAT_EQ(slider.value(), 8.f);                                              // 7.5 rounds to even
+    EXPECT_FLOAT_EQ(slider.value(), 8.f);                                            // 7.5 rounds to even
     EXPECT_FLOAT_EQ(fill.anchorMax().x, 0.8f);
     // No drag threshold for a slider: the first small move already drags.
     PointerFrame([] { Input::InjectTouch(0, TouchPhase::Moved, {742.f, 360.f}); });

@@ -29,8 +29,8 @@ void ExpectRect(const Rect& got, float xMin, float yMin, float xMax, float yMax)
     EXPECT_NEAR(got.yMax(), yMax, 1e-3f);
 }
 
-// One reference layout (1920x1080 units) on a landscape and a portrait phone. Expand keeps the whole reference
-// area on screen in both, so nothing anchored inside it falls off.
+// One reference layout (1920x1080 units) on a landscape and a portrait phone. Expand keeps the whole
+// reference area on screen in both, so nothing anchored inside it falls off.
 TEST_F(RectTransformTest, AnchoredLayoutFollowsTheScreenThroughTheScaler) {
     Canvas& canvas = MakeCanvas("Canvas");
     auto& scaler = canvas.gameObject().AddComponent<CanvasScaler>();
@@ -40,9 +40,11 @@ TEST_F(RectTransformTest, AnchoredLayoutFollowsTheScreenThroughTheScaler) {
 
     // Top-right corner button, a bottom bar stretched across with 20-unit margins, a box centred in the bar,
     // and a stretched panel inset by offsets.
-    auto& corner = MakeRect(root, "Corner", {1.f, 1.f}, {1.f, 1.f}, {1.f, 1.f}, {-20.f, -20.f}, {200.f, 100.f});
+    auto& corner =
+        MakeRect(root, "Corner", {1.f, 1.f}, {1.f, 1.f}, {1.f, 1.f}, {-20.f, -20.f}, {200.f, 100.f});
     auto& bar = MakeRect(root, "Bar", {0.f, 0.f}, {1.f, 0.f}, {0.5f, 0.f}, {0.f, 10.f}, {-40.f, 120.f});
-    auto& inBar = MakeRect(bar.transform(), "InBar", Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), {0.f, 0.f}, {100.f, 50.f});
+    auto& inBar =
+        MakeRect(bar.transform(), "InBar", Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), {0.f, 0.f}, {100.f, 50.f});
     auto& panel = MakeRect(root, "Panel", Vec2(0.f), Vec2(1.f), Vec2(0.5f), Vec2(0.f), Vec2(0.f));
     panel.SetOffsetMin({30.f, 40.f});
     panel.SetOffsetMax({-50.f, -60.f});
@@ -86,7 +88,8 @@ TEST_F(RectTransformTest, MatchWidthOrHeightBlendsInLogSpace) {
 
 TEST_F(RectTransformTest, ScaleAndRotationComeFromTheTransformAndScreenPointsRoundTrip) {
     Canvas& canvas = MakeCanvas("Canvas");
-    auto& box = MakeRect(canvas.transform(), "Box", Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), {100.f, 0.f}, {100.f, 50.f});
+    auto& box =
+        MakeRect(canvas.transform(), "Box", Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), {100.f, 0.f}, {100.f, 50.f});
     box.transform().SetLocalScale(Vec3(2.f));
     box.transform().SetLocalEulerAngles({0.f, 0.f, 90.f});
     const Rect r = ScreenRect(box);
@@ -101,7 +104,8 @@ TEST_F(RectTransformTest, ScaleAndRotationComeFromTheTransformAndScreenPointsRou
         EXPECT_NEAR(back.y, p.y, 1e-3f);
         EXPECT_TRUE(box.ContainsScreenPoint(p));
     }
-    EXPECT_FALSE(box.ContainsScreenPoint({800.f, 360.f}));  // inside the unrotated box, outside the turned one
+    EXPECT_FALSE(
+        box.ContainsScreenPoint({800.f, 360.f}));  // inside the unrotated box, outside the turned one
 }
 
 // Lifting an element to another parent "keeping its position on screen" goes through the Transform; the
@@ -110,8 +114,8 @@ TEST_F(RectTransformTest, ReparentKeepingWorldPositionIsTakenIntoAnchoredPositio
     Canvas& canvas = MakeCanvas("Canvas");
     auto& panel = MakeRect(canvas.transform(), "Panel", {0.f, 0.f}, {0.f, 0.f}, {0.f, 0.f}, {100.f, 100.f},
                            {400.f, 300.f});
-    auto& item = MakeRect(panel.transform(), "Item", {1.f, 1.f}, {1.f, 1.f}, Vec2(0.5f), {-50.f, -50.f},
-                          {60.f, 60.f});
+    auto& item =
+        MakeRect(panel.transform(), "Item", {1.f, 1.f}, {1.f, 1.f}, Vec2(0.5f), {-50.f, -50.f}, {60.f, 60.f});
     const Rect before = ScreenRect(item);
     ExpectRect(before, 420.f, 320.f, 480.f, 380.f);
 

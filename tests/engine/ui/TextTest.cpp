@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
+#include "engine/render/Texture.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Text.h"
 #include "tests/engine/ui/UiTestScene.h"
@@ -145,9 +147,10 @@ TEST_F(TextTest, AlignsAndWrapsWithinItsRect) {
                                : c.h == HorizontalAlignment::Center ? -line.width * 0.5f
                                                                     : 300.f - line.width;
         EXPECT_NEAR(left, lineLeft, 4.f);
-        const float expectedEdge = c.v == VerticalAlignment::Top      ? line.ascender - 100.f
-                                   : c.v == VerticalAlignment::Middle ? (line.ascender + line.descender) * 0.5f
-                                                                      : line.descender + 100.f;
+        const float expectedEdge = c.v == VerticalAlignment::Top ? line.ascender - 100.f
+                                   : c.v == VerticalAlignment::Middle
+                                       ? (line.ascender + line.descender) * 0.5f
+                                       : line.descender + 100.f;
         EXPECT_NEAR(expectedEdge, 0.f, 1e-3f);
     }
 
@@ -171,16 +174,49 @@ TEST_F(TextTest, AlignsAndWrapsWithinItsRect) {
 
 TEST_F(TextTest, FollowsTheCanvasScaleWithCrispGlyphs) {
     text->text = "W";
-    const float widthAt1 = text->textInfo().characterInfo[0].topRight.x - text->textInfo().characterInfo[0].bottomLeft.x;
+    const float widthAt1 =
+        text->textInfo().characterInfo[0].topRight.x - text->textInfo().characterInfo[0].bottomLeft.x;
     const int baked = Font::Default()->bakedGlyphCount();
     canvas->scaleFactor = 2.f;
     const auto list = Draw();
     // Layout is in canvas units (same size), baked anew at twice the pixels, drawn twice as large on screen.
-    const float widthAt2 = text->textInfo().characterInfo[0].topRight.x - text->textInfo().characterInfo[0].bottomLeft.x;
+    const float widthAt2 =
+        text->textInfo().characterInfo[0].topRight.x - text->textInfo().characterInfo[0].bottomLeft.x;
     EXPECT_NEAR(widthAt1, widthAt2, 1.5f);
     EXPECT_GT(Font::Default()->bakedGlyphCount(), baked);
     ASSERT_EQ(list.vertices.size(), 4u);
     EXPECT_NEAR(list.vertices[2].position.x - list.vertices[0].position.x, widthAt2 * 2.f, 4.f);
+}
+
+// Filling the glyph atlas rebuilds it; a text laid out before must not keep pointing into the old one.
+TEST_F(TextTest, LaysOutAgainAfterTheGlyphAtlasIsRebuilt) {
+    text->text = "Ґ";
+    Draw();
+    const std::uint64_t generation = Font::Default()->generation();
+    const auto oldAtlas = Font::Default()->atlas();
+    for (char32_t c = U'\u0410'; Font::Default()->generation() == generation; ++c) {
+        for (int px = 120; px < 160 && Font::Default()->generation() == generation; ++px)
+            Font::Default()->Bake(c, px);
+        ASSERT_LT(c, U'\u0500') << "the atlas never filled";
+    }
+    EXPECT_NE(Font::Default()->atlas(), oldAtlas);
+    const int baked = Font::Default()->bakedGlyphCount();
+    const auto list = Draw();
+    EXPECT_EQ(Font::Default()->bakedGlyphCount(), baked + 1);  // laid out again: Ґ baked into the new atlas
+    ASSERT_EQ(list.commands.size(), 1u);
+    EXPECT_EQ(list.commands[0].texture, Font::Default()->atlas());
+    // The glyph is in the new atlas: the texels under the quad's UVs are not empty.
+    const auto& atlas = *Font::Default()->atlas();
+    const Vec2 uvA = list.vertices[0].uv, uvB = list.vertices[2].uv;
+    const int x0 = static_cast<int>(std::min(uvA.x, uvB.x) * static_cast<float>(atlas.width()));
+    const int x1 = static_cast<int>(std::max(uvA.x, uvB.x) * static_cast<float>(atlas.width()));
+    const int y0 = static_cast<int>(std::min(uvA.y, uvB.y) * static_cast<float>(atlas.height()));
+    const int y1 = static_cast<int>(std::max(uvA.y, uvB.y) * static_cast<float>(atlas.height()));
+    int lit = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            lit += atlas.pixels()[static_cast<std::size_t>(y * atlas.width() + x)] > 128;
+    EXPECT_GT(lit, 20);
 }
 
 TEST_F(TextTest, MalformedUtf8ReadsAsReplacementCharacters) {

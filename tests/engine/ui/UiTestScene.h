@@ -56,7 +56,8 @@ protected:
     // A centred box of the given size at a position relative to the parent's centre.
     static engine::Image& MakeImage(engine::Transform& parent, const std::string& name, engine::Vec2 position,
                                     engine::Vec2 size) {
-        auto& rt = MakeRect(parent, name, engine::Vec2(0.5f), engine::Vec2(0.5f), engine::Vec2(0.5f), position, size);
+        auto& rt = MakeRect(parent, name, engine::Vec2(0.5f), engine::Vec2(0.5f), engine::Vec2(0.5f),
+                            position, size);
         return rt.gameObject().AddComponent<engine::Image>();
     }
 
