@@ -5,22 +5,28 @@
 
 #include "engine/scene/Scene.h"
 #include "scenes/BootstrapScene.h"
+#include "scenes/PlaceholderScenes.h"
+#ifdef KORVANTH_DEVTOOLS
+#include "scenes/devtools/PhysicsShowcaseScene.h"
+#endif
 
 namespace scenes {
 
 void RegisterAllScenes() {
     using engine::SceneManager;
     SceneManager::RegisterScene("Bootstrap", 0, BuildBootstrap);
-    SceneManager::RegisterScene("MainMenu", 1, [](engine::Scene&) { engine::GameObject::Create("MainMenu"); });
-    SceneManager::RegisterScene("MainMenuVisual", 2,
-                                [](engine::Scene&) { engine::GameObject::Create("MainMenuVisual"); });
-    SceneManager::RegisterScene("TutorialScene", 3,
-                                [](engine::Scene&) { engine::GameObject::Create("TutorialScene"); });
+    SceneManager::RegisterScene("MainMenu", 1, BuildMainMenu);
+    SceneManager::RegisterScene("MainMenuVisual", 2, BuildMainMenuVisual);
+    SceneManager::RegisterScene("TutorialScene", 3, BuildTutorialScene);
     for (int mission = 1; mission <= 10; ++mission) {
         char name[16];
         std::snprintf(name, sizeof name, "Level_%02d", mission);
-        SceneManager::RegisterScene(name, mission + 3, [](engine::Scene&) { engine::GameObject::Create("Mission"); });
+        SceneManager::RegisterScene(name, mission + 3, BuildMissionScene);
     }
+#ifdef KORVANTH_DEVTOOLS
+    // Development scenes, reached with --scene; not part of a release build.
+    SceneManager::RegisterScene("DevPhysicsShowcase", 100, BuildPhysicsShowcase);
+#endif
 }
 
 }  // namespace scenes

@@ -8,7 +8,7 @@ namespace engine::platform {
 struct PlatformSettings {
     // Analytics SDK dependency check: "available", "unavailable", "failing", "start-fails", "never-answers".
     std::string analytics = "available";
-    double analyticsCheckSeconds = 0.05;  // how long the background check takes
+    double analyticsCheckSeconds = 1.0;  // how long the dependency check takes, as a phone's SDK roughly does
     // Rewarded advertisements: "complete" (watched to the end), "close" (closed early), "fail" (failed to
     // show), "none" (never ready), "silent" (shows and never calls back).
     std::string rewardedAds = "complete";

@@ -1,0 +1,83 @@
+#include "scenes/UiBuilder.h"
+
+#include <map>
+
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/Text.h"
+
+namespace scenes::ui {
+
+engine::Canvas& Canvas(const std::string& name, int sortingOrder, engine::Transform* parent) {
+    engine::GameObject& go = engine::GameObject::Create(name, parent);
+    engine::RectTransform::Ensure(go);
+    auto& canvas = go.AddComponent<engine::Canvas>();
+    canvas.sortingOrder = sortingOrder;
+    auto& scaler = go.AddComponent<engine::CanvasScaler>();
+    scaler.uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler.referenceResolution = engine::Vec2(1280.f, 720.f);
+    scaler.matchWidthOrHeight = 1.f;  // landscape: height decides, so phones of any width keep the layout
+    return canvas;
+}
+
+engine::RectTransform& Rect(engine::Transform& parent, const std::string& name, engine::Vec2 anchorMin,
+                            engine::Vec2 anchorMax, engine::Vec2 pivot, engine::Vec2 position, engine::Vec2 size) {
+    engine::GameObject& go = engine::GameObject::Create(name, &parent);
+    auto& rt = engine::RectTransform::Ensure(go);
+    rt.SetAnchors(anchorMin, anchorMax);
+    rt.SetPivot(pivot);
+    rt.SetSizeDelta(size);
+    rt.SetAnchoredPosition(position);
+    return rt;
+}
+
+engine::RectTransform& Fill(engine::Transform& parent, const std::string& name) {
+    return Rect(parent, name, engine::Vec2(0.f), engine::Vec2(1.f), engine::Vec2(0.5f), engine::Vec2(0.f),
+                engine::Vec2(0.f));
+}
+
+std::shared_ptr<engine::Sprite> Sprite(const std::string& name) {
+    static std::map<std::string, std::shared_ptr<engine::Sprite>> cache;
+    auto& s = cache[name];
+    if (!s) s = engine::Sprite::LoadGenerated(name);
+    return s;
+}
+
+engine::Image& Image(engine::RectTransform& rect, const engine::Vec4& color, const std::string& sprite) {
+    auto& image = rect.gameObject().AddComponent<engine::Image>();
+    image.color = color;
+    if (!sprite.empty()) {
+        image.sprite = Sprite(sprite);
+        image.type = engine::Image::Type::Sliced;
+    }
+    return image;
+}
+
+engine::Text& Label(engine::RectTransform& rect, const std::string& text, float fontSize, const engine::Vec4& color,
+                    bool bold) {
+    auto& label = rect.gameObject().AddComponent<engine::Text>();
+    label.text = text;
+    label.fontSize = fontSize;
+    label.color = color;
+    label.raycastTarget = false;
+    label.horizontalAlignment = engine::HorizontalAlignment::Center;
+    label.verticalAlignment = engine::VerticalAlignment::Middle;
+    if (bold) label.fontStyle = engine::FontStyle::Bold;
+    return label;
+}
+
+engine::Button& Button(engine::Transform& parent, const std::string& name, const std::string& label,
+                       engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size, const engine::Vec4& color) {
+    auto& rt = Rect(parent, name, anchor, anchor, engine::Vec2(0.5f), position, size);
+    Image(rt, color, "button_rounded");
+    auto& button = rt.gameObject().AddComponent<engine::Button>();
+    Label(Fill(rt.transform(), "Label"), label, size.y * 0.42f, kNight, true);
+    return button;
+}
+
+}  // namespace scenes::ui
