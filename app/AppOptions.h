@@ -17,6 +17,7 @@ struct AppOptions {
     long long screenshotFrame = -1;
     std::string analytics;  // overrides the analytics stand-in's behaviour (see PlatformSettings)
     std::string rewardedAds;
+    std::string audioCapture;  // headless: write the mixed sound to this WAV at exit
     int width = 1280;
     int height = 720;
 };

@@ -27,7 +27,7 @@ constexpr const char* kUsage =
     "usage: korvanth [--headless] [--frames N] [--fixed-dt S] [--data-dir DIR] [--scene NAME]\n"
     "                [--input-script FILE] [--screenshot FILE --screenshot-frame N] [--size WxH]\n"
     "                [--analytics available|unavailable|failing|start-fails|never-answers]\n"
-    "                [--rewarded-ads complete|close|fail|none|silent]\n";
+    "                [--rewarded-ads complete|close|fail|none|silent] [--audio-capture FILE.wav]\n";
 
 bool HasDisplay() {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
@@ -80,6 +80,10 @@ int main(int argc, char** argv) {
     if (!opt.inputScript.empty() && !engine::Input::LoadScriptFile(opt.inputScript)) return 2;
 
     engine::FrameLoop::Boot();
+    if (!opt.audioCapture.empty()) {
+        if (!opt.headless) engine::LogWarning("korvanth: --audio-capture records headless runs only");
+        engine::AudioSystem::CaptureTo(opt.audioCapture);
+    }
     engine::AudioSystem::Init(opt.headless ? engine::AudioDeviceKind::Null : engine::AudioDeviceKind::System);
     (void)engine::SceneManager::LoadSceneAsync(opt.scene, engine::LoadSceneMode::Single);
 

@@ -1,12 +1,13 @@
 #include "scenes/BootstrapScene.h"
 
-#include "engine/assets/AssetDatabase.h"
-#include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "game/frame/BootstrapLoader.h"
 #include "game/frame/BootstrapLogo.h"
+#include "game/audio/GameAudioManager.h"
+#include "game/audio/GameAudioSettings.h"
 #include "game/progress/BuffConfig.h"
+#include "scenes/SceneAssets.h"
 #include "scenes/BootstrapVisuals.h"
 
 namespace scenes {
@@ -17,12 +18,12 @@ void BuildBootstrap(engine::Scene&) {
     engine::GameObject& root = engine::GameObject::Create("Bootstrap");
     auto& loader = root.AddComponent<game::BootstrapLoader>();
 
-    auto buff = engine::AssetDatabase::Default().Load<game::BuffConfig>("buffs", "TutorialBuff");
-    if (buff) {
-        loader._tutorBuff = buff.Value();
-    } else {
-        engine::LogError("Bootstrap: " + buff.ErrorMessage());
-    }
+    loader._tutorBuff = LoadDefinition<game::BuffConfig>("buffs", "TutorialBuff");
+
+    // The one audio manager: a root object, so it stays for the whole run.
+    engine::GameObject& audio = engine::GameObject::Create("[GameAudio]");
+    audio.AddComponent<game::GameAudioManager>().settings =
+        LoadDefinition<game::GameAudioSettings>("audio", "GameAudioSettings");
 
     loader.logo = BuildLogo();
     loader._adsFade = BuildAdsFader();

@@ -10,6 +10,9 @@
 #include "engine/ui/Text.h"
 #include "game/frame/AdPlaceholderView.h"
 #include "game/frame/BootstrapLogo.h"
+#include "game/audio/UiSoundConfig.h"
+#include "game/audio/UiSoundService.h"
+#include "scenes/SceneAssets.h"
 #include "scenes/UiBuilder.h"
 
 namespace scenes {
@@ -60,6 +63,9 @@ engine::GameObject* BuildAdsFader() {
                                 "", 30.f, ui::kAccent);
     auto& close = ui::Button(panel.transform(), "Close", "×", Vec2(1.f, 1.f), Vec2(-36.f, -36.f), Vec2(56.f),
                              Vec4(0.85f, 0.87f, 0.9f, 1.f));
+    auto& sounds = canvas.gameObject().AddComponent<game::UiButtonClickSound>();
+    sounds.uiSounds = LoadDefinition<game::UiSoundConfig>("ui_sounds", "UiSoundConfig");
+    sounds.Rebind();
     auto& view = canvas.gameObject().AddComponent<game::AdPlaceholderView>();
     view.countdown = &countdown;
     view.closeButton = &close;

@@ -22,6 +22,9 @@
 #include "game/progress/PlayerProgress.h"
 #include "game/progress/ProgressStarsCache.h"
 #include "game/progress/TutorialGlobal.h"
+#include "game/audio/AmbiencePlayer.h"
+#include "game/audio/SoundEvent.h"
+#include "scenes/SceneAssets.h"
 #include "scenes/UiBuilder.h"
 
 namespace scenes {
@@ -88,7 +91,15 @@ void Battlefield(const Vec3& eye) {
 
 }  // namespace
 
-void BuildMainMenuVisual(engine::Scene&) { Battlefield(Vec3(0.f, 18.f, -12.f)); }
+void Ambience(const std::string& sound) {
+    engine::GameObject& go = engine::GameObject::Create("Ambience " + sound);
+    go.AddComponent<game::AmbiencePlayer>().ambient = LoadDefinition<game::SoundEvent>("sounds", sound);
+}
+
+void BuildMainMenuVisual(engine::Scene&) {
+    Battlefield(Vec3(0.f, 18.f, -12.f));
+    Ambience("MenuMusic");
+}
 
 void BuildMainMenu(engine::Scene&) {
     auto catalog = engine::AssetDatabase::Default().Load<game::LevelsConfig>("mission_catalogs",
@@ -100,12 +111,15 @@ void BuildMainMenu(engine::Scene&) {
 
 void BuildTutorialScene(engine::Scene&) {
     Battlefield(Vec3(0.f, 24.f, -6.f));
+    Ambience("BattlefieldAmbience");
     Banner("НАВЧАННЯ", "Етап " + std::to_string(game::TutorialGlobal::GetTempTutorialStage()),
            "the staged tutorial comes with its own work");
 }
 
 void BuildMissionScene(engine::Scene& scene) {
     Battlefield(Vec3(0.f, 30.f, -4.f));
+    Ambience("BattlefieldAmbience");
+    Ambience("MissionMusic");
     Banner(scene.name(), "МІСІЯ", "the battle comes with its own work");
 }
 

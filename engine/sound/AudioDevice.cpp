@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <vector>
 #include <array>
 #include <string>
 
@@ -14,7 +15,7 @@ namespace {
 
 class NullAudioDevice final : public AudioDevice {
 public:
-    explicit NullAudioDevice(Mixer& mixer) : _mixer(mixer) {}
+    NullAudioDevice(Mixer& mixer, std::vector<float>* capture) : _mixer(mixer), _capture(capture) {}
 
     bool IsSilent() const override { return true; }
 
@@ -24,6 +25,7 @@ public:
         while (_owed >= 1.0) {
             const int frames = static_cast<int>(std::min(_owed, double(kChunkFrames)));
             _mixer.Mix(_scratch.data(), frames);
+            if (_capture) _capture->insert(_capture->end(), _scratch.begin(), _scratch.begin() + 2 * frames);
             _owed -= frames;
         }
     }
@@ -31,6 +33,7 @@ public:
 private:
     static constexpr int kChunkFrames = 1024;
     Mixer& _mixer;
+    std::vector<float>* _capture;  // what a headless run mixed, for checking by ear; null: thrown away
     double _owed = 0.0;
     std::array<float, 2 * kChunkFrames> _scratch{};
 };
@@ -90,11 +93,11 @@ private:
 
 }  // namespace
 
-std::unique_ptr<AudioDevice> AudioDevice::Open(AudioDeviceKind kind, Mixer& mixer) {
+std::unique_ptr<AudioDevice> AudioDevice::Open(AudioDeviceKind kind, Mixer& mixer, std::vector<float>* capture) {
     if (kind == AudioDeviceKind::System) {
         if (auto device = SdlAudioDevice::TryOpen(mixer)) return device;
     }
-    return std::make_unique<NullAudioDevice>(mixer);
+    return std::make_unique<NullAudioDevice>(mixer, capture);
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <vector>
 
 namespace engine {
 
@@ -14,8 +15,10 @@ enum class AudioDeviceKind {
 // when Advance is called, so that voices still reach their ends in a run without sound output.
 class AudioDevice {
 public:
-    // Never fails: a system device that cannot open yields a null device.
-    static std::unique_ptr<AudioDevice> Open(AudioDeviceKind kind, Mixer& mixer);
+    // Never fails: a system device that cannot open yields a null device. A null device appends what it
+    // mixes (interleaved stereo) to `capture` when one is given.
+    static std::unique_ptr<AudioDevice> Open(AudioDeviceKind kind, Mixer& mixer,
+                                             std::vector<float>* capture = nullptr);
     virtual ~AudioDevice() = default;
 
     virtual bool IsSilent() const = 0;

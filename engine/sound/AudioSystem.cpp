@@ -1,9 +1,12 @@
 #include "engine/sound/AudioSystem.h"
 
+#include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/scene/FrameLoop.h"
+#include "engine/sound/AudioClip.h"
 #include "engine/sound/AudioClips.h"
 #include "engine/sound/Mixer.h"
 #include "engine/time/Time.h"
@@ -25,11 +28,26 @@ std::unique_ptr<AudioDevice>& TheDevice() {
     return device;
 }
 
+struct Capture {
+    std::filesystem::path file;
+    std::vector<float> samples;
+};
+Capture& TheCapture() {
+    static Capture capture;
+    return capture;
+}
+
 }  // namespace
+
+void AudioSystem::CaptureTo(std::filesystem::path file) {
+    TheCapture().file = std::move(file);
+    TheCapture().samples.clear();
+}
 
 void AudioSystem::Init(AudioDeviceKind kind) {
     TheDevice().reset();
-    TheDevice() = AudioDevice::Open(kind, TheMixer());
+    Capture& capture = TheCapture();
+    TheDevice() = AudioDevice::Open(kind, TheMixer(), capture.file.empty() ? nullptr : &capture.samples);
     FrameLoop::SetHook(FrameLoop::Hook::AfterFrame, kHookSlot, [] {
         if (auto& device = TheDevice()) device->Advance(Time::UnscaledDeltaTime());
     });
@@ -37,6 +55,16 @@ void AudioSystem::Init(AudioDeviceKind kind) {
 
 void AudioSystem::Shutdown() {
     TheDevice().reset();
+    Capture& capture = TheCapture();
+    if (!capture.file.empty()) {
+        const auto clip = AudioClip::FromSamples(std::move(capture.samples), 2, Mixer::kSampleRate);
+        if (clip && clip->SaveWav(capture.file)) {
+            LogTo(LogLevel::Info, "engine", "AudioSystem: mixed output written to " + capture.file.string());
+        } else {
+            LogTo(LogLevel::Warning, "engine", "AudioSystem: could not write " + capture.file.string());
+        }
+        capture = Capture{};
+    }
     AudioClips::Clear();
 }
 

@@ -3,6 +3,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "game/audio/GameAudioSettings.h"
 #include "game/audio/SoundEvent.h"
+#include "game/audio/UiSoundConfig.h"
 #include "game/battle/WeaponConfigBase.h"
 #include "game/frame/ADService.h"
 #include "game/frame/GameAnalytics.h"
@@ -18,6 +19,7 @@ void InstallGameServices() {
     if (!db.HasKind("weapons")) WeaponConfigBase::RegisterDefinitions(db);
     if (!db.HasKind("sounds")) db.RegisterKind<SoundEvent>("sounds", &SoundEvent::Parse);
     if (!db.HasKind("audio")) db.RegisterKind<GameAudioSettings>("audio", &GameAudioSettings::Parse);
+    if (!db.HasKind("ui_sounds")) db.RegisterKind<UiSoundConfig>("ui_sounds", &UiSoundConfig::Parse);
 
     ProgressAnalytics::SetStarsEarnedHandler([](int total) { GameAnalytics::LogStarsEarned(total); });
     ProgressAnalytics::SetBuffActivatedHandler([](BuffId id) { GameAnalytics::LogBuffActivated(static_cast<int>(id)); });

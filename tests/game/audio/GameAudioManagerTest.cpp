@@ -14,6 +14,9 @@
 #include "game/audio/GameAudio.h"
 #include "game/audio/GameAudioManager.h"
 #include "game/audio/SoundEvent.h"
+#include "game/audio/UiSoundConfig.h"
+#include "game/audio/UiSoundService.h"
+#include "engine/ui/Button.h"
 #include "game/progress/PlayerProgress.h"
 #include "tests/support/EngineFixture.h"
 
@@ -223,4 +226,56 @@ TEST_F(GameAudioManagerTest, UserVolumesArePercentagesInTheProgressSave) {
     EXPECT_TRUE(log.Contains("Setting volume value: 0.678"));
     AudioSettings::SetVolumeValue(0.29f);  // 29 in single precision; double arithmetic would give 28
     EXPECT_EQ(PlayerProgress::Instance().GetVolumeValue(), 29);
+}
+
+namespace {
+class UiSoundTest : public testing_support::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        UiSoundService::ResetStatics();
+        GameAudioManager::ResetStatics();
+    }
+    void TearDown() override {
+        UiSoundService::ResetStatics();
+        EngineTest::TearDown();
+    }
+};
+}  // namespace
+
+TEST_F(UiSoundTest, ButtonsAreBoundOnceAndStaySilentWithoutASet) {
+    engine::GameObject& root = engine::GameObject::Create("panel");
+    engine::GameObject& a = engine::GameObject::Create("a", &root.transform());
+    engine::GameObject& hidden = engine::GameObject::Create("hidden", &root.transform());
+    auto& buttonA = a.AddComponent<engine::Button>();
+    auto& buttonHidden = hidden.AddComponent<engine::Button>();
+    hidden.SetActive(false);
+
+    UiSoundService::BindHierarchy(&root);
+    UiSoundService::BindHierarchy(&root);
+    EXPECT_EQ(buttonA.onClick.Count(), 1u);
+    EXPECT_EQ(buttonHidden.onClick.Count(), 1u) << "inactive buttons are bound too";
+    hidden.SetActive(true);
+
+    GameAudioManager& m = GameAudioManager::Instance();
+    buttonA.onClick.Invoke();
+    EXPECT_EQ(m.ActiveOneShotCount(), 0) << "no set in use yet";
+
+    auto config = std::make_shared<UiSoundConfig>();
+    config->buttonClick = MakeSound(AudioCategory::UI, 0.2f);
+    root.SetActive(false);
+    root.AddComponent<UiButtonClickSound>().uiSounds = config;
+    root.SetActive(true);
+    EXPECT_EQ(UiSoundService::Config(), config.get());
+    EXPECT_EQ(buttonA.onClick.Count(), 1u) << "enabling the binder bound nothing twice";
+    buttonA.onClick.Invoke();
+    EXPECT_EQ(m.ActiveOneShotCount(), 1);
+
+    engine::GameObject& late = engine::GameObject::Create("late", &root.transform());
+    auto& lateButton = late.AddComponent<engine::Button>();
+    EXPECT_EQ(lateButton.onClick.Count(), 0u) << "buttons added later wait for a new bind";
+    root.GetComponent<UiButtonClickSound>()->Rebind();
+    EXPECT_EQ(lateButton.onClick.Count(), 1u);
+    UiSoundService::Init(nullptr);
+    EXPECT_EQ(UiSoundService::Config(), config.get()) << "an empty set does not replace the one in use";
 }
