@@ -1,3 +1,4 @@
+#include <cctype>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -177,7 +178,13 @@ INSTANTIATE_TEST_SUITE_P(SaveFile, SaveFileCorrupt,
                          ::testing::Values(CorruptCase{"garbage", "\x01\x02not json at all"},
                                            CorruptCase{"truncated", "{\n  \"stars\": 3,\n  \"name\": \"ab"},
                                            CorruptCase{"empty", ""}, CorruptCase{"whitespace", "  \n"},
-                                           CorruptCase{"not an object", "[1, 2, 3]"}));
+                                           CorruptCase{"not an object", "[1, 2, 3]"}),
+                         [](const ::testing::TestParamInfo<CorruptCase>& param) {
+                             std::string name = param.param.label;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
 
 TEST(SaveFile, CorruptCopiesWithinOneSecondGetDistinctNames) {
     ScopedDataFolder folder;

@@ -194,7 +194,8 @@ INSTANTIATE_TEST_SUITE_P(Progress, FileProgressSaveDamaged,
                          ::testing::Values(DamagedFile{"corrupted", "\x7f\x45LF garbage"},
                                            DamagedFile{"truncated",
                                                        "{\"Korvanth_UnlockedLevelIndex\": 4, \"Korv"},
-                                           DamagedFile{"empty", ""}));
+                                           DamagedFile{"empty", ""}),
+                         [](const ::testing::TestParamInfo<DamagedFile>& param) { return std::string(param.param.label); });
 
 TEST_F(FileProgressSaveTest, FileDeletedUnderTheGameIsSeededAgain) {
     Save().RecordLevelWin(1, 3);
