@@ -156,34 +156,20 @@ void Lifecycle::RunStarts() {
     }
 }
 
-void Lifecycle::RunFixedUpdate() {
+// One per-frame hook on every started, enabled and active component, in priority order. Components that
+// join during the walk wait for the next frame.
+void Lifecycle::RunPhase(void (Component::*hook)()) {
     IterationGuard guard;
     auto& list = L().updateList;
     for (std::size_t i = 0, n = list.size(); i < n; ++i) {
         Component* c = list[i];
-        if (c && c->_started && !c->_destroyed && c->_enabled && c->gameObject().activeInHierarchy())
-            c->FixedUpdate();
+        if (c && c->_started && !c->_destroyed && c->_enabled && c->gameObject().activeInHierarchy()) (c->*hook)();
     }
 }
 
-void Lifecycle::RunUpdate() {
-    IterationGuard guard;
-    auto& list = L().updateList;
-    for (std::size_t i = 0, n = list.size(); i < n; ++i) {
-        Component* c = list[i];
-        if (c && c->_started && !c->_destroyed && c->_enabled && c->gameObject().activeInHierarchy()) c->Update();
-    }
-}
-
-void Lifecycle::RunLateUpdate() {
-    IterationGuard guard;
-    auto& list = L().updateList;
-    for (std::size_t i = 0, n = list.size(); i < n; ++i) {
-        Component* c = list[i];
-        if (c && c->_started && !c->_destroyed && c->_enabled && c->gameObject().activeInHierarchy())
-            c->LateUpdate();
-    }
-}
+void Lifecycle::RunFixedUpdate() { RunPhase(&Component::FixedUpdate); }
+void Lifecycle::RunUpdate() { RunPhase(&Component::Update); }
+void Lifecycle::RunLateUpdate() { RunPhase(&Component::LateUpdate); }
 
 void Lifecycle::QueueDestroy(GameObject* go, float delaySeconds) {
     if (!go || !go->IsAlive()) return;

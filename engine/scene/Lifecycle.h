@@ -38,6 +38,7 @@ public:
 
 private:
     static void Wake(Component* c);
+    static void RunPhase(void (Component::*hook)());
 };
 
 }  // namespace engine
