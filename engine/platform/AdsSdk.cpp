@@ -32,7 +32,10 @@ void AdsManager::ShowRewarded() {
     const PlatformSettings& s = PlatformSettings::Current();
     _mode = s.rewardedAds;
     if (_mode == "fail") {
-        MainThread::Post([this] { OnRewardedFailedToShow.Invoke(std::string("no fill")); });
+        // Answered later, as an SDK does; a manager dropped meanwhile hears nothing.
+        MainThread::Post([weak = weak_from_this()] {
+            if (auto self = weak.lock()) self->OnRewardedFailedToShow.Invoke(std::string("no fill"));
+        });
         return;
     }
     _showing = true;

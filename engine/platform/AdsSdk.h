@@ -11,7 +11,7 @@ namespace engine::platform {
 // The stand-in advertisement-mediation SDK: a manager built with extras, rewarded readiness, show, and the
 // completed / closed / failed-to-show callbacks, always delivered on the main thread. Outcomes come from
 // PlatformSettings::rewardedAds. It never reaches the network.
-class AdsManager {
+class AdsManager : public std::enable_shared_from_this<AdsManager> {
 public:
     bool IsRewardedReady() const;
     void ShowRewarded();

@@ -15,6 +15,10 @@
 #include "game/frame/ADService.h"
 #include "game/frame/AnalyticsSdkService.h"
 #include "game/frame/GameAnalytics.h"
+#include "game/frame/AdPlaceholderView.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "scenes/BootstrapVisuals.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace game;
@@ -172,4 +176,25 @@ TEST_F(ServicesTest, RewardedAdvertisementOutcomes) {
     ADService::ShowInterAds(ADInterPlacement::MainMenuToLevel, [&] { ran = true; });
     EXPECT_TRUE(ran);
     ADService::ShowInterAds(ADInterPlacement::ResultsRestart, nullptr);
+}
+
+TEST_F(ServicesTest, TheAdvertisementCoverCountsDownAndItsCloseButtonForfeitsTheReward) {
+    engine::GameObject* cover = scenes::BuildAdsFader();
+    ASSERT_NE(cover, nullptr);
+    engine::platform::PlatformSettings::Current().rewardedAdSeconds = 3.0;
+    ADService::Init(cover);
+    EXPECT_FALSE(cover->activeSelf());
+    int complete = 0, fail = 0;
+    ADService::ShowRewardAds([&] { ++complete; }, [&] { ++fail; }, ADRewardsPlacement::BUFF_REWARD);
+    ASSERT_TRUE(cover->activeSelf());
+    Step(2);
+    auto* view = cover->GetComponent<AdPlaceholderView>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->countdown->text, "Нагорода через 3 с");
+    Step(70);
+    EXPECT_EQ(view->countdown->text, "Нагорода через 2 с");
+    view->closeButton->onClick.Invoke();
+    EXPECT_EQ(fail, 1);
+    EXPECT_EQ(complete, 0);
+    EXPECT_FALSE(cover->activeSelf());
 }
