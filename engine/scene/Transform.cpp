@@ -13,11 +13,11 @@
 
 namespace engine {
 namespace {
-std::uint64_t NextVersion() {
-    static std::uint64_t v = 0;
-    return ++v;
-}
+std::uint64_t g_latestVersion = 0;
+std::uint64_t NextVersion() { return ++g_latestVersion; }
 }  // namespace
+
+std::uint64_t Transform::LatestVersion() { return g_latestVersion; }
 
 void Transform::MarkChanged() { _version = NextVersion(); }
 

@@ -523,7 +523,13 @@ void PhysicsWorld::SyncBody(BodyProxy& b) {
 }
 
 void PhysicsWorld::SyncForQuery() {
-    if (autoSyncTransforms || _topologyDirty || _syncedFrame != Time::FrameCount()) Sync();
+    // Once a frame everything is checked (shape fields included); between queries of one frame, only when
+    // some transform moved, which the global transform version tells without walking the colliders.
+    if (_topologyDirty || _syncedFrame != Time::FrameCount()) {
+        Sync();
+    } else if (autoSyncTransforms && Transform::LatestVersion() != _syncedTransformVersion) {
+        Sync();
+    }
 }
 
 void PhysicsWorld::Sync() {
@@ -537,6 +543,7 @@ void PhysicsWorld::Sync() {
     for (auto& c : _colliders) SyncCollider(*c, recheck);
     for (auto& b : _bodies) SyncBody(*b);
     for (auto& j : _joints) SyncJoint(*j);
+    _syncedTransformVersion = Transform::LatestVersion();
 }
 
 void PhysicsWorld::AddJoint(Joint& j) {

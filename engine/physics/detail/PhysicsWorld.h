@@ -116,6 +116,7 @@ public:
     Vec3 gravity{0.f, -9.81f, 0.f};
     bool queriesHitTriggers = true;
     bool autoSyncTransforms = true;
+    std::uint64_t _syncedTransformVersion = 0;
     std::array<std::uint32_t, 32> ignoreMatrix{};
     bool LayersCollide(int a, int b) const;
 

@@ -141,6 +141,8 @@ public:
 
     // Bumped on any change of this transform or an ancestor; lets renderers and physics notice moves.
     std::uint64_t Version() const;
+    // The newest version handed to any transform: unchanged means nothing anywhere has moved since.
+    static std::uint64_t LatestVersion();
 
 private:
     friend class GameObject;
