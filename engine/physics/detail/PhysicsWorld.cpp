@@ -523,13 +523,14 @@ void PhysicsWorld::SyncBody(BodyProxy& b) {
 }
 
 void PhysicsWorld::SyncForQuery() {
-    // Once a frame everything is checked (shape fields included); between queries of one frame, only when
-    // some transform moved, which the global transform version tells without walking the colliders.
     if (_topologyDirty || _syncedFrame != Time::FrameCount()) {
         Sync();
-    } else if (autoSyncTransforms && Transform::LatestVersion() != _syncedTransformVersion) {
-        Sync();
+        return;
     }
+    // Between queries of one frame, only a moved transform sends the world through a check of every
+    // collider; the global transform version tells without walking them. Shape fields edited mid-frame are
+    // picked up by the next frame's check or by Physics::SyncTransforms().
+    if (autoSyncTransforms && Transform::LatestVersion() != _syncedTransformVersion) Sync();
 }
 
 void PhysicsWorld::Sync() {

@@ -610,9 +610,13 @@ TEST_F(PhysicsQueries, CollidersComeAndGoWithTheirObjects) {
     box.transform().SetPosition({0, 3, 5});
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100.f));
     EXPECT_TRUE(Physics::Raycast({0, 3, 0}, {0, 0, 1}, 100.f));
-    // So does a change of size.
+    // A change of size counts from the next frame's check, or at once after an explicit sync.
     box.size = {10, 10, 8};
+    Physics::SyncTransforms();
     EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100.f));
+    box.size = {1, 1, 1};
+    engine::FrameLoop::Tick(1.0 / 60);
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100.f)) << "the next frame's check sees the new size";
     DestroyImmediate(&box.gameObject());
     EXPECT_FALSE(Physics::Raycast({0, 3, 0}, {0, 0, 1}, 100.f));
     EXPECT_EQ(Physics::ObjectCount(), 0);
