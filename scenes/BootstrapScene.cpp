@@ -4,6 +4,7 @@
 #include "engine/scene/Scene.h"
 #include "game/frame/BootstrapLoader.h"
 #include "game/frame/BootstrapLogo.h"
+#include "game/frame/PopupQueueService.h"
 #include "game/audio/GameAudioManager.h"
 #include "game/audio/GameAudioSettings.h"
 #include "game/progress/BuffConfig.h"
@@ -24,6 +25,9 @@ void BuildBootstrap(engine::Scene&) {
     engine::GameObject& audio = engine::GameObject::Create("[GameAudio]");
     audio.AddComponent<game::GameAudioManager>().settings =
         LoadDefinition<game::GameAudioSettings>("audio", "GameAudioSettings");
+
+    // The popup queue outlives the bootstrap scene: the menus hand it their popups.
+    engine::GameObject::Create("[PopupQueue]").AddComponent<game::PopupQueueService>();
 
     loader.logo = BuildLogo();
     loader._adsFade = BuildAdsFader();

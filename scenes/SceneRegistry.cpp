@@ -8,6 +8,7 @@
 #include "scenes/PlaceholderScenes.h"
 #ifdef KORVANTH_DEVTOOLS
 #include "scenes/devtools/PhysicsShowcaseScene.h"
+#include "scenes/devtools/UiShowcaseScene.h"
 #endif
 
 namespace scenes {
@@ -26,6 +27,7 @@ void RegisterAllScenes() {
 #ifdef KORVANTH_DEVTOOLS
     // Development scenes, reached with --scene; not part of a release build.
     SceneManager::RegisterScene("DevPhysicsShowcase", 100, BuildPhysicsShowcase);
+    SceneManager::RegisterScene("DevUiShowcase", 101, BuildUiShowcase);
 #endif
 }
 

@@ -1,1 +1,1 @@
-set(_korvanth_sources ExplosionDemo.cpp)
+set(_korvanth_sources ExplosionDemo.cpp ShowcasePopup.cpp UiShowcaseDirector.cpp)

@@ -24,10 +24,12 @@ void MenuPanelSlideTransition::Awake() {
 void MenuPanelSlideTransition::CollectElements() {
     elements.clear();
     _collectBuffer.clear();
-    // Depth first in hierarchy order, inactive parts included; a nested panel's subtree belongs to that panel.
+    // Depth first in hierarchy order, inactive parts included; a nested panel's subtree belongs to that
+    // panel.
     auto walk = [this](auto& self, engine::Transform& t) -> void {
         engine::GameObject& go = t.gameObject();
-        if (MenuPanelSlideTransition* owner = go.GetComponent<MenuPanelSlideTransition>(); owner && owner != this)
+        if (MenuPanelSlideTransition* owner = go.GetComponent<MenuPanelSlideTransition>();
+            owner && owner != this)
             return;
         go.GetComponents<UiSlideElement>(_collectBuffer);
         for (engine::Transform* child : t.children()) self(self, *child);
@@ -41,7 +43,8 @@ void MenuPanelSlideTransition::CollectElements() {
 void MenuPanelSlideTransition::ComputeMaxDelay() {
     _maxDelay = 0.f;
     for (const auto& ref : elements) {
-        if (const UiSlideElement* element = ref.Get()) _maxDelay = std::max(_maxDelay, element->StartDelaySeconds());
+        if (const UiSlideElement* element = ref.Get())
+            _maxDelay = std::max(_maxDelay, element->StartDelaySeconds());
     }
 }
 

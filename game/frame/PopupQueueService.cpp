@@ -35,7 +35,8 @@ void PopupQueueService::Enqueue(PopupPriority priority, ShowAction showAction) {
     Enqueue(priority, std::move(showAction), nullptr);
 }
 
-void PopupQueueService::Enqueue(PopupPriority priority, ShowAction showAction, engine::GameObject* popupObject) {
+void PopupQueueService::Enqueue(PopupPriority priority, ShowAction showAction,
+                                engine::GameObject* popupObject) {
     if (!showAction) {
         engine::LogWarning(std::string(kTag) + "Ignoring a popup without a show action");
         return;
@@ -60,7 +61,8 @@ void PopupQueueService::Enqueue(PopupPriority priority, ShowAction showAction, e
 
 void PopupQueueService::TryShowNext() {
     for (;;) {
-        engine::Log(std::string(kTag) + "Trying to show next popup. Queue length: " + std::to_string(_queue.size()));
+        engine::Log(std::string(kTag) +
+                    "Trying to show next popup. Queue length: " + std::to_string(_queue.size()));
         if (_isShowingPopup || _queue.empty()) return;
 
         PopupRequest request = std::move(_queue.front());
@@ -99,7 +101,8 @@ void PopupQueueService::TryShowNext() {
 
 void PopupQueueService::OnPopupHidden(std::uint64_t ticket) {
     if (!_isShowingPopup || ticket != _currentTicket) {
-        engine::LogWarning(std::string(kTag) + "Ignoring a hidden report from a popup that is no longer showing");
+        engine::LogWarning(std::string(kTag) +
+                           "Ignoring a hidden report from a popup that is no longer showing");
         return;
     }
     _isShowingPopup = false;

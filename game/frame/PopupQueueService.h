@@ -14,7 +14,8 @@ namespace game {
 class PopupQueueService final : public engine::Component {
 public:
     using HiddenCallback = std::function<void()>;
-    // Shows the popup (or decides not to) and calls the callback once the popup is gone; it may call it at once.
+    // Shows the popup (or decides not to) and calls the callback once the popup is gone; it may call it at
+    // once.
     using ShowAction = std::function<void(HiddenCallback)>;
 
     // Real seconds a shown popup may go without reporting that it was hidden before the queue moves on;

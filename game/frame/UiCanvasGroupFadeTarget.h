@@ -9,8 +9,8 @@ class CanvasGroup;
 
 namespace game {
 
-// Fades a canvas group in real time, driven each frame, so it also runs while the game is paused. The group is
-// interactive and blocks raycasts exactly while it is visible.
+// Fades a canvas group in real time, driven each frame, so it also runs while the game is paused. The group
+// is interactive and blocks raycasts exactly while it is visible.
 class UiCanvasGroupFadeTarget final : public engine::Component, public IUiFadeTarget {
 public:
     engine::Ref<engine::CanvasGroup> canvasGroup;  // empty: the object's own, added when it has none

@@ -71,7 +71,8 @@ void UiFadeTarget::Play(bool show, float duration) {
     _currentRoutine = StartRoutine(Animate(show, duration, startAlpha, startPosition));
 }
 
-engine::Routine UiFadeTarget::Animate(bool show, float duration, float startAlpha, engine::Vec2 startPosition) {
+engine::Routine UiFadeTarget::Animate(bool show, float duration, float startAlpha,
+                                      engine::Vec2 startPosition) {
     const float targetAlpha = show ? 1.f : 0.f;
     const engine::Vec2 targetPosition = show ? _shownAnchoredPosition : _hiddenAnchoredPosition;
     float elapsed = 0.f;

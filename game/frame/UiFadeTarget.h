@@ -20,7 +20,8 @@ public:
     bool _useCanvasGroupFade = true;
     bool _usePositionOffset = false;
     engine::Ref<engine::RectTransform> _target;  // empty: the object's own rect
-    engine::Ref<engine::CanvasGroup> _canvasGroup;  // empty: the target object's group, taken at initialisation
+    engine::Ref<engine::CanvasGroup>
+        _canvasGroup;  // empty: the target object's group, taken at initialisation
     bool _blockRaycastsWhenHidden = true;
     engine::Vec2 _hiddenPositionOffset{0.f, -50.f};
     engine::AnimationCurve _positionCurve = engine::AnimationCurve::EaseInOut(0.f, 0.f, 1.f, 1.f);

@@ -34,9 +34,11 @@ engine::Vec2 UiSlideElement::HiddenOffset() const {
         const bool horizontal = direction == SlideDirection::Left || direction == SlideDirection::Right;
         float canvasSize = 0.f;
         if (engine::Canvas* canvas = GetComponentInParent<engine::Canvas>(true)) {
-            // The root canvas covers the screen in its own units; read the screen now rather than its last layout.
+            // The root canvas covers the screen in its own units; read the screen now rather than its last
+            // layout.
             const float scaleFactor = canvas->rootCanvas()->ScaleFactor();
-            const float screen = static_cast<float>(horizontal ? engine::Screen::width() : engine::Screen::height());
+            const float screen =
+                static_cast<float>(horizontal ? engine::Screen::width() : engine::Screen::height());
             canvasSize = scaleFactor > 0.f ? screen / scaleFactor : screen;
         }
         float ownSize = 0.f;
@@ -47,10 +49,14 @@ engine::Vec2 UiSlideElement::HiddenOffset() const {
         d = canvasSize + ownSize;
     }
     switch (direction) {
-        case SlideDirection::Left: return {-d, 0.f};
-        case SlideDirection::Right: return {d, 0.f};
-        case SlideDirection::Up: return {0.f, d};
-        case SlideDirection::Down: return {0.f, -d};
+        case SlideDirection::Left:
+            return {-d, 0.f};
+        case SlideDirection::Right:
+            return {d, 0.f};
+        case SlideDirection::Up:
+            return {0.f, d};
+        case SlideDirection::Down:
+            return {0.f, -d};
     }
     return {0.f, 0.f};
 }

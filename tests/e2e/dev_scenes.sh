@@ -6,6 +6,8 @@ bin="$1"
 scene="$2"
 frames="$3"
 expect_line="$4"
+need_sound=1
+[ "${5:-}" = "--no-sound" ] && need_sound=0
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 log="$work/run.log"
@@ -13,7 +15,7 @@ log="$work/run.log"
     --screenshot "$work/shot.png" --screenshot-frame $((frames - 5)) --audio-capture "$work/sound.wav" >"$log" 2>&1 \
     || { cat "$log"; echo "FAIL: exit code"; exit 1; }
 grep -qF -- "$expect_line" "$log" || { cat "$log"; echo "FAIL: missing '$expect_line'"; exit 1; }
-python3 - "$work/shot.png" "$work/sound.wav" <<'PY'
+python3 - "$work/shot.png" "$work/sound.wav" "$need_sound" <<'PY'
 import struct, sys, wave, zlib
 png = open(sys.argv[1], 'rb').read()
 assert png[:8] == b'\x89PNG\r\n\x1a\n', 'not a PNG'
@@ -33,6 +35,6 @@ assert distinct > 200, f'the screenshot looks blank ({distinct} distinct pixels)
 w = wave.open(sys.argv[2])
 frames = w.readframes(w.getnframes())
 peak = max(abs(v) for v in struct.unpack(f'<{len(frames) // 2}h', frames))
-assert peak > 1000, f'the soundtrack is silent (peak {peak})'
+assert sys.argv[3] == '0' or peak > 1000, f'the soundtrack is silent (peak {peak})'
 print(f'screenshot: {distinct} distinct pixels; sound peak {peak}')
 PY

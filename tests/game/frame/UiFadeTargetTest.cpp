@@ -152,7 +152,7 @@ TEST_F(UiFadeTargetTest, AnotherTargetMovesAndFadesThatRectOnly) {
     EXPECT_EQ(otherRect.anchoredPosition(), Vec2(100.f, 0.f));
     EXPECT_FLOAT_EQ(otherGroup.alpha, 0.f);
     EXPECT_FALSE(otherGroup.blocksRaycasts);
-    EXPECT_FALSE(host.activeSelf());   // the host object hides
-    EXPECT_TRUE(other.activeSelf());   // the moved one stays
+    EXPECT_FALSE(host.activeSelf());  // the host object hides
+    EXPECT_TRUE(other.activeSelf());  // the moved one stays
     EXPECT_TRUE(hostFade.IsInitialized());
 }
