@@ -8,7 +8,7 @@ BUILD_DIR := build-sanitize
 CMAKE_FLAGS += -DKORVANTH_SANITIZE=ON -DKORVANTH_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 endif
 
-.PHONY: deps configure build run test bench format clean
+.PHONY: deps configure build run test bench format format-check clean
 
 deps:
 	@tools/install-deps.sh
@@ -35,6 +35,9 @@ bench: build
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
+
+format-check: deps
+	@git ls-files '*.h' '*.cpp' | xargs clang-format --dry-run --Werror
 
 clean:
 	@rm -rf build build-sanitize

@@ -36,7 +36,8 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
         if (a == "--headless") {
             o.headless = true;
         } else if (a == "--frames") {
-            if (!value(v) || !ToInt(v, o.frames) || o.frames < 0) return error = "--frames takes a whole number", std::nullopt;
+            if (!value(v) || !ToInt(v, o.frames) || o.frames < 0)
+                return error = "--frames takes a whole number", std::nullopt;
         } else if (a == "--fixed-dt") {
             if (!value(v) || !ToDouble(v, o.fixedDt) || o.fixedDt <= 0.0 || o.fixedDt > 1.0)
                 return error = "--fixed-dt takes seconds between 0 and 1", std::nullopt;
@@ -55,7 +56,8 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             if (!value(o.analytics)) return std::nullopt;
             if (o.analytics != "available" && o.analytics != "unavailable" && o.analytics != "failing" &&
                 o.analytics != "start-fails" && o.analytics != "never-answers")
-                return error = "--analytics takes available, unavailable, failing, start-fails or never-answers",
+                return error =
+                           "--analytics takes available, unavailable, failing, start-fails or never-answers",
                        std::nullopt;
         } else if (a == "--rewarded-ads") {
             if (!value(o.rewardedAds)) return std::nullopt;

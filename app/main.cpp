@@ -9,16 +9,16 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/platform/AnalyticsSdk.h"
+#include "engine/platform/PlatformSettings.h"
 #include "engine/render/GraphicsContext.h"
 #include "engine/render/Renderer.h"
-#include "engine/platform/PlatformSettings.h"
 #include "engine/scene/FrameLoop.h"
+#include "engine/scene/Scene.h"
 #include "engine/sound/AudioSystem.h"
 #include "engine/storage/DataFolder.h"
-#include "game/frame/GameServices.h"
-#include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
 #include "engine/ui/UiSystem.h"
+#include "game/frame/GameServices.h"
 #include "scenes/SceneRegistry.h"
 
 namespace {
@@ -48,8 +48,9 @@ int main(int argc, char** argv) {
     }
     const app::AppOptions& opt = *parsed;
     if (!opt.headless && !HasDisplay()) {
-        std::fputs("korvanth: no display found (DISPLAY and WAYLAND_DISPLAY are unset); run with --headless\n",
-                   stderr);
+        std::fputs(
+            "korvanth: no display found (DISPLAY and WAYLAND_DISPLAY are unset); run with --headless\n",
+            stderr);
         return 1;
     }
 
@@ -99,7 +100,8 @@ int main(int argc, char** argv) {
             dt = std::chrono::duration<double>(now - last).count();
             last = now;
         }
-        if (!opt.screenshot.empty() && frame + 1 == opt.screenshotFrame) renderer->RequestScreenshot(opt.screenshot);
+        if (!opt.screenshot.empty() && frame + 1 == opt.screenshotFrame)
+            renderer->RequestScreenshot(opt.screenshot);
         engine::FrameLoop::Tick(dt);
         context.Value()->Present();
         if (engine::Input::QuitRequested()) {

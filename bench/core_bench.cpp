@@ -53,8 +53,8 @@ void BM_CombatPublish(benchmark::State& state) {
         state, game::PlayerDealtDamageEvent(3, false));
 }
 void BM_MetaPublish(benchmark::State& state) {
-    PublishBench<game::MetaEvents, game::AddBonusStarsEvent, &Receiver::OnStars>(state,
-                                                                                  game::AddBonusStarsEvent(12));
+    PublishBench<game::MetaEvents, game::AddBonusStarsEvent, &Receiver::OnStars>(
+        state, game::AddBonusStarsEvent(12));
 }
 BENCHMARK(BM_CombatPublish)->Arg(1)->Arg(8)->Arg(64);
 BENCHMARK(BM_MetaPublish)->Arg(1)->Arg(8)->Arg(64);

@@ -2,14 +2,14 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "game/audio/GameAudioManager.h"
+#include "game/audio/GameAudioSettings.h"
 #include "game/frame/BootstrapLoader.h"
 #include "game/frame/BootstrapLogo.h"
 #include "game/frame/PopupQueueService.h"
-#include "game/audio/GameAudioManager.h"
-#include "game/audio/GameAudioSettings.h"
 #include "game/progress/BuffConfig.h"
-#include "scenes/SceneAssets.h"
 #include "scenes/BootstrapVisuals.h"
+#include "scenes/SceneAssets.h"
 
 namespace scenes {
 

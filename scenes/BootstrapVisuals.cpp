@@ -2,16 +2,16 @@
 
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/frame/AdPlaceholderView.h"
-#include "game/frame/BootstrapLogo.h"
 #include "game/audio/UiSoundConfig.h"
 #include "game/audio/UiSoundService.h"
+#include "game/frame/AdPlaceholderView.h"
+#include "game/frame/BootstrapLogo.h"
 #include "scenes/SceneAssets.h"
 #include "scenes/UiBuilder.h"
 
@@ -31,13 +31,15 @@ game::BootstrapLogo* BuildLogo() {
     engine::Transform& root = canvas.transform();
     auto& group = canvas.gameObject().AddComponent<engine::CanvasGroup>();
     ui::Image(ui::Fill(root, "Backdrop"), Vec4(0.07f, 0.09f, 0.11f, 1.f));
-    ui::Image(ui::Rect(root, "Emblem", Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0.f, 90.f), Vec2(120.f)), ui::kAccent,
-              "crosshair")
+    ui::Image(ui::Rect(root, "Emblem", Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0.f, 90.f), Vec2(120.f)),
+              ui::kAccent, "crosshair")
         .type = engine::Image::Type::Simple;
-    ui::Label(ui::Rect(root, "Title", Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0.f, -20.f), Vec2(900.f, 110.f)),
-              "KORVANTH", 96.f, ui::kInk, true);
-    ui::Label(ui::Rect(root, "Subtitle", Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0.f, -95.f), Vec2(900.f, 40.f)),
-              "ОПЕРАТОР УДАРНОГО ДРОНА", 26.f, ui::kMuted);
+    ui::Label(
+        ui::Rect(root, "Title", Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0.f, -20.f), Vec2(900.f, 110.f)),
+        "KORVANTH", 96.f, ui::kInk, true);
+    ui::Label(
+        ui::Rect(root, "Subtitle", Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0.f, -95.f), Vec2(900.f, 40.f)),
+        "ОПЕРАТОР УДАРНОГО ДРОНА", 26.f, ui::kMuted);
 
     auto& fade = canvas.gameObject().AddComponent<game::BootstrapLogo>();
     fade._canvasGroup = &group;
@@ -52,8 +54,8 @@ engine::GameObject* BuildAdsFader() {
     ui::Image(ui::Fill(root, "Cover"), Vec4(0.02f, 0.03f, 0.04f, 0.96f));
     auto& panel = ui::Rect(root, "Advert", Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0.f), Vec2(760.f, 420.f));
     ui::Image(panel, Vec4(0.16f, 0.19f, 0.23f, 1.f), "panel");
-    ui::Label(ui::Rect(panel.transform(), "Tag", Vec2(0.5f, 1.f), Vec2(0.5f, 1.f), Vec2(0.5f, 1.f), Vec2(0.f, -30.f),
-                       Vec2(700.f, 40.f)),
+    ui::Label(ui::Rect(panel.transform(), "Tag", Vec2(0.5f, 1.f), Vec2(0.5f, 1.f), Vec2(0.5f, 1.f),
+                       Vec2(0.f, -30.f), Vec2(700.f, 40.f)),
               "РЕКЛАМА", 28.f, ui::kMuted, true);
     ui::Label(ui::Rect(panel.transform(), "Pitch", Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0.f, 30.f),
                        Vec2(700.f, 120.f)),

@@ -17,13 +17,13 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/audio/AmbiencePlayer.h"
+#include "game/audio/SoundEvent.h"
 #include "game/progress/LevelDescription.h"
 #include "game/progress/LevelsConfig.h"
 #include "game/progress/PlayerProgress.h"
 #include "game/progress/ProgressStarsCache.h"
 #include "game/progress/TutorialGlobal.h"
-#include "game/audio/AmbiencePlayer.h"
-#include "game/audio/SoundEvent.h"
 #include "scenes/SceneAssets.h"
 #include "scenes/UiBuilder.h"
 
@@ -38,7 +38,8 @@ namespace render = engine::render;
 void Banner(const std::string& title, const std::string& line1, const std::string& line2) {
     engine::Canvas& canvas = ui::Canvas("Screen", 0);
     engine::Transform& root = canvas.transform();
-    auto& band = ui::Rect(root, "Band", Vec2(0.f, 0.5f), Vec2(1.f, 0.5f), Vec2(0.5f), Vec2(0.f), Vec2(0.f, 260.f));
+    auto& band =
+        ui::Rect(root, "Band", Vec2(0.f, 0.5f), Vec2(1.f, 0.5f), Vec2(0.5f), Vec2(0.f), Vec2(0.f, 260.f));
     ui::Image(band, Vec4(0.05f, 0.07f, 0.09f, 0.72f));
     ui::Label(ui::Rect(band.transform(), "Title", Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0.f, 60.f),
                        Vec2(1100.f, 90.f)),
@@ -102,11 +103,12 @@ void BuildMainMenuVisual(engine::Scene&) {
 }
 
 void BuildMainMenu(engine::Scene&) {
-    auto catalog = engine::AssetDatabase::Default().Load<game::LevelsConfig>("mission_catalogs",
-                                                                              std::string(game::LevelsConfig::DefaultAssetName));
-    const int stars = game::ProgressStarsCache::GetTotalEarnedStars(&game::PlayerProgress::Instance(),
-                                                                     catalog ? catalog.Value().get() : nullptr);
-    Banner("KORVANTH", "ГОЛОВНЕ МЕНЮ", "★ " + std::to_string(stars) + "   ·   the mission console, arsenal and buffs come next");
+    auto catalog = engine::AssetDatabase::Default().Load<game::LevelsConfig>(
+        "mission_catalogs", std::string(game::LevelsConfig::DefaultAssetName));
+    const int stars = game::ProgressStarsCache::GetTotalEarnedStars(
+        &game::PlayerProgress::Instance(), catalog ? catalog.Value().get() : nullptr);
+    Banner("KORVANTH", "ГОЛОВНЕ МЕНЮ",
+           "★ " + std::to_string(stars) + "   ·   the mission console, arsenal and buffs come next");
 }
 
 void BuildTutorialScene(engine::Scene&) {

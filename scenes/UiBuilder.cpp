@@ -26,7 +26,8 @@ engine::Canvas& Canvas(const std::string& name, int sortingOrder, engine::Transf
 }
 
 engine::RectTransform& Rect(engine::Transform& parent, const std::string& name, engine::Vec2 anchorMin,
-                            engine::Vec2 anchorMax, engine::Vec2 pivot, engine::Vec2 position, engine::Vec2 size) {
+                            engine::Vec2 anchorMax, engine::Vec2 pivot, engine::Vec2 position,
+                            engine::Vec2 size) {
     engine::GameObject& go = engine::GameObject::Create(name, &parent);
     auto& rt = engine::RectTransform::Ensure(go);
     rt.SetAnchors(anchorMin, anchorMax);
@@ -58,8 +59,8 @@ engine::Image& Image(engine::RectTransform& rect, const engine::Vec4& color, con
     return image;
 }
 
-engine::Text& Label(engine::RectTransform& rect, const std::string& text, float fontSize, const engine::Vec4& color,
-                    bool bold) {
+engine::Text& Label(engine::RectTransform& rect, const std::string& text, float fontSize,
+                    const engine::Vec4& color, bool bold) {
     auto& label = rect.gameObject().AddComponent<engine::Text>();
     label.text = text;
     label.fontSize = fontSize;
@@ -72,7 +73,8 @@ engine::Text& Label(engine::RectTransform& rect, const std::string& text, float 
 }
 
 engine::Button& Button(engine::Transform& parent, const std::string& name, const std::string& label,
-                       engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size, const engine::Vec4& color) {
+                       engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size,
+                       const engine::Vec4& color) {
     auto& rt = Rect(parent, name, anchor, anchor, engine::Vec2(0.5f), position, size);
     Image(rt, color, "button_rounded");
     auto& button = rt.gameObject().AddComponent<engine::Button>();

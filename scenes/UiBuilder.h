@@ -23,15 +23,17 @@ namespace scenes::ui {
 engine::Canvas& Canvas(const std::string& name, int sortingOrder, engine::Transform* parent = nullptr);
 // A rect anchored between anchorMin and anchorMax, with its pivot, offset and size delta.
 engine::RectTransform& Rect(engine::Transform& parent, const std::string& name, engine::Vec2 anchorMin,
-                            engine::Vec2 anchorMax, engine::Vec2 pivot, engine::Vec2 position, engine::Vec2 size);
+                            engine::Vec2 anchorMax, engine::Vec2 pivot, engine::Vec2 position,
+                            engine::Vec2 size);
 // A rect that fills its parent.
 engine::RectTransform& Fill(engine::Transform& parent, const std::string& name);
 engine::Image& Image(engine::RectTransform& rect, const engine::Vec4& color, const std::string& sprite = "");
-engine::Text& Label(engine::RectTransform& rect, const std::string& text, float fontSize, const engine::Vec4& color,
-                    bool bold = false);
+engine::Text& Label(engine::RectTransform& rect, const std::string& text, float fontSize,
+                    const engine::Vec4& color, bool bold = false);
 // A rounded button with a centred label.
 engine::Button& Button(engine::Transform& parent, const std::string& name, const std::string& label,
-                       engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size, const engine::Vec4& color);
+                       engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size,
+                       const engine::Vec4& color);
 std::shared_ptr<engine::Sprite> Sprite(const std::string& name);
 
 inline constexpr engine::Vec4 kInk{0.93f, 0.95f, 0.97f, 1.f};

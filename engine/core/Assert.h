@@ -5,7 +5,7 @@ namespace engine::detail {
 }
 
 // A bug, not a runtime condition: logs the message and aborts, in every build.
-#define ENGINE_ASSERT(cond, message)                                                \
-    do {                                                                            \
+#define ENGINE_ASSERT(cond, message)                                                     \
+    do {                                                                                 \
         if (!(cond)) ::engine::detail::AssertFailed(#cond, message, __FILE__, __LINE__); \
     } while (0)

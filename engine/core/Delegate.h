@@ -22,9 +22,10 @@ public:
 
     // A member function bound to an object.
     template <typename C, typename M>
-        requires std::is_member_function_pointer_v<M>
-    Delegate(C* object, M method)
-        : _call([object, method](Args... args) -> R { return (object->*method)(std::forward<Args>(args)...); }) {
+    requires std::is_member_function_pointer_v<M> Delegate(C* object, M method)
+        : _call([object, method](Args... args) -> R {
+              return (object->*method)(std::forward<Args>(args)...);
+          }) {
         static_assert(sizeof(M) <= kKeyBytes, "member function pointer too wide for a delegate key");
         _target = static_cast<const void*>(object);
         std::memcpy(_key.data(), &method, sizeof(M));
@@ -40,9 +41,9 @@ public:
 
     // Any other callable: its identity is this delegate and its copies.
     template <typename F>
-        requires(!std::is_same_v<std::remove_cvref_t<F>, Delegate> && std::is_invocable_r_v<R, F&, Args...> &&
-                 !std::is_convertible_v<F, R (*)(Args...)>)
-    Delegate(F&& callable) : _call(std::forward<F>(callable)) {
+    requires(!std::is_same_v<std::remove_cvref_t<F>, Delegate> && std::is_invocable_r_v<R, F&, Args...> &&
+             !std::is_convertible_v<F, R (*)(Args...)>) Delegate(F&& callable)
+        : _call(std::forward<F>(callable)) {
         const std::uint64_t id = NextId();
         std::memcpy(_key.data(), &id, sizeof(id));
         _kind = Kind::Unique;
@@ -50,9 +51,9 @@ public:
 
     // A capture-less lambda converts to a function pointer but is still a distinct handler.
     template <typename F>
-        requires(!std::is_same_v<std::remove_cvref_t<F>, Delegate> && std::is_class_v<std::remove_cvref_t<F>> &&
-                 std::is_convertible_v<F, R (*)(Args...)>)
-    Delegate(F&& callable) : _call(std::forward<F>(callable)) {
+    requires(!std::is_same_v<std::remove_cvref_t<F>, Delegate> && std::is_class_v<std::remove_cvref_t<F>> &&
+             std::is_convertible_v<F, R (*)(Args...)>) Delegate(F&& callable)
+        : _call(std::forward<F>(callable)) {
         const std::uint64_t id = NextId();
         std::memcpy(_key.data(), &id, sizeof(id));
         _kind = Kind::Unique;

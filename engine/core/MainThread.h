@@ -3,7 +3,8 @@
 
 namespace engine {
 
-// Work handed back to the main thread by platform threads; the frame loop runs it once per frame, after input.
+// Work handed back to the main thread by platform threads; the frame loop runs it once per frame, after
+// input.
 class MainThread {
 public:
     static void Post(std::function<void()> work);  // any thread

@@ -15,7 +15,8 @@ std::filesystem::path& Content() {
 
 std::filesystem::path& Generated() {
     static std::filesystem::path p = [] {
-        if (const char* env = std::getenv("KORVANTH_GENERATED"); env && *env) return std::filesystem::path(env);
+        if (const char* env = std::getenv("KORVANTH_GENERATED"); env && *env)
+            return std::filesystem::path(env);
         return std::filesystem::path(KORVANTH_GENERATED_DIR);
     }();
     return p;

@@ -58,7 +58,8 @@ float SignedAngle(const Vec3& from, const Vec3& to, const Vec3& axis) {
 }
 
 bool Approximately(const Vec3& a, const Vec3& b) {
-    return engine::Approximately(a.x, b.x) && engine::Approximately(a.y, b.y) && engine::Approximately(a.z, b.z);
+    return engine::Approximately(a.x, b.x) && engine::Approximately(a.y, b.y) &&
+           engine::Approximately(a.z, b.z);
 }
 
 Quat Identity() { return Quat(1.f, 0.f, 0.f, 0.f); }

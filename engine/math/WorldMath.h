@@ -20,9 +20,9 @@ Vec3 Cross(const Vec3& a, const Vec3& b);
 Vec3 Lerp(const Vec3& a, const Vec3& b, float t);  // t clamped to 0..1
 Vec3 MoveTowards(const Vec3& current, const Vec3& target, float maxDistance);
 Vec3 ProjectOnPlane(const Vec3& v, const Vec3& normal);
-float Angle(const Vec3& from, const Vec3& to);        // degrees, 0..180
+float Angle(const Vec3& from, const Vec3& to);  // degrees, 0..180
 float SignedAngle(const Vec3& from, const Vec3& to, const Vec3& axis);
-bool Approximately(const Vec3& a, const Vec3& b);     // each component by the scalar rule
+bool Approximately(const Vec3& a, const Vec3& b);  // each component by the scalar rule
 
 Quat Identity();
 Quat AngleAxis(float degrees, const Vec3& axis);

@@ -10,8 +10,8 @@
 #include "engine/core/MainThread.h"
 #include "engine/platform/PlatformSettings.h"
 #include "engine/scene/FrameLoop.h"
-#include "engine/time/Time.h"
 #include "engine/storage/DataFolder.h"
+#include "engine/time/Time.h"
 
 namespace engine::platform {
 namespace {
@@ -28,19 +28,28 @@ std::vector<Pending> g_pending;
 
 const char* ToString(DependencyStatus s) {
     switch (s) {
-        case DependencyStatus::Available: return "Available";
-        case DependencyStatus::UnavailableDisabled: return "UnavailableDisabled";
-        case DependencyStatus::UnavailableInvalid: return "UnavailableInvalid";
-        case DependencyStatus::UnavailableMissing: return "UnavailableMissing";
-        case DependencyStatus::UnavailablePermission: return "UnavailablePermission";
-        case DependencyStatus::UnavailableUpdating: return "UnavailableUpdating";
-        case DependencyStatus::UnavailableUpdaterequired: return "UnavailableUpdaterequired";
-        case DependencyStatus::UnavailableOther: return "UnavailableOther";
+        case DependencyStatus::Available:
+            return "Available";
+        case DependencyStatus::UnavailableDisabled:
+            return "UnavailableDisabled";
+        case DependencyStatus::UnavailableInvalid:
+            return "UnavailableInvalid";
+        case DependencyStatus::UnavailableMissing:
+            return "UnavailableMissing";
+        case DependencyStatus::UnavailablePermission:
+            return "UnavailablePermission";
+        case DependencyStatus::UnavailableUpdating:
+            return "UnavailableUpdating";
+        case DependencyStatus::UnavailableUpdaterequired:
+            return "UnavailableUpdaterequired";
+        case DependencyStatus::UnavailableOther:
+            return "UnavailableOther";
     }
     return "UnavailableOther";
 }
 
-std::optional<std::string> AnalyticsSdk::CheckAndFixDependenciesAsync(std::function<void(DependencyCheckOutcome)> done) {
+std::optional<std::string> AnalyticsSdk::CheckAndFixDependenciesAsync(
+    std::function<void(DependencyCheckOutcome)> done) {
     const PlatformSettings settings = PlatformSettings::Current();
     if (settings.analytics == "start-fails") return std::string("the dependency checker is not available");
     if (settings.analytics == "never-answers") return std::nullopt;
@@ -105,7 +114,8 @@ void AnalyticsSdk::LogEvent(std::string_view name, const std::vector<AnalyticsPa
                        .count();
     const auto dir = DataFolder::EnsureExists();
     if (!dir) {
-        LogTo(LogLevel::Warning, "platform", "analytics: no data folder, event dropped: " + std::string(name));
+        LogTo(LogLevel::Warning, "platform",
+              "analytics: no data folder, event dropped: " + std::string(name));
         return;
     }
     std::ofstream out(dir.Value() / "analytics.jsonl", std::ios::app);

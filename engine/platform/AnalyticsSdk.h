@@ -35,8 +35,8 @@ struct AnalyticsParameter {
 };
 
 struct DependencyCheckOutcome {
-    bool faulted = false;        // the check itself failed or was cancelled
-    std::string error;           // its text when faulted
+    bool faulted = false;  // the check itself failed or was cancelled
+    std::string error;     // its text when faulted
     DependencyStatus status = DependencyStatus::UnavailableOther;
 };
 
@@ -44,7 +44,8 @@ class AnalyticsSdk {
 public:
     // Starts the check; `done` runs later on the main thread (through MainThread), never inside this call.
     // Returns an error text when the check cannot even be started.
-    static std::optional<std::string> CheckAndFixDependenciesAsync(std::function<void(DependencyCheckOutcome)> done);
+    static std::optional<std::string> CheckAndFixDependenciesAsync(
+        std::function<void(DependencyCheckOutcome)> done);
     static AnalyticsApp DefaultInstance();
     static void LogEvent(std::string_view name, const std::vector<AnalyticsParameter>& parameters = {});
     // Forgets checks that have not answered yet (shutdown, tests).

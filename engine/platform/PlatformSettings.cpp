@@ -27,7 +27,8 @@ void PlatformSettings::LoadFromDataFolder() {
         s.rewardedAdSeconds = j.value("rewardedAdSeconds", s.rewardedAdSeconds);
         s.attributionKey = j.value("attributionKey", s.attributionKey);
     } catch (const std::exception& e) {
-        LogTo(LogLevel::Warning, "platform", path.string() + ": ignored, not valid settings (" + e.what() + ")");
+        LogTo(LogLevel::Warning, "platform",
+              path.string() + ": ignored, not valid settings (" + e.what() + ")");
     }
 }
 

@@ -8,8 +8,8 @@
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/routine/AsyncOperation.h"
-#include "engine/scene/Object.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
 #include "engine/time/Time.h"
 
 namespace engine {
@@ -193,12 +193,24 @@ void Routines::StepFrame() {
         if (frame <= t.waitFrame) continue;
         bool ready = false;
         switch (t.wait.kind) {
-            case WaitAwaiter::Kind::NextFrame: ready = true; break;
-            case WaitAwaiter::Kind::Seconds: ready = Time::GameTime() >= t.wakeTime; break;
-            case WaitAwaiter::Kind::RealSeconds: ready = Time::UnscaledTime() >= t.wakeTime; break;
-            case WaitAwaiter::Kind::Until: ready = !t.wait.predicate || t.wait.predicate(); break;
-            case WaitAwaiter::Kind::Async: ready = !t.wait.operation || t.wait.operation->isDone(); break;
-            case WaitAwaiter::Kind::EndOfFrame: ready = false; break;
+            case WaitAwaiter::Kind::NextFrame:
+                ready = true;
+                break;
+            case WaitAwaiter::Kind::Seconds:
+                ready = Time::GameTime() >= t.wakeTime;
+                break;
+            case WaitAwaiter::Kind::RealSeconds:
+                ready = Time::UnscaledTime() >= t.wakeTime;
+                break;
+            case WaitAwaiter::Kind::Until:
+                ready = !t.wait.predicate || t.wait.predicate();
+                break;
+            case WaitAwaiter::Kind::Async:
+                ready = !t.wait.operation || t.wait.operation->isDone();
+                break;
+            case WaitAwaiter::Kind::EndOfFrame:
+                ready = false;
+                break;
         }
         if (ready) Resume(*S().tasks[i]);
     }

@@ -19,7 +19,9 @@ public:
         RoutineTask* task = nullptr;
         std::coroutine_handle<> continuation;  // the routine that awaits this one, if nested
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
@@ -95,7 +97,7 @@ public:
     static void Stop(RoutineHandle handle);
     static void StopAllOf(const Component* owner);
     static bool IsRunning(RoutineHandle handle);
-    static void StepFrame();       // resumes routines waiting on a frame, on time, on a predicate or an operation
+    static void StepFrame();  // resumes routines waiting on a frame, on time, on a predicate or an operation
     static void StepEndOfFrame();  // resumes routines waiting for the end of the frame
     static std::size_t Count();
     static void Reset();  // stops every routine

@@ -37,7 +37,8 @@ State& L() {
 }
 
 bool Before(const Component* a, const Component* b) {
-    if (a->ExecutionPriority() != b->ExecutionPriority()) return a->ExecutionPriority() < b->ExecutionPriority();
+    if (a->ExecutionPriority() != b->ExecutionPriority())
+        return a->ExecutionPriority() < b->ExecutionPriority();
     return a->InstanceId() < b->InstanceId();
 }
 
@@ -127,7 +128,8 @@ void Lifecycle::RunStarts() {
     State& s = L();
     if (!s.pendingUpdate.empty()) {
         auto dead = [](Component* c) { return c == nullptr || c->_destroyed; };
-        s.updateList.erase(std::remove_if(s.updateList.begin(), s.updateList.end(), dead), s.updateList.end());
+        s.updateList.erase(std::remove_if(s.updateList.begin(), s.updateList.end(), dead),
+                           s.updateList.end());
         s.pendingUpdate.erase(std::remove_if(s.pendingUpdate.begin(), s.pendingUpdate.end(), dead),
                               s.pendingUpdate.end());
         std::sort(s.pendingUpdate.begin(), s.pendingUpdate.end(), Before);
@@ -163,7 +165,8 @@ void Lifecycle::RunPhase(void (Component::*hook)()) {
     auto& list = L().updateList;
     for (std::size_t i = 0, n = list.size(); i < n; ++i) {
         Component* c = list[i];
-        if (c && c->_started && !c->_destroyed && c->_enabled && c->gameObject().activeInHierarchy()) (c->*hook)();
+        if (c && c->_started && !c->_destroyed && c->_enabled && c->gameObject().activeInHierarchy())
+            (c->*hook)();
     }
 }
 

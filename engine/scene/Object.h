@@ -1,13 +1,13 @@
 #pragma once
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <type_traits>
 
 namespace engine {
 
-// A slot in the process's object table: a destroyed object's slot gets a new generation, so every handle to it
-// reads as null from then on.
+// A slot in the process's object table: a destroyed object's slot gets a new generation, so every handle to
+// it reads as null from then on.
 struct ObjectHandle {
     std::uint32_t index = 0;
     std::uint32_t generation = 0;
@@ -49,8 +49,7 @@ public:
     }
     Ref(T& object) : Ref(&object) {}
     template <typename U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(other.Get()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
     T* Get() const { return _ptr && Object::IsAlive(_handle) ? _ptr : nullptr; }
     T* operator->() const { return Get(); }

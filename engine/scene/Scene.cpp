@@ -214,7 +214,8 @@ void SceneManager::ProcessPendingLoads() {
         if (r.mode == LoadSceneMode::Single || !M().active) SetActiveScene(&ref);
         Lifecycle::EndBuild();
         LogTo(LogLevel::Info, "engine",
-              std::string("SceneManager: loaded '") + r.name + (r.mode == LoadSceneMode::Single ? "'" : "' (additive)"));
+              std::string("SceneManager: loaded '") + r.name +
+                  (r.mode == LoadSceneMode::Single ? "'" : "' (additive)"));
         r.op->Complete();
         sceneLoaded.Invoke(ref, r.mode);
     }

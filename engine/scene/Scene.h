@@ -46,7 +46,7 @@ public:
     static const std::string* NameOfBuildIndex(int buildIndex);
 
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name,
-                                                         LoadSceneMode mode = LoadSceneMode::Single);
+                                                          LoadSceneMode mode = LoadSceneMode::Single);
     static std::shared_ptr<AsyncOperation> UnloadSceneAsync(const std::string& name);
     // Makes an empty loaded scene at once (tests, tools); it becomes active when none is.
     static Scene& CreateScene(const std::string& name);

@@ -85,9 +85,7 @@ Vec3 Transform::InverseTransformPoint(const Vec3& p) const {
 }
 Vec3 Transform::TransformDirection(const Vec3& d) const { return rotation() * d; }
 Vec3 Transform::InverseTransformDirection(const Vec3& d) const { return glm::inverse(rotation()) * d; }
-Vec3 Transform::TransformVector(const Vec3& v) const {
-    return Vec3(LocalToWorldMatrix() * Vec4(v, 0.f));
-}
+Vec3 Transform::TransformVector(const Vec3& v) const { return Vec3(LocalToWorldMatrix() * Vec4(v, 0.f)); }
 
 void Transform::Translate(const Vec3& delta, bool worldSpace) {
     SetPosition(position() + (worldSpace ? delta : TransformDirection(delta)));
@@ -148,7 +146,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
             _localRotation = glm::normalize(glm::inverse(newParent->rotation()) * worldRot);
             const Vec3 ps = newParent->lossyScale();
             auto safeDiv = [](float a, float b) { return b != 0.f ? a / b : a; };
-            _localScale = Vec3(safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z));
+            _localScale =
+                Vec3(safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z));
         } else {
             _localPosition = worldPos;
             _localRotation = worldRot;

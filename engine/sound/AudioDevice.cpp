@@ -3,9 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <vector>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/sound/Mixer.h"
@@ -93,7 +93,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<AudioDevice> AudioDevice::Open(AudioDeviceKind kind, Mixer& mixer, std::vector<float>* capture) {
+std::unique_ptr<AudioDevice> AudioDevice::Open(AudioDeviceKind kind, Mixer& mixer,
+                                               std::vector<float>* capture) {
     if (kind == AudioDeviceKind::System) {
         if (auto device = SdlAudioDevice::TryOpen(mixer)) return device;
     }

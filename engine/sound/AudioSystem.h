@@ -14,8 +14,8 @@ public:
     // Opens the device (System falls back to silence with a log line) and, for a null device, feeds it from
     // the frame loop's AfterFrame hook at the frame's real-time pace. Calling it again replaces the device.
     static void Init(AudioDeviceKind kind);
-    // Before Init: a null device keeps what it mixes, and Shutdown writes it to `file` as a WAV (headless runs
-    // checked by ear or by tools).
+    // Before Init: a null device keeps what it mixes, and Shutdown writes it to `file` as a WAV (headless
+    // runs checked by ear or by tools).
     static void CaptureTo(std::filesystem::path file);
     // Closes the device and empties the clip cache; voices keep their state but fall silent.
     static void Shutdown();

@@ -22,5 +22,6 @@ class AssetReader;
 
 namespace game {
 // Reads a category by its name ("Ambient", "PlayerWeapon", ...) from a definition.
-AudioCategory ReadAudioCategory(const engine::AssetReader& reader, const char* key, AudioCategory defaultValue);
+AudioCategory ReadAudioCategory(const engine::AssetReader& reader, const char* key,
+                                AudioCategory defaultValue);
 }  // namespace game

@@ -21,6 +21,8 @@ int GameAudio::PlayMusic(const SoundEvent* sound, const engine::Object* owner, f
     return GameAudioManager::Instance().StartSustained(sound, owner, sound && sound->Loop(), fadeInSeconds);
 }
 
-void GameAudio::StopAllAmbience(float fadeSeconds) { GameAudioManager::Instance().StopAllAmbience(fadeSeconds); }
+void GameAudio::StopAllAmbience(float fadeSeconds) {
+    GameAudioManager::Instance().StopAllAmbience(fadeSeconds);
+}
 
 }  // namespace game

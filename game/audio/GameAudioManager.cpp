@@ -70,7 +70,8 @@ const GameAudioSettings& GameAudioManager::Settings() {
 float GameAudioManager::Now() { return static_cast<float>(engine::Time::UnscaledTime()); }
 
 float GameAudioManager::UserVolume(AudioCategory category) {
-    return category == AudioCategory::Ambient ? AudioSettings::GetMusicValue() : AudioSettings::GetVolumeValue();
+    return category == AudioCategory::Ambient ? AudioSettings::GetMusicValue()
+                                              : AudioSettings::GetVolumeValue();
 }
 
 engine::render::Camera* GameAudioManager::FindCamera() {
@@ -99,14 +100,16 @@ bool GameAudioManager::TryComputeSpatial(const SoundEvent& sound, const engine::
     return true;
 }
 
-void GameAudioManager::PlayOneShot(const SoundEvent* sound, bool hasPosition, const engine::Vec3& worldPosition) {
+void GameAudioManager::PlayOneShot(const SoundEvent* sound, bool hasPosition,
+                                   const engine::Vec3& worldPosition) {
     if (!sound || !sound->HasClips()) return;
     const auto clip = sound->PickClip();
     if (!clip) return;
     const GameAudioSettings& s = Settings();
     const GameAudioSettings::CategorySettings cat = s.GetCategory(sound->Category());
     float spatialVolume = 1.f, pan = 0.f;
-    if (hasPosition && sound->Spatial() && !TryComputeSpatial(*sound, worldPosition, spatialVolume, pan)) return;
+    if (hasPosition && sound->Spatial() && !TryComputeSpatial(*sound, worldPosition, spatialVolume, pan))
+        return;
 
     const int c = static_cast<int>(sound->Category());
     if (cat.maxConcurrent > 0 && _activeByCategory[c] >= cat.maxConcurrent) {
@@ -123,7 +126,8 @@ void GameAudioManager::PlayOneShot(const SoundEvent* sound, bool hasPosition, co
     const float picked = sound->PickVolume();
     const float pitch = sound->PickPitch();
     source->clip = clip;
-    source->volume = engine::Clamp01(picked * cat.volume * s.MasterVolume() * spatialVolume * UserVolume(sound->Category()));
+    source->volume = engine::Clamp01(picked * cat.volume * s.MasterVolume() * spatialVolume *
+                                     UserVolume(sound->Category()));
     source->pitch = pitch;
     source->panStereo = pan;
     source->loop = false;
@@ -168,8 +172,8 @@ int GameAudioManager::StartSustained(const SoundEvent* sound, const engine::Obje
 
 float GameAudioManager::LoopVolume(const Loop& loop) {
     const GameAudioSettings& s = Settings();
-    return engine::Clamp01(loop.Fade * loop.BaseVolume * s.GetCategory(loop.Category).volume * s.MasterVolume() *
-                           UserVolume(loop.Category));
+    return engine::Clamp01(loop.Fade * loop.BaseVolume * s.GetCategory(loop.Category).volume *
+                           s.MasterVolume() * UserVolume(loop.Category));
 }
 
 void GameAudioManager::StopLoop(int handle) {

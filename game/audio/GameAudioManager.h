@@ -35,7 +35,8 @@ public:
     static void ResetStatics();
 
     void PlayOneShot(const SoundEvent* sound, bool hasPosition, const engine::Vec3& worldPosition);
-    int StartSustained(const SoundEvent* sound, const engine::Object* owner, bool looping, float fadeInSeconds);
+    int StartSustained(const SoundEvent* sound, const engine::Object* owner, bool looping,
+                       float fadeInSeconds);
     void StopLoop(int handle);
     void StopAllAmbience(float fadeSeconds);
 

@@ -6,7 +6,7 @@ namespace game {
 
 std::vector<GameAudioSettings::CategorySettings> GameAudioSettings::DefaultCategories() {
     return {
-        {AudioCategory::Ambient, 0, 0.7f, false},     {AudioCategory::PlayerWeapon, 0, 1.0f, false},
+        {AudioCategory::Ambient, 0, 0.7f, false},      {AudioCategory::PlayerWeapon, 0, 1.0f, false},
         {AudioCategory::PlayerImpact, 0, 0.9f, false}, {AudioCategory::EnemyWeapon, 5, 0.8f, true},
         {AudioCategory::Death, 4, 0.9f, true},         {AudioCategory::UI, 4, 1.0f, true},
         {AudioCategory::Special, 4, 1.0f, true},

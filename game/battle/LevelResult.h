@@ -9,7 +9,7 @@ struct LevelResult {
     int LevelIndex = 0;  // 1-based mission number
     int EnemiesKilled = 0;
     int EnemiesTotal = 0;
-    int StarsEarned = 0;  // 0 for a loss
+    int StarsEarned = 0;       // 0 for a loss
     std::string DefeatReason;  // empty for a win
 
     static LevelResult CreateWin(int levelIndex, int killed, int total, int starsEarned) {
@@ -17,7 +17,8 @@ struct LevelResult {
     }
     // A null reason becomes the empty string.
     static LevelResult CreateLose(int levelIndex, int killed, int total, const char* defeatReason) {
-        return LevelResult{false, levelIndex, killed, total, 0, defeatReason ? std::string(defeatReason) : std::string()};
+        return LevelResult{false, levelIndex, killed,
+                           total, 0,          defeatReason ? std::string(defeatReason) : std::string()};
     }
     static LevelResult CreateLose(int levelIndex, int killed, int total, std::string defeatReason) {
         return LevelResult{false, levelIndex, killed, total, 0, std::move(defeatReason)};

@@ -12,7 +12,8 @@ namespace game {
 
 const char* ToString(ADRewardsPlacement placement) {
     switch (placement) {
-        case ADRewardsPlacement::BUFF_REWARD: return "BUFF_REWARD";
+        case ADRewardsPlacement::BUFF_REWARD:
+            return "BUFF_REWARD";
     }
     return "BUFF_REWARD";
 }

@@ -31,7 +31,8 @@ void AdPlaceholderView::OnClose() {
 }
 
 void AdPlaceholderView::OnDestroy() {
-    if (engine::Button* b = closeButton.Get()) b->onClick -= engine::Event<>::Handler(this, &AdPlaceholderView::OnClose);
+    if (engine::Button* b = closeButton.Get())
+        b->onClick -= engine::Event<>::Handler(this, &AdPlaceholderView::OnClose);
 }
 
 }  // namespace game

@@ -21,11 +21,12 @@ std::shared_ptr<engine::AsyncOperation> AnalyticsSdkService::InitializeAsync() {
     if (_initTask) return _initTask;
     _initTask = std::make_shared<engine::AsyncOperation>();
     auto task = _initTask;
-    const auto startError = AnalyticsSdk::CheckAndFixDependenciesAsync([task](engine::platform::DependencyCheckOutcome o) {
-        if (task != _initTask || _initializationCompleted) return;  // reset or given up meanwhile
-        ApplyDependencyResult(o);
-        Complete();
-    });
+    const auto startError =
+        AnalyticsSdk::CheckAndFixDependenciesAsync([task](engine::platform::DependencyCheckOutcome o) {
+            if (task != _initTask || _initializationCompleted) return;  // reset or given up meanwhile
+            ApplyDependencyResult(o);
+            Complete();
+        });
     if (startError) {
         engine::LogError("AnalyticsSdkService: не вдалося запустити перевірку залежностей: " + *startError);
         _status = DependencyStatus::UnavailableOther;

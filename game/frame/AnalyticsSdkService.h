@@ -10,8 +10,8 @@ namespace game {
 // Starts the analytics SDK once and keeps the outcome of its dependency check.
 class AnalyticsSdkService {
 public:
-    // Starts the check once; later calls return the same pending start-up. Completes when the outcome has been
-    // applied, whatever it was.
+    // Starts the check once; later calls return the same pending start-up. Completes when the outcome has
+    // been applied, whatever it was.
     static std::shared_ptr<engine::AsyncOperation> InitializeAsync();
 
     static bool IsReady() { return _isReady; }
@@ -30,7 +30,8 @@ private:
 
     static inline bool _isReady = false;
     static inline bool _initializationCompleted = false;
-    static inline engine::platform::DependencyStatus _status = engine::platform::DependencyStatus::UnavailableOther;
+    static inline engine::platform::DependencyStatus _status =
+        engine::platform::DependencyStatus::UnavailableOther;
     static inline std::optional<engine::platform::AnalyticsApp> _app;
     static inline std::shared_ptr<engine::AsyncOperation> _initTask;
 };

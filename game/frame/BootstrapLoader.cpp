@@ -64,7 +64,8 @@ engine::Routine BootstrapLoader::LoadSequence() {
         co_return;
     }
 
-    co_await engine::Await(engine::SceneManager::LoadSceneAsync("MainMenuVisual", engine::LoadSceneMode::Additive));
+    co_await engine::Await(
+        engine::SceneManager::LoadSceneAsync("MainMenuVisual", engine::LoadSceneMode::Additive));
     co_await engine::Await(engine::SceneManager::LoadSceneAsync("MainMenu", engine::LoadSceneMode::Additive));
 
     if (engine::SceneManager::IsLoaded("MainMenu")) {

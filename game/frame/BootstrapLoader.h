@@ -10,8 +10,8 @@ namespace game {
 class BootstrapLogo;
 struct BuffConfig;
 
-// Runs the start-up: frame rate, event buses, analytics SDK, advertisements; then the tutorial scene on a first
-// run, or the two main-menu scenes.
+// Runs the start-up: frame rate, event buses, analytics SDK, advertisements; then the tutorial scene on a
+// first run, or the two main-menu scenes.
 class BootstrapLoader final : public engine::Component {
 public:
     engine::Ref<BootstrapLogo> logo;

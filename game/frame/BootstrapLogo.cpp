@@ -17,7 +17,8 @@ engine::Routine BootstrapLogo::Fade() {
     float elapsed = 0.f;
     while (elapsed < d) {
         elapsed += engine::Time::DeltaTime();
-        if (engine::CanvasGroup* g = _canvasGroup.Get()) g->alpha = start * (1.f - engine::Clamp01(elapsed / d));
+        if (engine::CanvasGroup* g = _canvasGroup.Get())
+            g->alpha = start * (1.f - engine::Clamp01(elapsed / d));
         co_await engine::NextFrame();
     }
     if (engine::CanvasGroup* g = _canvasGroup.Get()) g->alpha = 0.f;

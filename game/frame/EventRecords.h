@@ -20,7 +20,8 @@ enum class ArsenalCameraTarget : std::uint8_t { MenuIdle = 0, Default = 1, Weapo
 struct CameraShakeRequestedEvent {
     CameraShakeRequestedEvent(std::string_view shakeId, float intensityMultiplier);
     CameraShakeRequestedEvent(const char* shakeId, float intensityMultiplier)
-        : CameraShakeRequestedEvent(shakeId ? std::string_view(shakeId) : std::string_view(), intensityMultiplier) {}
+        : CameraShakeRequestedEvent(shakeId ? std::string_view(shakeId) : std::string_view(),
+                                    intensityMultiplier) {}
 
     const std::string ShakeId;
     const float IntensityMultiplier;
@@ -63,7 +64,8 @@ struct AddBonusStarsEvent {
 };
 
 struct BuffActivatedEvent {
-    BuffActivatedEvent(BuffId id, std::int64_t expiryUnixSeconds) : Id(id), ExpiryUnixSeconds(expiryUnixSeconds) {}
+    BuffActivatedEvent(BuffId id, std::int64_t expiryUnixSeconds)
+        : Id(id), ExpiryUnixSeconds(expiryUnixSeconds) {}
     const BuffId Id;
     const std::int64_t ExpiryUnixSeconds;
 };
@@ -79,7 +81,8 @@ struct ItemUnlockAcknowledgedEvent {
 };
 
 struct CommanderProfileChangedEvent {
-    CommanderProfileChangedEvent(std::int32_t iconIndex, std::int32_t firstWordIndex, std::int32_t secondWordIndex)
+    CommanderProfileChangedEvent(std::int32_t iconIndex, std::int32_t firstWordIndex,
+                                 std::int32_t secondWordIndex)
         : IconIndex(iconIndex), FirstWordIndex(firstWordIndex), SecondWordIndex(secondWordIndex) {}
     const std::int32_t IconIndex;
     const std::int32_t FirstWordIndex;
@@ -88,7 +91,8 @@ struct CommanderProfileChangedEvent {
 
 // Which showroom view the arsenal wants: a weapon type's, or one of the two fixed views.
 struct ArsenalCameraFocusEvent {
-    explicit ArsenalCameraFocusEvent(ProjectileType type) : Target(ArsenalCameraTarget::WeaponType), Type(type) {}
+    explicit ArsenalCameraFocusEvent(ProjectileType type)
+        : Target(ArsenalCameraTarget::WeaponType), Type(type) {}
 
     static const ArsenalCameraFocusEvent MenuIdle;
     static const ArsenalCameraFocusEvent Default;
@@ -97,7 +101,8 @@ struct ArsenalCameraFocusEvent {
     const ProjectileType Type;
 
 private:
-    explicit ArsenalCameraFocusEvent(ArsenalCameraTarget target) : Target(target), Type(ProjectileType::Bullet) {}
+    explicit ArsenalCameraFocusEvent(ArsenalCameraTarget target)
+        : Target(target), Type(ProjectileType::Bullet) {}
 };
 
 inline const ArsenalCameraFocusEvent ArsenalCameraFocusEvent::MenuIdle{ArsenalCameraTarget::MenuIdle};

@@ -12,7 +12,9 @@ using engine::platform::AnalyticsParameter;
 using engine::platform::AnalyticsSdk;
 using engine::platform::AnalyticsValue;
 
-AnalyticsParameter Int(const char* key, int value) { return {key, AnalyticsValue(static_cast<std::int64_t>(value))}; }
+AnalyticsParameter Int(const char* key, int value) {
+    return {key, AnalyticsValue(static_cast<std::int64_t>(value))};
+}
 AnalyticsParameter Text(const char* key, const std::optional<std::string>& value) {
     return {key, value ? AnalyticsValue(*value) : AnalyticsValue(std::monostate{})};
 }
@@ -30,7 +32,9 @@ int GameAnalytics::SnapToTen(float percent) {
 }
 
 void GameAnalytics::LogGameStart() { Send("game_start"); }
-void GameAnalytics::LogTutorStep(int stepNumber) { Send("tutor_step_complete", {Int("tutor_step", stepNumber)}); }
+void GameAnalytics::LogTutorStep(int stepNumber) {
+    Send("tutor_step_complete", {Int("tutor_step", stepNumber)});
+}
 void GameAnalytics::LogMissionStart(int missionId) { Send("mission_start", {Int("mission_id", missionId)}); }
 void GameAnalytics::LogMissionExit(int missionId) { Send("mission_end", {Int("mission_id", missionId)}); }
 void GameAnalytics::LogMissionFirstComplete(int missionId) {
@@ -55,15 +59,15 @@ void GameAnalytics::LogMissionLaunch(int missionId, const std::optional<std::str
          {Text("weapon_cat1", weaponCat1), Text("weapon_cat2", weaponCat2), Text("weapon_cat3", weaponCat3)});
 }
 
-void GameAnalytics::LogMissionExit(int missionId, const std::optional<std::string>& exitReason, int unitsKilled,
-                                   float ammoPercent, float allyHpPercent) {
+void GameAnalytics::LogMissionExit(int missionId, const std::optional<std::string>& exitReason,
+                                   int unitsKilled, float ammoPercent, float allyHpPercent) {
     Send("mission_exit_lvl_" + std::to_string(missionId),
-         {Text("exit_reason", exitReason), Int("units_killed", unitsKilled), Int("ammo_percent", SnapToTen(ammoPercent)),
-          Int("ally_hp_percent", SnapToTen(allyHpPercent))});
+         {Text("exit_reason", exitReason), Int("units_killed", unitsKilled),
+          Int("ammo_percent", SnapToTen(ammoPercent)), Int("ally_hp_percent", SnapToTen(allyHpPercent))});
 }
 
-void GameAnalytics::LogMissionCompleted(int missionId, int starsEarned, float ammoPercent, float allyHpPercent,
-                                        int objectiveDone) {
+void GameAnalytics::LogMissionCompleted(int missionId, int starsEarned, float ammoPercent,
+                                        float allyHpPercent, int objectiveDone) {
     Send("mission_complete_lvl_" + std::to_string(missionId),
          {Int("stars_count", starsEarned), Int("ammo_percent", SnapToTen(ammoPercent)),
           Int("ally_hp_percent", SnapToTen(allyHpPercent)), Int("objective_done", objectiveDone)});

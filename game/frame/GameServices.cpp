@@ -22,7 +22,8 @@ void InstallGameServices() {
     if (!db.HasKind("ui_sounds")) db.RegisterKind<UiSoundConfig>("ui_sounds", &UiSoundConfig::Parse);
 
     ProgressAnalytics::SetStarsEarnedHandler([](int total) { GameAnalytics::LogStarsEarned(total); });
-    ProgressAnalytics::SetBuffActivatedHandler([](BuffId id) { GameAnalytics::LogBuffActivated(static_cast<int>(id)); });
+    ProgressAnalytics::SetBuffActivatedHandler(
+        [](BuffId id) { GameAnalytics::LogBuffActivated(static_cast<int>(id)); });
     LevelsConfig::SetTransitionRunner([](std::function<void()> followUp) {
         ADService::ShowInterAds(ADInterPlacement::MainMenuToLevel, followUp);
     });

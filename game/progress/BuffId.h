@@ -3,7 +3,8 @@
 
 namespace game {
 
-// Names a buff in the definitions, the buff save (by decimal value), the meta events and the mission snapshot.
+// Names a buff in the definitions, the buff save (by decimal value), the meta events and the mission
+// snapshot.
 enum class BuffId : std::uint8_t {
     EnemyOutline = 0,
     AmmoBoost = 1,

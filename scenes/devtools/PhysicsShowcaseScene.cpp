@@ -31,7 +31,8 @@ std::shared_ptr<render::Material> Lit(const Vec4& color) {
 }
 
 engine::GameObject& Solid(const char* name, const std::shared_ptr<render::Mesh>& mesh,
-                          const std::shared_ptr<render::Material>& material, const Vec3& position, const Vec3& size) {
+                          const std::shared_ptr<render::Material>& material, const Vec3& position,
+                          const Vec3& size) {
     engine::GameObject& go = engine::GameObject::Create(name);
     go.transform().SetPosition(position);
     go.AddComponent<render::MeshFilter>().mesh = mesh;
@@ -111,8 +112,8 @@ void BuildPhysicsShowcase(engine::Scene&) {
     light.intensity = 1.2f;
     render::RenderSettings::sun = &light;
 
-    Solid("Ground", render::Mesh::CreateBox(Vec3(1.f)), Lit(Vec4(0.36f, 0.42f, 0.3f, 1.f)), Vec3(0.f, -0.5f, 0.f),
-          Vec3(1.f))
+    Solid("Ground", render::Mesh::CreateBox(Vec3(1.f)), Lit(Vec4(0.36f, 0.42f, 0.3f, 1.f)),
+          Vec3(0.f, -0.5f, 0.f), Vec3(1.f))
         .transform()
         .SetLocalScale(Vec3(60.f, 1.f, 60.f));
 
@@ -124,8 +125,8 @@ void BuildPhysicsShowcase(engine::Scene&) {
     for (int row = 0; row < 5; ++row) {
         for (int i = 0; i < 5 - row; ++i) {
             const float x = (static_cast<float>(i) - static_cast<float>(4 - row) * 0.5f) * 1.05f;
-            engine::GameObject& crate =
-                Solid("Crate", crateMesh, (n++ % 3 == 0) ? steel : wood, Vec3(x, 0.5f + row * 1.0f, 0.f), Vec3(1.f));
+            engine::GameObject& crate = Solid("Crate", crateMesh, (n++ % 3 == 0) ? steel : wood,
+                                              Vec3(x, 0.5f + row * 1.0f, 0.f), Vec3(1.f));
             crate.AddComponent<engine::Rigidbody>().mass = 2.f;
         }
     }

@@ -28,7 +28,8 @@ constexpr int ExecutionPriorityOf() {
     }
 }
 
-// A behaviour attached to a GameObject. The scene calls the lifecycle hooks; they are private in derived classes.
+// A behaviour attached to a GameObject. The scene calls the lifecycle hooks; they are private in derived
+// classes.
 class Component : public Object {
 public:
     ~Component() override;

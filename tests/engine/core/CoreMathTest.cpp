@@ -12,8 +12,12 @@
 using namespace engine;
 
 TEST(Rounding, HalvesGoToEven) {
-    struct Case { float in; int out; };
-    const Case cases[] = {{0.5f, 0}, {1.5f, 2}, {2.5f, 2}, {-0.5f, 0}, {-1.5f, -2}, {2.4999f, 2}, {2.5001f, 3}};
+    struct Case {
+        float in;
+        int out;
+    };
+    const Case cases[] = {{0.5f, 0},   {1.5f, 2},    {2.5f, 2},   {-0.5f, 0},
+                          {-1.5f, -2}, {2.4999f, 2}, {2.5001f, 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);
         EXPECT_EQ(RoundToInt(c.in), c.out);
@@ -67,7 +71,8 @@ TEST(Noise, PerlinStaysInAboutZeroToOneAndVaries) {
 
 TEST(Curve, DefaultEaseIsSmoothstepAndEndsHold) {
     const AnimationCurve ease = AnimationCurve::EaseInOut(0.f, 0.f, 1.f, 1.f);
-    for (float t : {0.f, 0.25f, 0.5f, 0.75f, 1.f}) EXPECT_NEAR(ease.Evaluate(t), 3 * t * t - 2 * t * t * t, 1e-6f);
+    for (float t : {0.f, 0.25f, 0.5f, 0.75f, 1.f})
+        EXPECT_NEAR(ease.Evaluate(t), 3 * t * t - 2 * t * t * t, 1e-6f);
     EXPECT_EQ(ease.Evaluate(-1.f), 0.f);
     EXPECT_EQ(ease.Evaluate(2.f), 1.f);
     EXPECT_NEAR(AnimationCurve::Linear(0.f, 2.f, 2.f, 4.f).Evaluate(1.f), 3.f, 1e-6f);
@@ -79,7 +84,10 @@ TEST(WorldMath, LeftHandedConventions) {
     EXPECT_NEAR(turned.z, 0.f, 1e-6f);
     EXPECT_EQ(math::Normalize(Vec3(1e-6f, 0.f, 0.f)), Vec3(0.f));
     EXPECT_NEAR(math::Magnitude(math::Normalize(Vec3(3.f, 4.f, 0.f))), 1.f, 1e-6f);
-    struct EulerCase { Vec3 in; Vec3 out; };
+    struct EulerCase {
+        Vec3 in;
+        Vec3 out;
+    };
     const EulerCase cases[] = {
         {{10.f, 20.f, 30.f}, {10.f, 20.f, 30.f}},
         {{-10.f, 0.f, 0.f}, {350.f, 0.f, 0.f}},
@@ -97,6 +105,7 @@ TEST(WorldMath, LeftHandedConventions) {
     const Quat look = math::LookRotation(Vec3(1.f, 0.f, 0.f));
     EXPECT_TRUE(math::Approximately(math::Rotate(look, math::kForward), Vec3(1.f, 0.f, 0.f)) ||
                 math::Distance(math::Rotate(look, math::kForward), Vec3(1.f, 0.f, 0.f)) < 1e-5f);
-    EXPECT_NEAR(math::Angle(math::RotateTowards(math::Identity(), look, 30.f), math::Identity()), 30.f, 1e-2f);
+    EXPECT_NEAR(math::Angle(math::RotateTowards(math::Identity(), look, 30.f), math::Identity()), 30.f,
+                1e-2f);
     EXPECT_NEAR(math::Angle(Vec3(1, 0, 0), Vec3(0, 0, 1)), 90.f, 1e-4f);
 }

@@ -51,7 +51,8 @@ T& Add(GameObject& go, std::string label) {
 std::vector<std::string> Only(const std::string& hook) {
     std::vector<std::string> out;
     for (const auto& c : g_calls)
-        if (c.size() > hook.size() && c.compare(c.size() - hook.size(), hook.size(), hook) == 0) out.push_back(c);
+        if (c.size() > hook.size() && c.compare(c.size() - hook.size(), hook.size(), hook) == 0)
+            out.push_back(c);
     return out;
 }
 
@@ -84,16 +85,16 @@ TEST_F(LifecycleTest, SceneLoadWakesByPriorityWithTiesInCreationOrder) {
     EXPECT_TRUE(g_calls.empty());
     Step();
     EXPECT_TRUE(op->isDone());
-    const std::vector<std::string> expectedWake = {"early.Awake", "early.OnEnable", "mid.Awake", "mid.OnEnable",
-                                                   "default1.Awake", "default1.OnEnable", "default2.Awake",
-                                                   "default2.OnEnable", "late.Awake", "late.OnEnable"};
+    const std::vector<std::string> expectedWake = {
+        "early.Awake",       "early.OnEnable", "mid.Awake",         "mid.OnEnable", "default1.Awake",
+        "default1.OnEnable", "default2.Awake", "default2.OnEnable", "late.Awake",   "late.OnEnable"};
     ASSERT_GE(g_calls.size(), expectedWake.size());
     EXPECT_EQ(std::vector<std::string>(g_calls.begin(), g_calls.begin() + 10), expectedWake);
     // Every Start of the load precedes the first Update, in the same priority order.
     EXPECT_EQ(Only(".Start"), (std::vector<std::string>{"early.Start", "mid.Start", "default1.Start",
-                                                         "default2.Start", "late.Start"}));
+                                                        "default2.Start", "late.Start"}));
     EXPECT_EQ(Only(".Update"), (std::vector<std::string>{"early.Update", "mid.Update", "default1.Update",
-                                                          "default2.Update", "late.Update"}));
+                                                         "default2.Update", "late.Update"}));
     const auto firstUpdate = std::find(g_calls.begin(), g_calls.end(), "early.Update");
     const auto lastStart = std::find(g_calls.begin(), g_calls.end(), "late.Start");
     EXPECT_LT(lastStart, firstUpdate);
@@ -220,7 +221,8 @@ TEST_F(LifecycleTest, SingleLoadKeepsPersistentObjectsAndDropsTheRest) {
 
 TEST_F(LifecycleTest, AdditiveLoadAndUnload) {
     SceneManager::RegisterScene("Base", 70, [](Scene&) { GameObject::Create("base"); });
-    SceneManager::RegisterScene("Extra", 71, [](Scene&) { Add<Recorder>(GameObject::Create("extra"), "extra"); });
+    SceneManager::RegisterScene("Extra", 71,
+                                [](Scene&) { Add<Recorder>(GameObject::Create("extra"), "extra"); });
     int loaded = 0;
     auto onLoaded = [&](Scene&, LoadSceneMode) { ++loaded; };
     SceneManager::sceneLoaded += onLoaded;

@@ -1,5 +1,5 @@
-#include <cctype>
 #include <gtest/gtest.h>
+#include <cctype>
 
 #include <cstdlib>
 #include <optional>

@@ -9,6 +9,7 @@
 #include "engine/sound/AudioSource.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/time/Time.h"
+#include "engine/ui/Button.h"
 #include "game/audio/AmbiencePlayer.h"
 #include "game/audio/AudioSettings.h"
 #include "game/audio/GameAudio.h"
@@ -16,7 +17,6 @@
 #include "game/audio/SoundEvent.h"
 #include "game/audio/UiSoundConfig.h"
 #include "game/audio/UiSoundService.h"
-#include "engine/ui/Button.h"
 #include "game/progress/PlayerProgress.h"
 #include "tests/support/EngineFixture.h"
 

@@ -94,12 +94,13 @@ TEST_F(EventBusTest, ChangesDuringAPublicationAffectOnlyLaterOnes) {
     auto first = MetaEvents::Subscribe<AddBonusStarsEvent>([&](const AddBonusStarsEvent&) {
         trace.push_back("first");
         if (!late) {
-            late = MetaEvents::Subscribe<AddBonusStarsEvent>([&](const AddBonusStarsEvent&) { trace.push_back("late"); });
+            late = MetaEvents::Subscribe<AddBonusStarsEvent>(
+                [&](const AddBonusStarsEvent&) { trace.push_back("late"); });
         }
         MetaEvents::ClearAllSubscribers();
     });
-    auto second =
-        MetaEvents::Subscribe<AddBonusStarsEvent>([&](const AddBonusStarsEvent&) { trace.push_back("second"); });
+    auto second = MetaEvents::Subscribe<AddBonusStarsEvent>(
+        [&](const AddBonusStarsEvent&) { trace.push_back("second"); });
     MetaEvents::Publish(AddBonusStarsEvent(3));
     EXPECT_EQ(trace, (std::vector<std::string>{"first", "second"}));
     trace.clear();
@@ -134,8 +135,10 @@ TEST(EventRecords, NormalisingConstructorsAndFixedValues) {
         float expectedIntensity;
     };
     const ShakeCase cases[] = {
-        {"", -1.f, "impact.generic", 0.f},   {"  \t", 0.f, "impact.generic", 0.f},
-        {nullptr, 2.f, "impact.generic", 2.f}, {"mg.shot", 0.5f, "mg.shot", 0.5f},
+        {"", -1.f, "impact.generic", 0.f},
+        {"  \t", 0.f, "impact.generic", 0.f},
+        {nullptr, 2.f, "impact.generic", 2.f},
+        {"mg.shot", 0.5f, "mg.shot", 0.5f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id ? c.id : "null");

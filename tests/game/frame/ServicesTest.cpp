@@ -12,12 +12,12 @@
 #include "engine/platform/PlatformSettings.h"
 #include "engine/scene/GameObject.h"
 #include "engine/storage/DataFolder.h"
-#include "game/frame/ADService.h"
-#include "game/frame/AnalyticsSdkService.h"
-#include "game/frame/GameAnalytics.h"
-#include "game/frame/AdPlaceholderView.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/frame/ADService.h"
+#include "game/frame/AdPlaceholderView.h"
+#include "game/frame/AnalyticsSdkService.h"
+#include "game/frame/GameAnalytics.h"
 #include "scenes/BootstrapVisuals.h"
 #include "tests/support/EngineFixture.h"
 
@@ -64,17 +64,23 @@ TEST_F(ServicesTest, AnalyticsEventsCarryFixedNamesKeysAndSnappedPercentages) {
     const auto events = Events();
     ASSERT_EQ(events.size(), 4u);
     EXPECT_EQ(events[0]["event"], "mission_complete_lvl_12");
-    EXPECT_EQ(events[0]["params"], nlohmann::json::parse(
-                                       R"([["stars_count",3],["ammo_percent",90],["ally_hp_percent",50],["objective_done",0]])"));
+    EXPECT_EQ(events[0]["params"],
+              nlohmann::json::parse(
+                  R"([["stars_count",3],["ammo_percent",90],["ally_hp_percent",50],["objective_done",0]])"));
     EXPECT_EQ(events[1]["event"], "mission_end");
     EXPECT_EQ(events[1]["params"], nlohmann::json::parse(R"([["mission_id",3]])"));
     EXPECT_EQ(events[2]["event"], "mission_exit_lvl_3");
-    EXPECT_EQ(events[2]["params"], nlohmann::json::parse(
-                                       R"([["exit_reason","ManualExit"],["units_killed",4],["ammo_percent",100],["ally_hp_percent",0]])"));
+    EXPECT_EQ(
+        events[2]["params"],
+        nlohmann::json::parse(
+            R"([["exit_reason","ManualExit"],["units_killed",4],["ammo_percent",100],["ally_hp_percent",0]])"));
     EXPECT_EQ(events[3]["event"], "Mission_start_with_weapon_cat2");
     EXPECT_TRUE(events[3]["params"][0][1].is_null());
 
-    struct Snap { float in; int out; };
+    struct Snap {
+        float in;
+        int out;
+    };
     for (const Snap& c : {Snap{0.f, 0}, Snap{9.99f, 0}, Snap{95.5f, 90}, Snap{100.f, 100}, Snap{150.f, 100},
                           Snap{-5.f, 0}, Snap{std::nanf(""), 0}})
         EXPECT_EQ(GameAnalytics::SnapToTen(c.in), c.out) << c.in;

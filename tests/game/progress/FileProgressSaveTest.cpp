@@ -190,12 +190,12 @@ TEST_P(FileProgressSaveDamaged, IsKeptAsideAndTheStoreStartsFromItsSeed) {
     EXPECT_EQ(folder->FilesStartingWith("KorvanthProgress.json.corrupt-").size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Progress, FileProgressSaveDamaged,
-                         ::testing::Values(DamagedFile{"corrupted", "\x7f\x45LF garbage"},
-                                           DamagedFile{"truncated",
-                                                       "{\"Korvanth_UnlockedLevelIndex\": 4, \"Korv"},
-                                           DamagedFile{"empty", ""}),
-                         [](const ::testing::TestParamInfo<DamagedFile>& param) { return std::string(param.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Progress, FileProgressSaveDamaged,
+    ::testing::Values(DamagedFile{"corrupted", "\x7f\x45LF garbage"},
+                      DamagedFile{"truncated", "{\"Korvanth_UnlockedLevelIndex\": 4, \"Korv"},
+                      DamagedFile{"empty", ""}),
+    [](const ::testing::TestParamInfo<DamagedFile>& param) { return std::string(param.param.label); });
 
 TEST_F(FileProgressSaveTest, FileDeletedUnderTheGameIsSeededAgain) {
     Save().RecordLevelWin(1, 3);
