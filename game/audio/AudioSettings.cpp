@@ -22,10 +22,11 @@ int ToPercent(float v) { return static_cast<int>(v * 100.f); }
 }  // namespace
 
 void AudioSettings::EnsureLoaded() {
-    if (progressSave) return;
-    progressSave = &PlayerProgress::Instance();
-    musicVolume = static_cast<float>(progressSave->GetMusicVolume()) / 100.f;
-    volumeValue = static_cast<float>(progressSave->GetVolumeValue()) / 100.f;
+    if (loaded) return;
+    IProgressSave& save = PlayerProgress::Instance();
+    musicVolume = static_cast<float>(save.GetMusicVolume()) / 100.f;
+    volumeValue = static_cast<float>(save.GetVolumeValue()) / 100.f;
+    loaded = true;
 }
 
 float AudioSettings::GetMusicValue() {
@@ -42,18 +43,18 @@ void AudioSettings::SetMusicValue(float value) {
     EnsureLoaded();
     engine::Log("Setting music value: " + FloatText(value));
     musicVolume = value;
-    progressSave->SetMusicVolume(ToPercent(value));
+    PlayerProgress::Instance().SetMusicVolume(ToPercent(value));
 }
 
 void AudioSettings::SetVolumeValue(float value) {
     EnsureLoaded();
     engine::Log("Setting volume value: " + FloatText(value));
     volumeValue = value;
-    progressSave->SetVolumeValue(ToPercent(value));
+    PlayerProgress::Instance().SetVolumeValue(ToPercent(value));
 }
 
 void AudioSettings::Unload() {
-    progressSave = nullptr;
+    loaded = false;
     musicVolume = volumeValue = -1.f;
 }
 

@@ -2,8 +2,6 @@
 
 namespace game {
 
-class IProgressSave;
-
 // The user's music and effects volumes as factors 0..1, stored in the progress save as whole percentages.
 class AudioSettings {
 public:
@@ -18,7 +16,9 @@ private:
     static void EnsureLoaded();
     static inline float musicVolume = -1.f;
     static inline float volumeValue = -1.f;
-    static inline IProgressSave* progressSave = nullptr;
+    // The store is reached through PlayerProgress on every write, never kept: tests and a data-folder change
+    // may replace it.
+    static inline bool loaded = false;
 };
 
 }  // namespace game
