@@ -3,4 +3,5 @@ set(_korvanth_sources
     EventSystemTest.cpp
     RectTransformTest.cpp
     TextTest.cpp
+    UiRenderGLTest.cpp
 )
