@@ -1,5 +1,7 @@
 #include "game/devtools/ShowcasePopup.h"
 
+#include "engine/core/Log.h"
+
 #include <utility>
 
 #include "engine/scene/GameObject.h"
@@ -11,7 +13,7 @@ namespace game {
 
 void ShowcasePopup::Awake() {
     if (engine::Button* button = closeButton.Get()) {
-        button->onClick += engine::Delegate<void()>(this, &ShowcasePopup::Close);
+        button->onClick += engine::Delegate<void()>(this, &ShowcasePopup::OnOkPressed);
         _connected = true;
     }
 }
@@ -19,7 +21,7 @@ void ShowcasePopup::Awake() {
 void ShowcasePopup::OnDestroy() {
     if (!_connected) return;
     if (engine::Button* button = closeButton.Get())
-        button->onClick -= engine::Delegate<void()>(this, &ShowcasePopup::Close);
+        button->onClick -= engine::Delegate<void()>(this, &ShowcasePopup::OnOkPressed);
 }
 
 void ShowcasePopup::Show(std::function<void()> onHidden) {
@@ -31,6 +33,11 @@ void ShowcasePopup::Show(std::function<void()> onHidden) {
     } else {
         gameObject().SetActive(true);
     }
+}
+
+void ShowcasePopup::OnOkPressed() {
+    engine::Log("ShowcasePopup: " + gameObject().name + " closed by its button");
+    Close();
 }
 
 void ShowcasePopup::Close() {

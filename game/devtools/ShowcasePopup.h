@@ -24,6 +24,7 @@ public:
 
     void Show(std::function<void()> onHidden);
     void Close();
+    void OnOkPressed();
     bool IsShowing() const { return _phase != Phase::Hidden; }
 
 private:
