@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Assert.h"
+#include "engine/core/Log.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/Scene.h"
 
@@ -70,6 +71,55 @@ void GameObject::SetActive(bool value) {
 void GameObject::CollectSubtree(std::vector<GameObject*>& out) {
     out.push_back(this);
     for (Transform* child : _transform->_children) child->gameObject().CollectSubtree(out);
+}
+
+GameObject& GameObject::CloneTree(const GameObject& original, Transform* parent, detail::CloneMap& map) {
+    GameObject& copy = GameObject::Create(original.name, parent);
+    copy.layer = original.layer;
+    copy.tag = original.tag;
+    if (!original.activeSelf()) copy.SetActive(false);  // before any component: nothing wakes
+    const Transform& from = original.transform();
+    Transform& to = copy.transform();
+    to.SetLocalPosition(from.localPosition());
+    to.SetLocalRotation(from.localRotation());
+    to.SetLocalScale(from.localScale());
+    map[&original] = &copy;
+    map[&from] = &to;
+    for (const auto& c : original.Components()) {
+        if (c.get() == &from || !c->IsAlive()) continue;
+        std::unique_ptr<Component> made = c->CloneComponent();
+        if (!made) {
+            LogWarning("Instantiate: a component of '" + original.name +
+                       "' is not Cloneable and was left out");
+            continue;
+        }
+        map[c.get()] = &copy.Attach(std::move(made), c->_priority);
+    }
+    for (Transform* child : from.children()) CloneTree(child->gameObject(), &to, map);
+    return copy;
+}
+
+GameObject& Instantiate(const GameObject& original, Transform* parent) {
+    detail::CloneTracker tracker;
+    detail::CloneTracker* outer = detail::ActiveCloneTracker();
+    detail::ActiveCloneTracker() = &tracker;
+    detail::CloneMap map;
+    Lifecycle::BeginBatch();
+    GameObject& copy = GameObject::CloneTree(original, parent, map);
+    detail::ActiveCloneTracker() = outer;
+    for (auto& [ref, remap] : tracker.refs) remap(ref, map);
+    if (!parent)
+        copy.transform().SetPositionAndRotation(original.transform().position(),
+                                                original.transform().rotation());
+    Lifecycle::EndBatch();
+    return copy;
+}
+
+GameObject& Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
+                        Transform* parent) {
+    GameObject& copy = Instantiate(original, parent);
+    copy.transform().SetPositionAndRotation(position, rotation);
+    return copy;
 }
 
 void Destroy(GameObject* object, float delaySeconds) { Lifecycle::QueueDestroy(object, delaySeconds); }

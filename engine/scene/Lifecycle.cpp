@@ -25,6 +25,7 @@ struct State {
     std::vector<Component*> startQueue;
     std::vector<Component*> buildPending;
     Scene* building = nullptr;
+    std::vector<std::vector<Component*>> batches;
     std::vector<PendingDestroy> destroys;
     std::vector<std::unique_ptr<GameObject>> deadObjects;
     std::vector<std::unique_ptr<Component>> deadComponents;
@@ -58,6 +59,11 @@ void Lifecycle::Attached(Component* c) {
     if (L().building && go.scene() == L().building) {
         c->_awaitingBuild = true;
         L().buildPending.push_back(c);
+        return;
+    }
+    if (!L().batches.empty()) {
+        c->_awaitingBuild = true;
+        L().batches.back().push_back(c);
         return;
     }
     if (go.activeInHierarchy()) Activate(c);
@@ -116,6 +122,19 @@ void Lifecycle::EndBuild() {
     L().building = nullptr;
     std::vector<Component*> pending = std::move(L().buildPending);
     L().buildPending.clear();
+    std::stable_sort(pending.begin(), pending.end(), Before);
+    for (Component* c : pending) c->_awaitingBuild = false;
+    for (Component* c : pending) {
+        if (c->_destroyed) continue;
+        if (c->gameObject().activeInHierarchy()) Activate(c);
+    }
+}
+
+void Lifecycle::BeginBatch() { L().batches.emplace_back(); }
+
+void Lifecycle::EndBatch() {
+    std::vector<Component*> pending = std::move(L().batches.back());
+    L().batches.pop_back();
     std::stable_sort(pending.begin(), pending.end(), Before);
     for (Component* c : pending) c->_awaitingBuild = false;
     for (Component* c : pending) {
@@ -312,6 +331,7 @@ void Lifecycle::Reset() {
     s.startQueue.clear();
     s.buildPending.clear();
     s.building = nullptr;
+    s.batches.clear();
     s.destroys.clear();
     s.deadComponents.clear();
     s.deadObjects.clear();

@@ -21,6 +21,9 @@ public:
     static void BeginBuild(Scene* scene);
     static void EndBuild();
     static Scene* BuildingScene();
+    // Components attached between these wait, then wake and enable together in priority order (Instantiate).
+    static void BeginBatch();
+    static void EndBatch();
 
     static void RunStarts();
     static void RunFixedUpdate();

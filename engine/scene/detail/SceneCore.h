@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Assert.h"
 #include "engine/math/MathTypes.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Object.h"
@@ -58,12 +59,20 @@ public:
 
 protected:
     Component() = default;
+    // A copy carries the authored state (priority, enabled flag and the derived type's fields), never the
+    // lifecycle state: it belongs to no object until it is attached.
+    Component(const Component& other) : Object(other), _priority(other._priority), _enabled(other._enabled) {}
+    Component& operator=(const Component&) = delete;
 
 private:
     friend class GameObject;
     friend class Scene;
     friend class SceneManager;
     friend class Lifecycle;
+    friend GameObject& Instantiate(const GameObject& original, Transform* parent);
+
+    // Types that derive from Cloneable<T> can be copied by Instantiate; others are left out of a copy.
+    virtual std::unique_ptr<Component> CloneComponent() const { return nullptr; }
 
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -83,6 +92,22 @@ private:
     bool _destroyed = false;
     bool _inStartQueue = false;
     bool _awaitingBuild = false;  // created while its scene was being built: wakes when the build ends
+};
+
+// Opt-in copying for Instantiate: `class Health final : public engine::Cloneable<Health>` (or
+// Cloneable<MyImage, Graphic> for a component with another component base). The type's copy constructor
+// must copy what an authored template holds; Refs into the copied tree are pointed at the copies.
+template <typename Derived, typename Base = Component>
+class Cloneable : public Base {
+protected:
+    using Base::Base;
+    Cloneable() = default;
+    Cloneable(const Cloneable&) = default;
+
+private:
+    std::unique_ptr<Component> CloneComponent() const override {
+        return std::unique_ptr<Component>(new Derived(static_cast<const Derived&>(*this)));
+    }
 };
 
 }  // namespace engine
@@ -209,12 +234,14 @@ private:
     friend class Transform;
     friend class Lifecycle;
     friend void Destroy(GameObject* object, float delaySeconds);
+    friend GameObject& Instantiate(const GameObject& original, Transform* parent);
     friend void DestroyImmediate(GameObject* object);
 
     GameObject() = default;
     Component& Attach(std::unique_ptr<Component> component, int priority);
     void CollectSubtree(std::vector<GameObject*>& out);
     void PropagateActive(bool active);
+    static GameObject& CloneTree(const GameObject& original, Transform* parent, detail::CloneMap& map);
 
     Transform* _transform = nullptr;
     Scene* _scene = nullptr;
@@ -222,6 +249,16 @@ private:
     bool _activeSelf = true;
     bool _destroyPending = false;
 };
+
+// Copies an object with its children and the components that are Cloneable, under `parent` with the
+// original's local pose (or, without a parent, at the original's world pose). Refs inside the copied tree
+// point at the copies; the copy's components wake and enable at once, in priority order, when it is active.
+GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr);
+GameObject& Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
+                        Transform* parent = nullptr);
+// The copy of `component` in a copy of its object.
+template <typename T>
+T& Instantiate(const T& component, Transform* parent = nullptr);
 
 // Destroys at the end of this frame's update phase, or after `delaySeconds` of game time.
 void Destroy(GameObject* object, float delaySeconds = 0.f);
@@ -242,6 +279,19 @@ T& GameObject::AddComponent(Args&&... args) {
     T* raw = component.get();
     Attach(std::move(component), ExecutionPriorityOf<T>());
     return *raw;
+}
+
+template <typename T>
+T& Instantiate(const T& component, Transform* parent) {
+    const GameObject& original = component.gameObject();
+    GameObject& copy = Instantiate(original, parent);
+    // Same place in the component list, on the copy of the same object in the tree.
+    std::vector<T*> originals = original.GetComponentsInChildren<T>(true);
+    std::vector<T*> copies = copy.GetComponentsInChildren<T>(true);
+    for (std::size_t i = 0; i < originals.size() && i < copies.size(); ++i)
+        if (originals[i] == &component) return *copies[i];
+    ENGINE_ASSERT(false, "Instantiate: the component's type is not Cloneable");
+    return *copies.front();
 }
 
 template <typename T>
