@@ -61,12 +61,7 @@ void CommandBuffer::Blit(const RenderTargetIdentifier& source, const RenderTarge
 
 void CommandBuffer::GetTemporaryRT(PropertyId nameId, int width, int height, int depthBits, FilterMode filter,
                                    RenderTextureFormat format) {
-    RenderTextureDescriptor d;
-    d.width = width;
-    d.height = height;
-    d.depthBufferBits = depthBits;
-    d.colorFormat = format;
-    GetTemporaryRT(nameId, d, filter);
+    GetTemporaryRT(nameId, RenderTextureDescriptor::Of(width, height, depthBits, format), filter);
 }
 
 void CommandBuffer::GetTemporaryRT(PropertyId nameId, const RenderTextureDescriptor& desc,

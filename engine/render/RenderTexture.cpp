@@ -182,12 +182,7 @@ std::uint32_t RenderTexture::DeviceTarget() { return Create() ? _target : 0; }
 
 std::shared_ptr<RenderTexture> RenderTexture::GetTemporary(int width, int height, int depthBits,
                                                            RenderTextureFormat format) {
-    RenderTextureDescriptor d;
-    d.width = width;
-    d.height = height;
-    d.depthBufferBits = depthBits;
-    d.colorFormat = format;
-    return GetTemporary(d);
+    return GetTemporary(RenderTextureDescriptor::Of(width, height, depthBits, format));
 }
 
 std::shared_ptr<RenderTexture> RenderTexture::GetTemporary(const RenderTextureDescriptor& desc) {

@@ -29,6 +29,15 @@ struct RenderTextureDescriptor {
     int msaaSamples = 1;
     bool useMipMap = false;
     bool autoGenerateMips = false;
+
+    static RenderTextureDescriptor Of(int width, int height, int depthBits, RenderTextureFormat format) {
+        RenderTextureDescriptor d;
+        d.width = width;
+        d.height = height;
+        d.depthBufferBits = depthBits;
+        d.colorFormat = format;
+        return d;
+    }
 };
 
 // A texture the renderer can draw into. Device storage is made by Create() (or on first use) and freed by
