@@ -26,10 +26,12 @@ GameObject& GameObject::Create(std::string name, Transform* parent) {
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = _transform; t; t = t->_parent)
-        if (!t->gameObject()._activeSelf) return false;
-    return _scene != nullptr;
+bool GameObject::activeInHierarchy() const { return _activeInHierarchy && _scene != nullptr; }
+
+void GameObject::RefreshHierarchyCache() {
+    const Transform* parent = _transform->_parent;
+    _activeInHierarchy = _activeSelf && (!parent || parent->gameObject()._activeInHierarchy);
+    for (Transform* child : _transform->_children) child->gameObject().RefreshHierarchyCache();
 }
 
 Component& GameObject::Attach(std::unique_ptr<Component> component, int priority) {
@@ -63,6 +65,7 @@ void GameObject::SetActive(bool value) {
     if (_activeSelf == value) return;
     const bool was = activeInHierarchy();
     _activeSelf = value;
+    RefreshHierarchyCache();  // the whole subtree knows before any hook runs
     const bool now = activeInHierarchy();
     if (was == now) return;
     PropagateActive(now);

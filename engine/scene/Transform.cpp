@@ -155,6 +155,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         }
     }
     MarkChanged();
+    go.RefreshHierarchyCache();
     const bool nowActive = go.activeInHierarchy();
     if (wasActive != nowActive) {
         go.PropagateActive(nowActive);

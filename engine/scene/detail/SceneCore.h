@@ -241,12 +241,14 @@ private:
     Component& Attach(std::unique_ptr<Component> component, int priority);
     void CollectSubtree(std::vector<GameObject*>& out);
     void PropagateActive(bool active);
+    void RefreshHierarchyCache();
     static GameObject& CloneTree(const GameObject& original, Transform* parent, detail::CloneMap& map);
 
     Transform* _transform = nullptr;
     Scene* _scene = nullptr;
     std::vector<std::unique_ptr<Component>> _components;
     bool _activeSelf = true;
+    bool _activeInHierarchy = true;  // kept up to date by SetActive and SetParent, read every frame
     bool _destroyPending = false;
 };
 
