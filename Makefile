@@ -26,9 +26,12 @@ run: build
 export LSAN_OPTIONS := suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS := print_stacktrace=1
 
+# Tests run in parallel, each with its own software GL: llvmpipe rasterises on the calling thread instead of
+# starting a thread per core in every process (which also keeps LeakSanitizer's exit-time check from
+# tripping over the driver's threads).
 test: build
 	@cd $(BUILD_DIR) && SDL_VIDEODRIVER=$${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=$${SDL_AUDIODRIVER:-dummy} \
-		ctest --output-on-failure -j $(JOBS)
+		LP_NUM_THREADS=$${LP_NUM_THREADS:-0} ctest --output-on-failure -j $(JOBS)
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/*_bench; do echo "== $$b"; $$b; done
