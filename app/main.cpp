@@ -122,6 +122,6 @@ int main(int argc, char** argv) {
     renderer.reset();
     context.Value().reset();
     engine::AudioSystem::Shutdown();
-    engine::platform::AnalyticsSdk::JoinPending();
+    engine::platform::AnalyticsSdk::ForgetPending();
     return 0;
 }

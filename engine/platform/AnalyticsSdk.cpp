@@ -88,7 +88,7 @@ void AnalyticsSdk::DeliverDue() {
     for (auto& p : due) MainThread::Post([p = std::move(p)]() { p.done(p.outcome); });
 }
 
-void AnalyticsSdk::JoinPending() {
+void AnalyticsSdk::ForgetPending() {
     std::lock_guard lock(g_pendingMutex);
     g_pending.clear();
 }

@@ -49,7 +49,7 @@ public:
     static AnalyticsApp DefaultInstance();
     static void LogEvent(std::string_view name, const std::vector<AnalyticsParameter>& parameters = {});
     // Forgets checks that have not answered yet (shutdown, tests).
-    static void JoinPending();
+    static void ForgetPending();
     // Frame side: hands the answers that are due to the main thread.
     static void DeliverDue();
 };

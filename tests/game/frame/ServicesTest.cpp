@@ -39,7 +39,7 @@ protected:
         AnalyticsSdkService::ResetStaticsOnPlayMode();
     }
     void TearDown() override {
-        engine::platform::AnalyticsSdk::JoinPending();
+        engine::platform::AnalyticsSdk::ForgetPending();
         ADService::ResetForTests();
         EngineTest::TearDown();
         engine::DataFolder::SetDataDir({});
