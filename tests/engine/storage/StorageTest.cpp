@@ -9,8 +9,8 @@
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/storage/SaveFile.h"
-#include "tests/engine/storage/ScopedDataFolder.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/ScopedDataFolder.h"
 
 using namespace engine;
 using testing_support::LogCapture;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <optional>
 
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
@@ -19,6 +20,7 @@
 #include "game/audio/UiSoundService.h"
 #include "game/progress/PlayerProgress.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/ScopedDataFolder.h"
 
 using namespace game;
 namespace fs = std::filesystem;
@@ -39,18 +41,14 @@ class GameAudioManagerTest : public testing_support::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        dir = fs::temp_directory_path() / ("korvanth-audio-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        engine::DataFolder::SetDataDir(dir);
+        folder.emplace();
         AudioSettings::Unload();
         GameAudioManager::ResetStatics();
     }
     void TearDown() override {
         EngineTest::TearDown();
         AudioSettings::Unload();
-        engine::DataFolder::SetDataDir({});
-        fs::remove_all(dir);
+        folder.reset();
     }
     // An orthographic camera at the origin looking along +Z: viewport x = 0.5 + world x / 10.
     engine::render::Camera& MakeCamera() {
@@ -62,7 +60,7 @@ protected:
         cam.aspectOverride = 1.f;
         return cam;
     }
-    fs::path dir;
+    std::optional<testing_support::ScopedDataFolder> folder;
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "game/frame/GameAnalytics.h"
 #include "scenes/BootstrapVisuals.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/ScopedDataFolder.h"
 
 using namespace game;
 namespace fs = std::filesystem;
@@ -30,10 +32,8 @@ class ServicesTest : public testing_support::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        dir = fs::temp_directory_path() / ("korvanth-services-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        engine::DataFolder::SetDataDir(dir);
+        folder.emplace();
+        dir = folder->Dir();
         engine::platform::PlatformSettings::Current() = engine::platform::PlatformSettings{};
         ADService::ResetForTests();
         AnalyticsSdkService::ResetStaticsOnPlayMode();
@@ -42,8 +42,7 @@ protected:
         engine::platform::AnalyticsSdk::ForgetPending();
         ADService::ResetForTests();
         EngineTest::TearDown();
-        engine::DataFolder::SetDataDir({});
-        fs::remove_all(dir);
+        folder.reset();
     }
     std::vector<nlohmann::json> Events() const {
         std::vector<nlohmann::json> out;
@@ -51,6 +50,7 @@ protected:
         for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
         return out;
     }
+    std::optional<testing_support::ScopedDataFolder> folder;
     fs::path dir;
 };
 

@@ -16,8 +16,8 @@
 #include "game/progress/ProgressAnalytics.h"
 #include "game/progress/ProgressStarsCache.h"
 #include "game/progress/RateUsProgress.h"
-#include "tests/engine/storage/ScopedDataFolder.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/ScopedDataFolder.h"
 
 namespace testing_support {
 
