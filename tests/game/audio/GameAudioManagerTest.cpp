@@ -23,7 +23,6 @@
 #include "tests/support/ScopedDataFolder.h"
 
 using namespace game;
-namespace fs = std::filesystem;
 
 namespace {
 
