@@ -18,7 +18,7 @@
 #include "engine/storage/DataFolder.h"
 #include "engine/time/Time.h"
 #include "engine/ui/UiSystem.h"
-#include "game/frame/GameServices.h"
+#include "game/startup/GameServices.h"
 #include "scenes/SceneRegistry.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "engine/scene/FrameLoop.h"
 #include "engine/scene/GameObject.h"
-#include "game/frame/CombatEvents.h"
-#include "game/frame/MetaEvents.h"
+#include "game/events/CombatEvents.h"
+#include "game/events/MetaEvents.h"
 
 namespace {
 std::atomic<long long> g_allocations{0};

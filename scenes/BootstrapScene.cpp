@@ -4,10 +4,10 @@
 #include "engine/scene/Scene.h"
 #include "game/audio/GameAudioManager.h"
 #include "game/audio/GameAudioSettings.h"
-#include "game/frame/BootstrapLoader.h"
-#include "game/frame/BootstrapLogo.h"
-#include "game/frame/PopupQueueService.h"
 #include "game/progress/BuffConfig.h"
+#include "game/startup/BootstrapLoader.h"
+#include "game/startup/BootstrapLogo.h"
+#include "game/ui/PopupQueueService.h"
 #include "scenes/BootstrapVisuals.h"
 #include "scenes/SceneAssets.h"
 

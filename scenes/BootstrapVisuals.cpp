@@ -8,10 +8,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/ads/AdPlaceholderView.h"
 #include "game/audio/UiSoundConfig.h"
 #include "game/audio/UiSoundService.h"
-#include "game/frame/AdPlaceholderView.h"
-#include "game/frame/BootstrapLogo.h"
+#include "game/startup/BootstrapLogo.h"
 #include "scenes/SceneAssets.h"
 #include "scenes/UiBuilder.h"
 

@@ -1,7 +1,2 @@
 set(_korvanth_sources
-    # weapon definitions
-    WeaponConfigBase.cpp
-    BulletWeaponConfig.cpp
-    RocketWeaponConfig.cpp
-    GuidedRocketWeaponConfig.cpp
 )

@@ -7,7 +7,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Button.h"
-#include "game/frame/UiCanvasGroupFadeTarget.h"
+#include "game/ui/UiCanvasGroupFadeTarget.h"
 
 namespace game {
 

@@ -8,10 +8,10 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "game/devtools/ShowcasePopup.h"
-#include "game/frame/MenuPanelSlideTransition.h"
-#include "game/frame/PopupQueueService.h"
-#include "game/frame/SpriteSwitcher.h"
-#include "game/frame/UiFadeTarget.h"
+#include "game/ui/MenuPanelSlideTransition.h"
+#include "game/ui/PopupQueueService.h"
+#include "game/ui/SpriteSwitcher.h"
+#include "game/ui/UiFadeTarget.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/assets/Asset.h"
-#include "game/progress/BuffId.h"
+#include "game/types/BuffId.h"
 
 namespace engine {
 class AssetReader;

@@ -5,7 +5,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
-#include "game/frame/MetaEvents.h"
+#include "game/events/MetaEvents.h"
 #include "game/progress/BuffIdName.h"
 #include "game/progress/FileBuffSave.h"
 #include "game/progress/ProgressAnalytics.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/frame/MetaEvents.h"
+#include "game/events/MetaEvents.h"
 #include "game/progress/LevelsConfig.h"
 #include "game/progress/ProgressAnalytics.h"
 #include "game/progress/ProgressStarsCache.h"

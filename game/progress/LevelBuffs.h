@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/progress/BuffId.h"
+#include "game/types/BuffId.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <functional>
 
-#include "game/progress/BuffId.h"
+#include "game/types/BuffId.h"
 
 namespace game {
 

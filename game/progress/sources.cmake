@@ -1,5 +1,4 @@
 set(_korvanth_sources
-    ArsenalWeaponSelection.cpp
     BuffCatalog.cpp
     BuffConfig.cpp
     BuffIdName.cpp

@@ -18,12 +18,12 @@
 #include "engine/ui/Text.h"
 #include "game/devtools/ShowcasePopup.h"
 #include "game/devtools/UiShowcaseDirector.h"
-#include "game/frame/MenuPanelSlideTransition.h"
-#include "game/frame/PopupQueueService.h"
-#include "game/frame/SpriteSwitcher.h"
-#include "game/frame/UiCanvasGroupFadeTarget.h"
-#include "game/frame/UiFadeTarget.h"
-#include "game/frame/UiSlideElement.h"
+#include "game/ui/MenuPanelSlideTransition.h"
+#include "game/ui/PopupQueueService.h"
+#include "game/ui/SpriteSwitcher.h"
+#include "game/ui/UiCanvasGroupFadeTarget.h"
+#include "game/ui/UiFadeTarget.h"
+#include "game/ui/UiSlideElement.h"
 
 namespace scenes {
 

@@ -6,7 +6,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "game/frame/MetaEvents.h"
+#include "game/events/MetaEvents.h"
 #include "game/progress/BuffCatalog.h"
 #include "game/progress/FileBuffSave.h"
 #include "game/progress/LevelBuffs.h"

@@ -2,14 +2,14 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Paths.h"
-#include "game/battle/BulletWeaponConfig.h"
-#include "game/battle/GuidedRocketWeaponConfig.h"
-#include "game/battle/RocketWeaponConfig.h"
-#include "game/progress/ArsenalWeaponSelection.h"
 #include "game/progress/BuffCatalog.h"
 #include "game/progress/GameScenes.h"
 #include "game/progress/LevelsConfig.h"
 #include "game/progress/ProgressDefinitions.h"
+#include "game/weapons/ArsenalWeaponSelection.h"
+#include "game/weapons/BulletWeaponConfig.h"
+#include "game/weapons/GuidedRocketWeaponConfig.h"
+#include "game/weapons/RocketWeaponConfig.h"
 #include "tests/game/progress/ProgressTestSupport.h"
 
 using namespace game;

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/frame/MetaEvents.h"
+#include "game/events/MetaEvents.h"
 #include "game/progress/LevelsConfig.h"
 #include "tests/game/progress/ProgressTestSupport.h"
 

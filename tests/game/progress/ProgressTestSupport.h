@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/core/Clock.h"
-#include "game/progress/ArsenalWeaponSelection.h"
 #include "game/progress/BuffProgress.h"
 #include "game/progress/IProgressSave.h"
 #include "game/progress/LevelBuffs.h"
@@ -16,6 +15,7 @@
 #include "game/progress/ProgressAnalytics.h"
 #include "game/progress/ProgressStarsCache.h"
 #include "game/progress/RateUsProgress.h"
+#include "game/weapons/ArsenalWeaponSelection.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/ScopedDataFolder.h"
 

@@ -1,5 +1,4 @@
 set(_korvanth_sources
-    ArsenalWeaponSelectionTest.cpp
     BuffProgressTest.cpp
     ContentDefinitionsTest.cpp
     FileProgressSaveTest.cpp

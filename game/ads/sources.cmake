@@ -1,0 +1,4 @@
+set(_korvanth_sources
+    ADService.cpp
+    AdPlaceholderView.cpp
+)

@@ -1,0 +1,4 @@
+set(_korvanth_sources
+    GameAnalytics.cpp
+    AnalyticsSdkService.cpp
+)

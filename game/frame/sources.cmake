@@ -1,1 +1,0 @@
-set(_korvanth_sources EventRecords.cpp GameAnalytics.cpp AnalyticsSdkService.cpp ADService.cpp BootstrapLoader.cpp BootstrapLogo.cpp GameServices.cpp AdPlaceholderView.cpp UiFadeTarget.cpp UiCanvasGroupFadeTarget.cpp SpriteSwitcher.cpp UiSlideElement.cpp MenuPanelSlideTransition.cpp PopupQueueService.cpp)

@@ -1,0 +1,32 @@
+#include "game/startup/GameServices.h"
+
+#include "engine/assets/AssetDatabase.h"
+#include "game/ads/ADService.h"
+#include "game/analytics/GameAnalytics.h"
+#include "game/audio/GameAudioSettings.h"
+#include "game/audio/SoundEvent.h"
+#include "game/audio/UiSoundConfig.h"
+#include "game/progress/LevelsConfig.h"
+#include "game/progress/ProgressAnalytics.h"
+#include "game/progress/ProgressDefinitions.h"
+#include "game/weapons/WeaponConfigBase.h"
+
+namespace game {
+
+void InstallGameServices() {
+    engine::AssetDatabase& db = engine::AssetDatabase::Default();
+    if (!db.HasKind("buffs")) RegisterProgressDefinitions(db);
+    if (!db.HasKind("weapons")) WeaponConfigBase::RegisterDefinitions(db);
+    if (!db.HasKind("sounds")) db.RegisterKind<SoundEvent>("sounds", &SoundEvent::Parse);
+    if (!db.HasKind("audio")) db.RegisterKind<GameAudioSettings>("audio", &GameAudioSettings::Parse);
+    if (!db.HasKind("ui_sounds")) db.RegisterKind<UiSoundConfig>("ui_sounds", &UiSoundConfig::Parse);
+
+    ProgressAnalytics::SetStarsEarnedHandler([](int total) { GameAnalytics::LogStarsEarned(total); });
+    ProgressAnalytics::SetBuffActivatedHandler(
+        [](BuffId id) { GameAnalytics::LogBuffActivated(static_cast<int>(id)); });
+    LevelsConfig::SetTransitionRunner([](std::function<void()> followUp) {
+        ADService::ShowInterAds(ADInterPlacement::MainMenuToLevel, followUp);
+    });
+}
+
+}  // namespace game

@@ -1,0 +1,5 @@
+set(_korvanth_sources
+    BootstrapLoader.cpp
+    BootstrapLogo.cpp
+    GameServices.cpp
+)

@@ -1,0 +1,2 @@
+set(_korvanth_sources
+)

@@ -1,0 +1,7 @@
+set(_korvanth_sources
+    WeaponConfigBase.cpp
+    BulletWeaponConfig.cpp
+    RocketWeaponConfig.cpp
+    GuidedRocketWeaponConfig.cpp
+    ArsenalWeaponSelection.cpp
+)

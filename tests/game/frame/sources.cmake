@@ -1,5 +1,0 @@
-set(_korvanth_sources EventBusTest.cpp ServicesTest.cpp UiFadeTargetTest.cpp UiCanvasGroupFadeTargetTest.cpp SpriteSwitcherTest.cpp MenuPanelSlideTransitionTest.cpp PopupQueueServiceTest.cpp)
-# The showcase scene exists in development builds only.
-if(KORVANTH_DEVTOOLS)
-    list(APPEND _korvanth_sources UiShowcaseSceneTest.cpp)
-endif()
