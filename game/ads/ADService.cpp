@@ -98,7 +98,7 @@ void ADService::OnRewardedFailedToShow(const std::string&) {
     if (fail) fail();
 }
 
-void ADService::ResetForTests() {
+void ADService::ResetStatics() {
     _manager.reset();
     _fader = nullptr;
     _onRewardComplete = nullptr;

@@ -38,7 +38,7 @@ public:
     static constexpr const char* kAttributionExtraKey = "attribution_sdk_key";
 
     static engine::platform::AdsManager* Manager() { return _manager.get(); }
-    static void ResetForTests();
+    static void ResetStatics();
 
 private:
     static void SetFaderActive(bool active);

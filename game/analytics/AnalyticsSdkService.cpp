@@ -10,14 +10,9 @@ namespace {
 using engine::platform::AnalyticsSdk;
 using engine::platform::DependencyStatus;
 
-const bool kResetRegistered = [] {
-    engine::StaticResetHooks::Register(&AnalyticsSdkService::ResetStaticsOnPlayMode);
-    return true;
-}();
 }  // namespace
 
 std::shared_ptr<engine::AsyncOperation> AnalyticsSdkService::InitializeAsync() {
-    (void)kResetRegistered;
     if (_initTask) return _initTask;
     _initTask = std::make_shared<engine::AsyncOperation>();
     auto task = _initTask;

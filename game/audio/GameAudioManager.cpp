@@ -15,10 +15,6 @@
 
 namespace game {
 namespace {
-const bool kResetRegistered = [] {
-    engine::StaticResetHooks::Register(&GameAudioManager::ResetStatics);
-    return true;
-}();
 
 float EndAfter(float now, const engine::AudioClip& clip, float pitch) {
     return now + static_cast<float>(clip.length()) / std::max(std::fabs(pitch), 0.01f) + 0.05f;
@@ -26,7 +22,6 @@ float EndAfter(float now, const engine::AudioClip& clip, float pitch) {
 }  // namespace
 
 GameAudioManager& GameAudioManager::Instance() {
-    (void)kResetRegistered;
     if (GameAudioManager* m = _instance.Get()) return *m;
     for (GameAudioManager* m : engine::FindAll<GameAudioManager>()) {
         if (!m->_duplicate) {

@@ -7,15 +7,7 @@
 #include "game/audio/UiSoundConfig.h"
 
 namespace game {
-namespace {
-const bool kResetRegistered = [] {
-    engine::StaticResetHooks::Register(&UiSoundService::ResetStatics);
-    return true;
-}();
-}  // namespace
-
 void UiSoundService::Init(std::shared_ptr<const UiSoundConfig> config) {
-    (void)kResetRegistered;
     if (config) _config = std::move(config);
 }
 

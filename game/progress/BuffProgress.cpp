@@ -38,6 +38,8 @@ void BuffProgress::SetInstance(std::shared_ptr<IBuffSave> save) {
     Current() = save ? std::move(save) : std::make_shared<FileBuffSave>();
 }
 
+void BuffProgress::ResetStatics() { Current().reset(); }
+
 std::int64_t BuffProgress::NowUnixSeconds() { return engine::UtcClock::NowUnixSeconds(); }
 
 bool BuffProgress::IsActive(BuffId id) { return NowUnixSeconds() < Instance().GetExpiryUnixSeconds(id); }

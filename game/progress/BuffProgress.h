@@ -13,6 +13,7 @@ public:
     // Never empty: starts as a FileBuffSave on first use; setting none installs a new one.
     static IBuffSave& Instance();
     static void SetInstance(std::shared_ptr<IBuffSave> save);
+    static void ResetStatics();  // the next use opens the store of the data folder set by then
 
     static std::int64_t NowUnixSeconds();
     static bool IsActive(BuffId id);

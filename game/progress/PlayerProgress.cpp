@@ -1,6 +1,7 @@
 #include "game/progress/PlayerProgress.h"
 
 #include "game/progress/FileProgressSave.h"
+#include "game/progress/ProgressStarsCache.h"
 
 namespace game {
 namespace {
@@ -17,6 +18,13 @@ IProgressSave& PlayerProgress::Instance() {
 
 void PlayerProgress::SetInstance(std::shared_ptr<IProgressSave> save) {
     Current() = save ? std::move(save) : std::make_shared<FileProgressSave>();
+    // A new store may sit at the freed one's address: the memo must not mistake it for the old one.
+    ProgressStarsCache::Invalidate();
+}
+
+void PlayerProgress::ResetStatics() {
+    Current().reset();
+    ProgressStarsCache::Invalidate();
 }
 
 }  // namespace game

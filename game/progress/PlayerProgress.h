@@ -11,6 +11,8 @@ class PlayerProgress {
 public:
     static IProgressSave& Instance();
     static void SetInstance(std::shared_ptr<IProgressSave> save);
+    // Back to a fresh process: the next use opens the store of the data folder set by then.
+    static void ResetStatics();
 };
 
 }  // namespace game

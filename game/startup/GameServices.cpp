@@ -9,11 +9,13 @@
 #include "game/progress/LevelsConfig.h"
 #include "game/progress/ProgressAnalytics.h"
 #include "game/progress/ProgressDefinitions.h"
+#include "game/startup/GameStatics.h"
 #include "game/weapons/WeaponConfigBase.h"
 
 namespace game {
 
 void InstallGameServices() {
+    RegisterGameStaticResets();
     engine::AssetDatabase& db = engine::AssetDatabase::Default();
     if (!db.HasKind("buffs")) RegisterProgressDefinitions(db);
     if (!db.HasKind("weapons")) WeaponConfigBase::RegisterDefinitions(db);

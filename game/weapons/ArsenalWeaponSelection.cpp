@@ -128,6 +128,7 @@ void ArsenalWeaponSelection::Reset() {
     _loadoutFilterActive = false;
     _batchDepth = 0;
     _batchDirty = false;
+    SelectedChanged.Clear();
 }
 
 }  // namespace game

@@ -1,6 +1,8 @@
 #include "tests/support/EngineFixture.h"
 
 #include "engine/scene/FrameLoop.h"
+#include "engine/scene/Scene.h"
+#include "game/startup/GameStatics.h"
 
 namespace testing_support {
 
@@ -19,9 +21,17 @@ int LogCapture::Count(const std::string& fragment) const {
     return n;
 }
 
-void EngineTest::SetUp() { engine::FrameLoop::Shutdown(); }
+// Every test starts from a fresh process's statics, engine and game alike.
+void EngineTest::SetUp() {
+    engine::FrameLoop::Shutdown();
+    game::RegisterGameStaticResets();
+    engine::StaticResetHooks::RunAll();
+}
 
-void EngineTest::TearDown() { engine::FrameLoop::Shutdown(); }
+void EngineTest::TearDown() {
+    engine::FrameLoop::Shutdown();
+    engine::StaticResetHooks::RunAll();
+}
 
 void EngineTest::Step(int frames, double dt) {
     for (int i = 0; i < frames; ++i) engine::FrameLoop::Tick(dt);

@@ -41,12 +41,9 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         folder.emplace();
-        AudioSettings::Unload();
-        GameAudioManager::ResetStatics();
     }
     void TearDown() override {
         EngineTest::TearDown();
-        AudioSettings::Unload();
         folder.reset();
     }
     // An orthographic camera at the origin looking along +Z: viewport x = 0.5 + world x / 10.
@@ -228,15 +225,6 @@ TEST_F(GameAudioManagerTest, UserVolumesArePercentagesInTheProgressSave) {
 namespace {
 class UiSoundTest : public testing_support::EngineTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        UiSoundService::ResetStatics();
-        GameAudioManager::ResetStatics();
-    }
-    void TearDown() override {
-        UiSoundService::ResetStatics();
-        EngineTest::TearDown();
-    }
 };
 }  // namespace
 

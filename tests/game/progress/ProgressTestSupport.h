@@ -35,22 +35,13 @@ protected:
         game::ProgressAnalytics::SetBuffActivatedHandler(
             [this](game::BuffId id) { buffsActivated.push_back(id); });
         Restart();
-        game::LevelBuffs::Reset();
-        game::ArsenalWeaponSelection::Reset();
-        game::ArsenalWeaponSelection::SelectedChanged.Clear();
     }
     void TearDown() override {
         game::ProgressAnalytics::SetStarsEarnedHandler(nullptr);
         game::ProgressAnalytics::SetBuffActivatedHandler(nullptr);
         engine::UtcClock::SetSource(nullptr);
-        game::PlayerProgress::SetInstance(nullptr);
-        game::BuffProgress::SetInstance(nullptr);
-        game::RateUsProgress::SetSave(nullptr);
-        game::ArsenalWeaponSelection::Reset();
-        game::ArsenalWeaponSelection::SelectedChanged.Clear();
-        game::LevelBuffs::Reset();
+        EngineTest::TearDown();  // the statics first: the stores still hold the folder about to go
         folder.reset();
-        EngineTest::TearDown();
     }
 
     // New store objects over the same folder, as after the app was closed and started again.

@@ -35,12 +35,9 @@ protected:
         folder.emplace();
         dir = folder->Dir();
         engine::platform::PlatformSettings::Current() = engine::platform::PlatformSettings{};
-        ADService::ResetForTests();
-        AnalyticsSdkService::ResetStaticsOnPlayMode();
     }
     void TearDown() override {
         engine::platform::AnalyticsSdk::ForgetPending();
-        ADService::ResetForTests();
         EngineTest::TearDown();
         folder.reset();
     }

@@ -1,3 +1,4 @@
 set(_korvanth_sources
+    GameStaticsTest.cpp
     ServicesTest.cpp
 )

@@ -1,0 +1,38 @@
+#include "game/startup/GameStatics.h"
+
+#include "engine/scene/Scene.h"
+#include "game/ads/ADService.h"
+#include "game/analytics/AnalyticsSdkService.h"
+#include "game/audio/AudioSettings.h"
+#include "game/audio/GameAudioManager.h"
+#include "game/audio/UiSoundService.h"
+#include "game/events/CombatEvents.h"
+#include "game/events/MetaEvents.h"
+#include "game/progress/BuffProgress.h"
+#include "game/progress/LevelBuffs.h"
+#include "game/progress/PlayerProgress.h"
+#include "game/progress/ProgressStarsCache.h"
+#include "game/progress/RateUsProgress.h"
+#include "game/weapons/ArsenalWeaponSelection.h"
+
+namespace game {
+
+void ResetGameStatics() {
+    CombatEvents::ClearAllSubscribers();
+    MetaEvents::ClearAllSubscribers();
+    AnalyticsSdkService::ResetStaticsOnPlayMode();
+    ADService::ResetStatics();
+    GameAudioManager::ResetStatics();
+    UiSoundService::ResetStatics();
+    AudioSettings::Unload();
+    PlayerProgress::ResetStatics();
+    BuffProgress::ResetStatics();
+    RateUsProgress::SetSave(nullptr);
+    ProgressStarsCache::Invalidate();
+    LevelBuffs::Reset();
+    ArsenalWeaponSelection::Reset();
+}
+
+void RegisterGameStaticResets() { engine::StaticResetHooks::Register(&ResetGameStatics); }
+
+}  // namespace game
