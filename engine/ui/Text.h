@@ -82,6 +82,8 @@ public:
 
     // Code points of a UTF-8 string; malformed bytes read as U+FFFD.
     static std::u32string DecodeUtf8(const std::string& s);
+    // The same into `out`, reusing its capacity.
+    static void DecodeUtf8Into(const std::string& s, std::u32string& out);
 
 private:
     struct Quad {
