@@ -220,6 +220,11 @@ bool Text::UpToDate(const Rect& rect, float pixelScale) const {
 
 Text::Key Text::CurrentKey(const Rect& rect, float pixelScale) const {
     Key k;
+    FillKey(k, rect, pixelScale);
+    return k;
+}
+
+void Text::FillKey(Key& k, const Rect& rect, float pixelScale) const {
     k.text = text;
     k.font = font.get();
     k.fontSize = fontSize;
@@ -234,22 +239,22 @@ Text::Key Text::CurrentKey(const Rect& rect, float pixelScale) const {
     k.rect = rect;
     k.pixelScale = pixelScale;
     k.generations = FontGenerations();
-    return k;
 }
 
-void Text::ForceMeshUpdate() { Layout(CurrentKey(CurrentRect(), PixelScale())); }
+void Text::ForceMeshUpdate() { Layout(CurrentRect(), PixelScale()); }
 
 const TextInfo& Text::textInfo() {
     const Rect rect = CurrentRect();
     const float scale = PixelScale();
-    if (!UpToDate(rect, scale)) Layout(CurrentKey(rect, scale));
+    if (!UpToDate(rect, scale)) Layout(rect, scale);
     return _info;
 }
 
-void Text::Layout(const Key& key) {
-    LayoutInto(key, _info, &_quads, &_colors);
+// Into the kept key, so a changed label copies its text without allocating once its capacity suffices.
+void Text::Layout(const Rect& rect, float pixelScale) {
+    FillKey(_laidOut, rect, pixelScale);
+    LayoutInto(_laidOut, _info, &_quads, &_colors);
     _shownColors = _colors;
-    _laidOut = key;
     _laidOut.generations = FontGenerations();
     _hasLayout = true;
 }
@@ -443,7 +448,7 @@ float Text::preferredWidth() { return GetPreferredValues(text, 0.f).x; }
 float Text::preferredHeight() { return GetPreferredValues(text, wordWrapping ? CurrentRect().width : 0.f).y; }
 
 void Text::Populate(UiDrawContext& ctx, const Rect& rect) {
-    if (!UpToDate(rect, ctx.pixelScale())) Layout(CurrentKey(rect, ctx.pixelScale()));
+    if (!UpToDate(rect, ctx.pixelScale())) Layout(rect, ctx.pixelScale());
     const Vec4 tintColor = tint();
     for (std::size_t q = 0; q < _quads.size(); ++q) {
         const Quad& quad = _quads[q];
