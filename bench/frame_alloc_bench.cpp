@@ -1,4 +1,5 @@
-// Heap allocations on the main thread per steady frame of real scenes, on the offscreen GL context.
+// Heap allocations on the main thread per steady frame of real scenes, and peak memory over a long run, on
+// the offscreen GL context.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"  // counting operator new wraps malloc on purpose
 #include <benchmark/benchmark.h>
 
@@ -8,6 +9,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <new>
 #include <string>
@@ -129,6 +131,35 @@ void FrameAllocations(benchmark::State& state, const char* scene) {
         static_cast<double>(allocations) / static_cast<double>(std::max<long long>(1, state.iterations()));
 }
 
+// The process's peak resident size (VmHWM) in MiB.
+double PeakResidentMiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    }
+    return 0.0;
+}
+
+// Frames the driver still queues cost memory: with the frames in flight bounded, the peak after 600 frames
+// stays near the peak after 60. Runs first, so earlier benchmarks do not set the peak.
+void BM_PeakMemory600vs60Frames_Level01(benchmark::State& state) {
+    for (auto _ : state) {
+        Game game("Level_01");
+        if (!game.ok()) {
+            state.SkipWithError("no offscreen GL context");
+            return;
+        }
+        for (int i = 0; i < 60; ++i) game.Frame();
+        const double after60 = PeakResidentMiB();
+        for (int i = 60; i < 600; ++i) game.Frame();
+        const double after600 = PeakResidentMiB();
+        state.counters["peak_MiB_60"] = after60;
+        state.counters["peak_MiB_600"] = after600;
+        state.counters["growth_percent"] = after60 > 0.0 ? (after600 / after60 - 1.0) * 100.0 : 0.0;
+    }
+}
+
 void BM_FrameAllocations_Level01(benchmark::State& state) { FrameAllocations(state, "Level_01"); }
 void BM_FrameAllocations_Bootstrap(benchmark::State& state) { FrameAllocations(state, "Bootstrap"); }
 void BM_FrameAllocations_DevPhysicsShowcase(benchmark::State& state) {
@@ -136,6 +167,7 @@ void BM_FrameAllocations_DevPhysicsShowcase(benchmark::State& state) {
 }
 void BM_FrameAllocations_DevUiShowcase(benchmark::State& state) { FrameAllocations(state, "DevUiShowcase"); }
 
+BENCHMARK(BM_PeakMemory600vs60Frames_Level01)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameAllocations_Level01)->Iterations(240)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameAllocations_Bootstrap)->Iterations(240)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameAllocations_DevPhysicsShowcase)->Iterations(240)->Unit(benchmark::kMillisecond);
