@@ -65,6 +65,13 @@ Result<std::unique_ptr<GraphicsContext>> GraphicsContext::Create(const GraphicsC
 }
 
 GraphicsContext::~GraphicsContext() {
+    if (_context) {
+        SDL_GL_MakeCurrent(static_cast<SDL_Window*>(_window), static_cast<SDL_GLContext>(_context));
+        for (void*& fence : _frameFences) {
+            if (fence) glDeleteSync(static_cast<GLsync>(fence));
+            fence = nullptr;
+        }
+    }
     if (_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
     if (_window) SDL_DestroyWindow(static_cast<SDL_Window*>(_window));
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -75,7 +82,30 @@ std::unique_ptr<GraphicsDevice> GraphicsContext::CreateDevice() {
     return std::make_unique<GLDevice>(_api == ContextApi::OpenGLES30, [this] { return DrawableSize(); });
 }
 
-void GraphicsContext::Present() { SDL_GL_SwapWindow(static_cast<SDL_Window*>(_window)); }
+// A swap need not flush or block (headless, the software driver neither does), so without a bound the driver
+// queues frames without end: memory grows, a scene switch stalls on the backlog and the frame time the loop
+// measures is not what a frame costs.
+void GraphicsContext::Present() {
+    SDL_GL_SwapWindow(static_cast<SDL_Window*>(_window));
+    WaitForFrame(_nextFence);
+    _frameFences[static_cast<std::size_t>(_nextFence)] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+    _nextFence = (_nextFence + 1) % kMaxFramesInFlight;
+}
+
+void GraphicsContext::WaitForFrame(int slot) {
+    void*& fence = _frameFences[static_cast<std::size_t>(slot)];
+    if (!fence) return;
+    constexpr GLuint64 kTimeoutNs = 2'000'000'000;
+    const GLenum status =
+        glClientWaitSync(static_cast<GLsync>(fence), GL_SYNC_FLUSH_COMMANDS_BIT, kTimeoutNs);
+    if (status == GL_TIMEOUT_EXPIRED || status == GL_WAIT_FAILED) {
+        LogTo(LogLevel::Warning, "render",
+              "GraphicsContext: a frame did not finish within 2 s; going on without it");
+    }
+    glDeleteSync(static_cast<GLsync>(fence));
+    fence = nullptr;
+}
 
 glm::ivec2 GraphicsContext::DrawableSize() const {
     int w = 0, h = 0;

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <memory>
 #include <string>
 
@@ -33,7 +34,9 @@ public:
 
     // A GL device on this context (3.3 core or ES 3.0 as created).
     std::unique_ptr<GraphicsDevice> CreateDevice();
+    // Swaps, then waits until the GPU is at most kMaxFramesInFlight frames behind.
     void Present();
+    static constexpr int kMaxFramesInFlight = 2;
     glm::ivec2 DrawableSize() const;
     bool SetVsync(bool on);
     ContextApi api() const { return _api; }
@@ -43,10 +46,14 @@ public:
 
 private:
     GraphicsContext() = default;
+    void WaitForFrame(int slot);
+
     void* _window = nullptr;
     void* _context = nullptr;
     ContextApi _api = ContextApi::OpenGL33Core;
     bool _headless = false;
+    std::array<void*, kMaxFramesInFlight> _frameFences{};  // GLsync of the last frames, a ring
+    int _nextFence = 0;
 };
 
 }  // namespace engine::render

@@ -137,7 +137,10 @@ void Mesh::MarkChanged() {
 std::uint32_t Mesh::DeviceGeometry(GraphicsDevice& device) {
     const std::uint64_t gen = GraphicsDevice::Generation();
     if (_geometry && _deviceGeneration == gen && _deviceVersion == _version) return _geometry;
-    std::vector<float> data;
+    // Upload buffers kept between uploads: dynamic meshes (trails, lines) change every frame.
+    static std::vector<float> data;
+    static std::vector<std::uint32_t> safe;
+    data.clear();
     data.reserve(vertices.size() * 12);
     for (std::size_t i = 0; i < vertices.size(); ++i) {
         const Vec3 p = vertices[i];
@@ -147,7 +150,7 @@ std::uint32_t Mesh::DeviceGeometry(GraphicsDevice& device) {
         data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, t.x, t.y, c.x, c.y, c.z, c.w});
     }
     // Indices past the vertex array would read outside the buffer on the GPU.
-    std::vector<std::uint32_t> safe = indices;
+    safe.assign(indices.begin(), indices.end());
     for (auto& i : safe) {
         if (i >= vertices.size()) i = 0;
     }

@@ -3,16 +3,32 @@
 namespace engine::render {
 
 namespace {
-std::vector<DrawList2D>& Pending() {
-    static std::vector<DrawList2D> lists;
-    return lists;
+// Lists stay allocated between frames: a submission copies into a slot's kept capacity.
+struct Pending {
+    std::vector<DrawList2D> slots;
+    std::size_t count = 0;
+};
+Pending& Lists() {
+    static Pending pending;
+    return pending;
 }
 }  // namespace
 
-void SubmitOverlay(DrawList2D list) { Pending().push_back(std::move(list)); }
+void SubmitOverlay(const DrawList2D& list) {
+    Pending& p = Lists();
+    if (p.count == p.slots.size()) p.slots.emplace_back();
+    p.slots[p.count++] = list;
+}
 
-const std::vector<DrawList2D>& PendingOverlays() { return Pending(); }
+std::span<const DrawList2D> PendingOverlays() {
+    const Pending& p = Lists();
+    return {p.slots.data(), p.count};
+}
 
-void ClearOverlays() { Pending().clear(); }
+void ClearOverlays() {
+    Pending& p = Lists();
+    for (std::size_t i = 0; i < p.count; ++i) p.slots[i].Clear();  // drops the textures, keeps the capacity
+    p.count = 0;
+}
 
 }  // namespace engine::render

@@ -1,13 +1,19 @@
 #include "engine/render/PropertyId.h"
 
 #include <deque>
+#include <functional>
 #include <unordered_map>
 
 namespace engine::render {
 
 namespace {
+// Looked up by string_view, so a name past the small-string size costs no allocation once interned.
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
 struct Table {
-    std::unordered_map<std::string, int> ids;
+    std::unordered_map<std::string, int, NameHash, std::equal_to<>> ids;
     std::deque<std::string> names;  // stable references
 };
 Table& Names() {
@@ -18,7 +24,7 @@ Table& Names() {
 
 PropertyId::PropertyId(std::string_view name) {
     Table& t = Names();
-    auto it = t.ids.find(std::string(name));
+    auto it = t.ids.find(name);
     if (it != t.ids.end()) {
         _id = it->second;
         return;

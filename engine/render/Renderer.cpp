@@ -23,6 +23,7 @@
 #include "engine/render/RendererComponent.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Skybox.h"
+#include "engine/render/StableInsertionSort.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/FrameLoop.h"
 #include "engine/scene/GameObject.h"
@@ -42,6 +43,23 @@ const PropertyId kObjectToWorldNormal("_ObjectToWorldNormal");
 const PropertyId kMainTex("_MainTex");
 const PropertyId kAlphaOnly("_AlphaOnly");
 const PropertyId kOverlayMatrix("_OverlayMatrix");
+// Globals set every frame, interned once.
+const PropertyId kTime("_Time");
+const PropertyId kColorBottom("_ColorBottom");
+const PropertyId kColorHorizon("_ColorHorizon");
+const PropertyId kColorZenith("_ColorZenith");
+const PropertyId kMainLightDirection("_MainLightDirection");
+const PropertyId kMainLightColor("_MainLightColor");
+const PropertyId kAmbientSky("_AmbientSky");
+const PropertyId kAmbientGround("_AmbientGround");
+const PropertyId kFogColor("_FogColor");
+const PropertyId kFogParams("_FogParams");
+const PropertyId kMatrixV("_MatrixV");
+const PropertyId kMatrixP("_MatrixP");
+const PropertyId kMatrixVP("_MatrixVP");
+const PropertyId kMatrixInvVP("_MatrixInvVP");
+const PropertyId kWorldSpaceCameraPos("_WorldSpaceCameraPos");
+const PropertyId kScreenParams("_ScreenParams");
 
 void Log(LogLevel level, const std::string& msg) { LogTo(level, "render", msg); }
 
@@ -85,6 +103,18 @@ struct Renderer::DrawItem {
     Mat4 model;
     float distance;
     int queue;
+    int order;  // the tie-break: renderers in enabling order
+};
+
+// Where the camera being rendered draws: its target, the viewport on it, and its matrices.
+struct Renderer::CameraView {
+    Target target;
+    std::shared_ptr<RenderTexture> intermediate;  // when the camera renders through a texture
+    bool toWindow = false;                        // straight onto the window, scissored to its rectangle
+    Vec4 pixelRect{0.f};
+    int width = 1, height = 1;  // the camera's rectangle in window pixels
+    int x = 0, y = 0, viewW = 1, viewH = 1;
+    Mat4 viewMatrix{1.f}, projection{1.f};
 };
 
 Renderer::Renderer(std::unique_ptr<GraphicsDevice> device) : _device(std::move(device)) {
@@ -149,19 +179,19 @@ void Renderer::EnsurePipeline() {
 
 void Renderer::SetFrameGlobals() {
     const auto t = static_cast<float>(Time::GameTime());
-    Shader::SetGlobalVector("_Time", Vec4(t / 20.f, t, t * 2.f, t * 3.f));
+    Shader::SetGlobalVector(kTime, Vec4(t / 20.f, t, t * 2.f, t * 3.f));
     // Defaults of the sky gradient until the atmosphere sets its own.
-    if (!Shader::FindGlobal("_ColorHorizon")) {
-        Shader::SetGlobalColor("_ColorBottom", Vec4(0.3f, 0.4f, 0.6f, 1.f));
-        Shader::SetGlobalColor("_ColorHorizon", Vec4(0.6f, 0.7f, 0.9f, 1.f));
-        Shader::SetGlobalColor("_ColorZenith", Vec4(0.1f, 0.2f, 0.5f, 1.f));
+    if (!Shader::FindGlobal(kColorHorizon)) {
+        Shader::SetGlobalColor(kColorBottom, Vec4(0.3f, 0.4f, 0.6f, 1.f));
+        Shader::SetGlobalColor(kColorHorizon, Vec4(0.6f, 0.7f, 0.9f, 1.f));
+        Shader::SetGlobalColor(kColorZenith, Vec4(0.1f, 0.2f, 0.5f, 1.f));
     }
     if (Light* sun = Light::Main()) {
-        Shader::SetGlobalVector("_MainLightDirection", Vec4(-glm::normalize(sun->Direction()), 0.f));
-        Shader::SetGlobalVector("_MainLightColor", Vec4(sun->FinalColor(), 1.f));
+        Shader::SetGlobalVector(kMainLightDirection, Vec4(-glm::normalize(sun->Direction()), 0.f));
+        Shader::SetGlobalVector(kMainLightColor, Vec4(sun->FinalColor(), 1.f));
     } else {
-        Shader::SetGlobalVector("_MainLightDirection", Vec4(0.f, 1.f, 0.f, 0.f));
-        Shader::SetGlobalVector("_MainLightColor", Vec4(0.f));
+        Shader::SetGlobalVector(kMainLightDirection, Vec4(0.f, 1.f, 0.f, 0.f));
+        Shader::SetGlobalVector(kMainLightColor, Vec4(0.f));
     }
     Vec4 sky, ground;
     if (RenderSettings::ambientMode == AmbientMode::Flat) {
@@ -170,12 +200,11 @@ void Renderer::SetFrameGlobals() {
         sky = RenderSettings::ambientSkyColor();
         ground = RenderSettings::ambientGroundColor();
     }
-    Shader::SetGlobalVector("_AmbientSky", sky * RenderSettings::ambientIntensity);
-    Shader::SetGlobalVector("_AmbientGround", ground * RenderSettings::ambientIntensity);
-    Shader::SetGlobalVector("_FogColor", RenderSettings::fogColor);
-    Shader::SetGlobalVector("_FogParams",
-                            Vec4(RenderSettings::fogStartDistance, RenderSettings::fogEndDistance,
-                                 RenderSettings::fog ? 1.f : 0.f, 0.f));
+    Shader::SetGlobalVector(kAmbientSky, sky * RenderSettings::ambientIntensity);
+    Shader::SetGlobalVector(kAmbientGround, ground * RenderSettings::ambientIntensity);
+    Shader::SetGlobalVector(kFogColor, RenderSettings::fogColor);
+    Shader::SetGlobalVector(kFogParams, Vec4(RenderSettings::fogStartDistance, RenderSettings::fogEndDistance,
+                                             RenderSettings::fog ? 1.f : 0.f, 0.f));
 }
 
 void Renderer::SetCameraGlobals(const Mat4& view, const Mat4& projection, const Vec3& cameraPos) {
@@ -183,11 +212,11 @@ void Renderer::SetCameraGlobals(const Mat4& view, const Mat4& projection, const 
     _projection = projection;
     _cameraPos = cameraPos;
     const Mat4 vp = projection * view;
-    Shader::SetGlobalMatrix("_MatrixV", view);
-    Shader::SetGlobalMatrix("_MatrixP", projection);
-    Shader::SetGlobalMatrix("_MatrixVP", vp);
-    Shader::SetGlobalMatrix("_MatrixInvVP", glm::inverse(vp));
-    Shader::SetGlobalVector("_WorldSpaceCameraPos", Vec4(cameraPos, 1.f));
+    Shader::SetGlobalMatrix(kMatrixV, view);
+    Shader::SetGlobalMatrix(kMatrixP, projection);
+    Shader::SetGlobalMatrix(kMatrixVP, vp);
+    Shader::SetGlobalMatrix(kMatrixInvVP, glm::inverse(vp));
+    Shader::SetGlobalVector(kWorldSpaceCameraPos, Vec4(cameraPos, 1.f));
 }
 
 void Renderer::RenderFrame() {
@@ -202,13 +231,12 @@ void Renderer::RenderFrame() {
     _device->SetViewport(0, 0, Screen::width(), Screen::height());
     _device->Clear(true, Vec4(0.f, 0.f, 0.f, 1.f), true, 1.f);
 
-    std::vector<Camera*> cameras;
+    _cameras.clear();
     for (Camera* c : Camera::allCameras()) {
-        if (c->IsActiveAndEnabled()) cameras.push_back(c);
+        if (c->IsActiveAndEnabled()) _cameras.push_back(c);
     }
-    std::stable_sort(cameras.begin(), cameras.end(),
-                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
-    for (Camera* c : cameras) RenderCamera(*c);
+    StableInsertionSort(_cameras, [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    for (Camera* c : _cameras) RenderCamera(*c);
 
     DrawOverlays();
     ReleaseFrameTemporaries();
@@ -220,105 +248,136 @@ void Renderer::RenderFrame() {
     _lastStats = _stats;
 }
 
+// Clear, events before opaques, opaque renderers, the sky, transparent ones, the remaining events, then the
+// intermediate texture onto the window.
 void Renderer::RenderCamera(Camera& camera) {
     ++_stats.camerasRendered;
-    const auto& pipeline = *_activePipeline;
-
     CameraFrame frame;
     frame.camera = &camera;
-    PassQueue queue;
+    CollectCameraEvents(camera, frame);
+    const CameraView view = SetUpCameraTarget(camera, frame);
+
+    BindCamera(camera, view);
+    ClearCamera(camera, view);
+    RunEventsUpTo(RenderPassEvent::BeforeRenderingOpaques, camera, frame, view);
+    CullAndSort(camera, view);
+    DrawItems(_opaque);
+    RunEventsUpTo(RenderPassEvent::BeforeRenderingSkybox, camera, frame, view);
+    if (camera.clearFlags == CameraClearFlags::Skybox) DrawSky(camera);
+    RunEventsUpTo(RenderPassEvent::BeforeRenderingTransparents, camera, frame, view);
+    DrawItems(_transparent);
+    RunEventsUpTo(RenderPassEvent::AfterRendering, camera, frame, view);
+    if (view.intermediate) ResolveToWindow(view);
+    _cameraTarget = Target{};
+}
+
+// The pipeline's passes (set up for this camera) and the camera's command buffers, each by event.
+void Renderer::CollectCameraEvents(Camera& camera, CameraFrame& frame) {
+    _passQueue.Clear();
     if (camera.cameraType == CameraType::Game || camera.cameraType == CameraType::SceneView) {
-        for (auto& f : pipeline.rendererFeatures) {
-            if (f && f->isActive) f->AddRenderPasses(queue, frame);
+        for (auto& f : _activePipeline->rendererFeatures) {
+            if (f && f->isActive) f->AddRenderPasses(_passQueue, frame);
         }
     }
+    _passes.clear();
+    for (RenderPass* p : _passQueue.passes()) _passes.emplace_back(static_cast<int>(p->renderPassEvent), p);
+    _buffers.clear();
+    for (auto& [event, cb] : camera.commandBuffers())
+        _buffers.emplace_back(static_cast<int>(event), cb.get());
+    const auto byEvent = [](const auto& a, const auto& b) { return a.first < b.first; };
+    StableInsertionSort(_passes, byEvent);
+    StableInsertionSort(_buffers, byEvent);
+    _nextPass = _nextBuffer = 0;
+}
 
-    // Passes and command buffers read the camera's colour, so it goes through a texture then.
+// Passes and command buffers read the camera's colour, so it goes through a texture then.
+Renderer::CameraView Renderer::SetUpCameraTarget(Camera& camera, CameraFrame& frame) {
+    const auto& pipeline = *_activePipeline;
     const float scale = std::clamp(pipeline.renderScale, 0.1f, 2.f);
-    const bool intermediate = !camera.targetTexture &&
-                              (!queue.passes().empty() || !camera.commandBuffers().empty() || scale != 1.f);
-    const Vec4 pr = camera.pixelRect();
-    const int vw = std::max(1, static_cast<int>(std::lround(pr.z))),
-              vh = std::max(1, static_cast<int>(std::lround(pr.w)));
-    std::shared_ptr<RenderTexture> temp;
-    Target target;
-    int vx = static_cast<int>(std::lround(pr.x)), vy = static_cast<int>(std::lround(pr.y));
-    int viewW = vw, viewH = vh;
+    CameraView v;
+    v.pixelRect = camera.pixelRect();
+    v.width = std::max(1, static_cast<int>(std::lround(v.pixelRect.z)));
+    v.height = std::max(1, static_cast<int>(std::lround(v.pixelRect.w)));
+    v.x = static_cast<int>(std::lround(v.pixelRect.x));
+    v.y = static_cast<int>(std::lround(v.pixelRect.y));
+    v.viewW = v.width;
+    v.viewH = v.height;
+    const bool intermediate =
+        !camera.targetTexture && (!_passes.empty() || !_buffers.empty() || scale != 1.f);
     if (camera.targetTexture) {
-        target = ResolveTarget(camera.targetTexture);
+        v.target = ResolveTarget(camera.targetTexture);
         frame.colorTarget = camera.targetTexture;
     } else if (intermediate) {
         RenderTextureDescriptor d;
-        d.width = std::max(1, static_cast<int>(std::lround(static_cast<float>(vw) * scale)));
-        d.height = std::max(1, static_cast<int>(std::lround(static_cast<float>(vh) * scale)));
+        d.width = std::max(1, static_cast<int>(std::lround(static_cast<float>(v.width) * scale)));
+        d.height = std::max(1, static_cast<int>(std::lround(static_cast<float>(v.height) * scale)));
         d.depthBufferBits = 24;
         d.colorFormat = pipeline.supportsHDR ? RenderTextureFormat::DefaultHDR : RenderTextureFormat::Default;
-        temp = RenderTexture::GetTemporary(d);
-        temp->name = "_CameraColorTexture";
-        target = ResolveTarget(temp);
-        frame.colorTarget = temp;
-        vx = vy = 0;
-        viewW = d.width;
-        viewH = d.height;
+        v.intermediate = RenderTexture::GetTemporary(d);
+        v.intermediate->name = "_CameraColorTexture";
+        v.target = ResolveTarget(v.intermediate);
+        frame.colorTarget = v.intermediate;
+        v.x = v.y = 0;
+        v.viewW = d.width;
+        v.viewH = d.height;
     } else {
-        target = ResolveTarget(RenderTargetIdentifier::Backbuffer());
+        v.target = ResolveTarget(RenderTargetIdentifier::Backbuffer());
     }
     if (frame.colorTarget) frame.targetDescriptor = frame.colorTarget->descriptor();
-    _cameraTarget = target;
+    _cameraTarget = v.target;
+    for (RenderPass* p : _passQueue.passes()) p->OnCameraSetup(frame);
+    v.toWindow = !camera.targetTexture && !v.intermediate;
+    v.viewMatrix = camera.worldToCameraMatrix();
+    v.projection = camera.projectionMatrix();
+    return v;
+}
 
-    std::vector<std::pair<int, RenderPass*>> passes;
-    for (RenderPass* p : queue.passes()) {
-        p->OnCameraSetup(frame);
-        passes.emplace_back(static_cast<int>(p->renderPassEvent), p);
-    }
-    std::vector<std::pair<int, CommandBuffer*>> buffers;
-    for (auto& [event, cb] : camera.commandBuffers()) buffers.emplace_back(static_cast<int>(event), cb.get());
-    std::stable_sort(passes.begin(), passes.end(), [](auto& a, auto& b) { return a.first < b.first; });
-    std::stable_sort(buffers.begin(), buffers.end(), [](auto& a, auto& b) { return a.first < b.first; });
-    std::size_t nextPass = 0, nextBuffer = 0;
+void Renderer::BindCamera(Camera& camera, const CameraView& v) {
+    BindTarget(v.target);
+    _device->SetViewport(v.x, v.y, v.viewW, v.viewH);
+    SetCameraGlobals(v.viewMatrix, v.projection, camera.transform().position());
+    const auto w = static_cast<float>(v.viewW), h = static_cast<float>(v.viewH);
+    Shader::SetGlobalVector(kScreenParams, Vec4(w, h, 1.f + 1.f / w, 1.f + 1.f / h));
+}
 
-    const Mat4 view = camera.worldToCameraMatrix();
-    const Mat4 proj = camera.projectionMatrix();
-    auto bindCamera = [&] {
-        BindTarget(target);
-        _device->SetViewport(vx, vy, viewW, viewH);
-        SetCameraGlobals(view, proj, camera.transform().position());
-        Shader::SetGlobalVector("_ScreenParams", Vec4(static_cast<float>(viewW), static_cast<float>(viewH),
-                                                      1.f + 1.f / static_cast<float>(viewW),
-                                                      1.f + 1.f / static_cast<float>(viewH)));
-    };
-    auto runEventsUpTo = [&](int limit) {
-        bool ran = false;
-        // Command buffers and passes of one event run in that order; events in ascending order.
-        while (true) {
-            const int pe = nextPass < passes.size() ? passes[nextPass].first : 1 << 30;
-            const int be = nextBuffer < buffers.size() ? buffers[nextBuffer].first : 1 << 30;
-            const int e = std::min(pe, be);
-            if (e > limit) break;
-            if (be <= pe) {
-                Execute(*buffers[nextBuffer++].second);
-            } else {
-                passes[nextPass++].second->Execute(frame);
-            }
-            ran = true;
-        }
-        if (ran) bindCamera();
-    };
-
-    bindCamera();
+void Renderer::ClearCamera(const Camera& camera, const CameraView& v) {
     const bool clearColor =
         camera.clearFlags == CameraClearFlags::Skybox || camera.clearFlags == CameraClearFlags::SolidColor;
     const bool clearDepth = camera.clearFlags != CameraClearFlags::Nothing;
-    if (!intermediate && !camera.targetTexture) _device->SetScissor(true, vx, vy, viewW, viewH);
+    if (v.toWindow) _device->SetScissor(true, v.x, v.y, v.viewW, v.viewH);
     _device->Clear(clearColor, camera.backgroundColor, clearDepth, 1.f);
     _device->SetScissor(false, 0, 0, 0, 0);
-    runEventsUpTo(static_cast<int>(RenderPassEvent::BeforeRenderingOpaques));
+}
 
-    // Cull and sort.
-    const Planes planes = FrustumPlanes(proj * view);
+// Command buffers and passes of one event run in that order; events in ascending order. Whatever they bound,
+// the camera's target and globals are restored after them.
+void Renderer::RunEventsUpTo(RenderPassEvent limitEvent, Camera& camera, const CameraFrame& frame,
+                             const CameraView& view) {
+    const int limit = static_cast<int>(limitEvent);
+    bool ran = false;
+    while (true) {
+        const int pe = _nextPass < _passes.size() ? _passes[_nextPass].first : 1 << 30;
+        const int be = _nextBuffer < _buffers.size() ? _buffers[_nextBuffer].first : 1 << 30;
+        if (std::min(pe, be) > limit) break;
+        if (be <= pe) {
+            Execute(*_buffers[_nextBuffer++].second);
+        } else {
+            _passes[_nextPass++].second->Execute(frame);
+        }
+        ran = true;
+    }
+    if (ran) BindCamera(camera, view);
+}
+
+// Visible renderers into the opaque list (front to back) and the transparent one (back to front), by queue
+// and sorting order first; ties keep the order the renderers were enabled in.
+void Renderer::CullAndSort(Camera& camera, const CameraView& view) {
+    const Planes planes = FrustumPlanes(view.projection * view.viewMatrix);
     const Vec3 camPos = camera.transform().position();
     const Vec3 camFwd = camera.transform().forward();
-    std::vector<DrawItem> opaque, transparent;
+    _opaque.clear();
+    _transparent.clear();
+    int order = 0;
     for (RendererComponent* r : RendererComponent::Enabled()) {
         if (!r->IsActiveAndEnabled()) continue;
         if (!(camera.cullingMask & (1u << (static_cast<unsigned>(r->gameObject().layer) & 31u)))) continue;
@@ -339,42 +398,40 @@ void Renderer::RenderCamera(Camera& camera) {
                 std::min<std::size_t>(static_cast<std::size_t>(s), r->sharedMaterials.size() - 1);
             Material* m = r->sharedMaterials[mi].get();
             if (!m) continue;
-            DrawItem item{r, mesh, s, m, model, dist, m->RenderQueue()};
-            (m->IsTransparent() ? transparent : opaque).push_back(item);
+            DrawItem item{r, mesh, s, m, model, dist, m->RenderQueue(), order++};
+            (m->IsTransparent() ? _transparent : _opaque).push_back(item);
         }
     }
-    std::stable_sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+    // std::sort does not allocate; the enabling order as the last key keeps it stable.
+    std::sort(_opaque.begin(), _opaque.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.queue != b.queue) return a.queue < b.queue;
         if (a.renderer->sortingOrder != b.renderer->sortingOrder)
             return a.renderer->sortingOrder < b.renderer->sortingOrder;
-        return a.distance < b.distance;
+        if (a.distance != b.distance) return a.distance < b.distance;
+        return a.order < b.order;
     });
-    std::stable_sort(transparent.begin(), transparent.end(), [](const DrawItem& a, const DrawItem& b) {
+    std::sort(_transparent.begin(), _transparent.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.queue != b.queue) return a.queue < b.queue;
         if (a.renderer->sortingOrder != b.renderer->sortingOrder)
             return a.renderer->sortingOrder < b.renderer->sortingOrder;
-        return a.distance > b.distance;
+        if (a.distance != b.distance) return a.distance > b.distance;
+        return a.order < b.order;
     });
+}
 
-    for (const DrawItem& d : opaque) DrawMesh(*d.mesh, d.submesh, *d.material, 0, d.model);
-    runEventsUpTo(static_cast<int>(RenderPassEvent::BeforeRenderingSkybox));
-    if (camera.clearFlags == CameraClearFlags::Skybox) DrawSky(camera);
-    runEventsUpTo(static_cast<int>(RenderPassEvent::BeforeRenderingTransparents));
-    for (const DrawItem& d : transparent) DrawMesh(*d.mesh, d.submesh, *d.material, 0, d.model);
-    runEventsUpTo(static_cast<int>(RenderPassEvent::AfterRendering));
+void Renderer::DrawItems(const std::vector<DrawItem>& items) {
+    for (const DrawItem& d : items) DrawMesh(*d.mesh, d.submesh, *d.material, 0, d.model);
+}
 
-    if (temp) {
-        // Onto the window, at the camera's rectangle.
-        const Target back = ResolveTarget(RenderTargetIdentifier::Backbuffer());
-        BindTarget(back);
-        _device->SetViewport(static_cast<int>(std::lround(pr.x)), static_cast<int>(std::lround(pr.y)), vw,
-                             vh);
-        _copyMaterial->SetMainTexture(temp);
-        DrawMesh(*_fullscreen, 0, *_copyMaterial, 0, Mat4(1.f), 1);
-        _copyMaterial->SetMainTexture(nullptr);
-        RenderTexture::ReleaseTemporary(temp);
-    }
-    _cameraTarget = Target{};
+// The intermediate texture onto the window, at the camera's rectangle.
+void Renderer::ResolveToWindow(const CameraView& v) {
+    BindTarget(ResolveTarget(RenderTargetIdentifier::Backbuffer()));
+    _device->SetViewport(static_cast<int>(std::lround(v.pixelRect.x)),
+                         static_cast<int>(std::lround(v.pixelRect.y)), v.width, v.height);
+    _copyMaterial->SetMainTexture(v.intermediate);
+    DrawMesh(*_fullscreen, 0, *_copyMaterial, 0, Mat4(1.f), 1);
+    _copyMaterial->SetMainTexture(nullptr);
+    RenderTexture::ReleaseTemporary(v.intermediate);
 }
 
 void Renderer::DrawSky(Camera& camera) {
@@ -647,10 +704,9 @@ void Renderer::ReleaseFrameTemporaries() {
 void Renderer::DrawOverlays() {
     const auto& lists = PendingOverlays();
     if (lists.empty()) return;
-    std::vector<const DrawList2D*> order;
-    for (const DrawList2D& l : lists) order.push_back(&l);
-    std::stable_sort(order.begin(), order.end(),
-                     [](auto* a, auto* b) { return a->sortOrder < b->sortOrder; });
+    _overlayOrder.clear();
+    for (const DrawList2D& l : lists) _overlayOrder.push_back(&l);
+    StableInsertionSort(_overlayOrder, [](auto* a, auto* b) { return a->sortOrder < b->sortOrder; });
 
     const int w = Screen::width(), h = Screen::height();
     BindTarget(ResolveTarget(RenderTargetIdentifier::Backbuffer()));
@@ -663,7 +719,7 @@ void Renderer::DrawOverlays() {
     if (variant) {
         _device->UseProgram(variant->program);
         _device->SetRenderState(_overlayMaterial->StateForPass(0));
-        for (const DrawList2D* list : order) {
+        for (const DrawList2D* list : _overlayOrder) {
             if (list->vertices.empty() || list->indices.empty()) continue;
             const auto vertexCount = static_cast<std::uint32_t>(list->vertices.size());
             if (std::any_of(list->indices.begin(), list->indices.end(),

@@ -7,7 +7,9 @@
 
 #include "engine/math/MathTypes.h"
 #include "engine/render/CommandBuffer.h"
+#include "engine/render/Draw2D.h"
 #include "engine/render/GraphicsDevice.h"
+#include "engine/render/RenderPass.h"
 #include "engine/render/ShaderTypes.h"
 
 namespace engine::render {
@@ -68,7 +70,18 @@ private:
     void EnsurePipeline();
     void SetFrameGlobals();
     void SetCameraGlobals(const Mat4& view, const Mat4& projection, const Vec3& cameraPos);
+    // One camera's frame, by job.
+    struct CameraView;
     void RenderCamera(Camera& camera);
+    void CollectCameraEvents(Camera& camera, CameraFrame& frame);
+    CameraView SetUpCameraTarget(Camera& camera, CameraFrame& frame);
+    void BindCamera(Camera& camera, const CameraView& view);
+    void ClearCamera(const Camera& camera, const CameraView& view);
+    void RunEventsUpTo(RenderPassEvent limit, Camera& camera, const CameraFrame& frame,
+                       const CameraView& view);
+    void CullAndSort(Camera& camera, const CameraView& view);
+    void DrawItems(const std::vector<DrawItem>& items);
+    void ResolveToWindow(const CameraView& view);
     void DrawSky(Camera& camera);
     void DrawOverlays();
     // kind: 0 world geometry, 1 a full-screen blit (no depth, no culling), 2 the sky (no culling)
@@ -97,6 +110,15 @@ private:
     Target _cameraTarget;
     Mat4 _view{1.f}, _projection{1.f};
     Vec3 _cameraPos{0.f};
+
+    // Per-frame lists, kept with their capacity so a steady frame allocates nothing.
+    std::vector<Camera*> _cameras;
+    PassQueue _passQueue;
+    std::vector<std::pair<int, RenderPass*>> _passes;
+    std::vector<std::pair<int, CommandBuffer*>> _buffers;
+    std::size_t _nextPass = 0, _nextBuffer = 0;
+    std::vector<DrawItem> _opaque, _transparent;
+    std::vector<const DrawList2D*> _overlayOrder;
 };
 
 }  // namespace engine::render

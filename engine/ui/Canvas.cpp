@@ -1,10 +1,12 @@
 #include "engine/ui/Canvas.h"
 
 #include <algorithm>
+#include <deque>
 #include <typeinfo>
 #include <unordered_map>
 
 #include "engine/input/Screen.h"
+#include "engine/render/StableInsertionSort.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
@@ -52,6 +54,19 @@ Kind KindOf(Component* c) {
     return k;
 }
 
+struct WalkFrame {
+    Transform* t;
+    Mat4 parentWorld;
+    Rect parentRect;
+    CanvasGroup::State group;
+};
+// The buffers of one layout walk, kept between frames.
+struct WalkScratch {
+    std::vector<WalkFrame> stack;
+    std::vector<CanvasGroup*> groups;
+    std::vector<Graphic*> graphics;
+};
+
 Canvas* EnclosingCanvas(const Transform& t) {
     for (const Transform* p = t.parent(); p; p = p->parent()) {
         Canvas* c = p->gameObject().GetComponent<Canvas>();
@@ -83,6 +98,15 @@ std::vector<Canvas*> Canvas::ActiveCanvases() {
     for (const Ref<Canvas>& r : Registry())
         if (Canvas* c = r.Get(); c && c->IsActiveAndEnabled()) out.push_back(c);
     return out;
+}
+
+void Canvas::DrawingCanvases(std::vector<Canvas*>& out) {
+    out.clear();
+    for (const Ref<Canvas>& r : Registry())
+        if (Canvas* c = r.Get(); c && c->IsActiveAndEnabled() && c->DrawsOwnList()) out.push_back(c);
+    render::StableInsertionSort(out, [](const Canvas* a, const Canvas* b) {
+        return a->EffectiveSortingOrder() < b->EffectiveSortingOrder();
+    });
 }
 
 bool Canvas::isRootCanvas() const { return EnclosingCanvas(transform()) == nullptr; }
@@ -154,18 +178,23 @@ void Canvas::Walk(Visitor& visit) {
     const CanvasGroup::State parentGroup =
         root.parent() ? CanvasGroup::EffectiveFor(*root.parent()) : CanvasGroup::State{};
 
-    struct Frame {
-        Transform* t;
-        Mat4 parentWorld;
-        Rect parentRect;
-        CanvasGroup::State group;
-    };
-    std::vector<Frame> stack;
+    // A visitor may lay out another canvas (walks nest), so each depth keeps its own buffers.
+    static std::deque<WalkScratch> scratchByDepth;
+    static std::size_t depth = 0;
+    if (scratchByDepth.size() <= depth) scratchByDepth.emplace_back();
+    WalkScratch& scratch = scratchByDepth[depth];
+    ++depth;
+    struct DepthGuard {
+        std::size_t& d;
+        ~DepthGuard() { --d; }
+    } guard{depth};
+    auto& stack = scratch.stack;
+    auto& groups = scratch.groups;
+    auto& graphics = scratch.graphics;
+    stack.clear();
     stack.push_back({&root, parentWorld, parentRect, parentGroup});
-    std::vector<CanvasGroup*> groups;
-    std::vector<Graphic*> graphics;
     while (!stack.empty()) {
-        Frame f = stack.back();
+        const WalkFrame f = stack.back();
         stack.pop_back();
         GameObject& go = f.t->gameObject();
         if (!go.activeSelf()) continue;

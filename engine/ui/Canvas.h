@@ -48,6 +48,9 @@ public:
 
     // Enabled canvases in the order they were enabled.
     static std::vector<Canvas*> ActiveCanvases();
+    // Replaces `out` with the enabled canvases that draw their own list, by sorting order (ties: enabling
+    // order). Into the caller's vector, so a frame's call reuses its capacity.
+    static void DrawingCanvases(std::vector<Canvas*>& out);
 
 private:
     void Awake() override;

@@ -1,7 +1,5 @@
 #include "engine/ui/CanvasGroup.h"
 
-#include <vector>
-
 #include "engine/core/Mathf.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -14,21 +12,22 @@ CanvasGroup::State CanvasGroup::Combine(const State& parent, const CanvasGroup& 
             base.blocksRaycasts && g.blocksRaycasts};
 }
 
+// Folding from the top down equals folding from `t` up, since alpha multiplies and the flags AND; a group
+// that ignores its parents drops what lies above it in that order, and everything later, so the walk up
+// stops at it.
 CanvasGroup::State CanvasGroup::EffectiveFor(const Transform& t) {
-    std::vector<const CanvasGroup*> groups;
-    for (const Transform* at = &t; at; at = at->parent()) {
-        std::vector<CanvasGroup*> here;
-        at->gameObject().GetComponents(here);
-        bool stop = false;
-        for (const CanvasGroup* g : here) {
-            if (!g->enabled()) continue;
-            groups.push_back(g);
-            stop = stop || g->ignoreParentGroups;
-        }
-        if (stop) break;
-    }
     State s;
-    for (auto it = groups.rbegin(); it != groups.rend(); ++it) s = Combine(s, **it);
+    for (const Transform* at = &t; at; at = at->parent()) {
+        for (const auto& owned : at->gameObject().Components()) {
+            if (!owned->IsAlive()) continue;
+            const auto* g = dynamic_cast<const CanvasGroup*>(owned.get());
+            if (!g || !g->enabled()) continue;
+            s.alpha *= Clamp01(g->alpha);
+            s.interactable = s.interactable && g->interactable;
+            s.blocksRaycasts = s.blocksRaycasts && g->blocksRaycasts;
+            if (g->ignoreParentGroups) return s;
+        }
+    }
     return s;
 }
 

@@ -27,16 +27,17 @@ std::map<int, PointerState>& Pointers() {
     return pointers;
 }
 
-// Raycast targets of every drawing canvas, bottom first.
-std::vector<Canvas::RaycastEntry> CollectEntries() {
-    std::vector<Canvas*> canvases;
-    for (Canvas* c : Canvas::ActiveCanvases())
-        if (c->DrawsOwnList()) canvases.push_back(c);
-    std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
-        return a->EffectiveSortingOrder() < b->EffectiveSortingOrder();
-    });
-    std::vector<Canvas::RaycastEntry> entries;
+// Replaces `entries` with the raycast targets of every drawing canvas, bottom first.
+void CollectEntries(std::vector<Canvas::RaycastEntry>& entries) {
+    static std::vector<Canvas*> canvases;
+    Canvas::DrawingCanvases(canvases);
+    entries.clear();
     for (Canvas* c : canvases) c->CollectRaycastTargets(entries);
+}
+
+std::vector<Canvas::RaycastEntry> CollectEntries() {
+    std::vector<Canvas::RaycastEntry> entries;
+    CollectEntries(entries);
     return entries;
 }
 
@@ -62,11 +63,9 @@ Graphic* Top(const std::vector<Canvas::RaycastEntry>& entries, Vec2 screen) {
 template <typename I>
 GameObject* FindHandler(GameObject* start) {
     for (Transform* t = start ? &start->transform() : nullptr; t; t = t->parent()) {
-        std::vector<I*> handlers;
-        t->gameObject().GetComponents(handlers);
-        for (I* h : handlers) {
-            auto* c = dynamic_cast<Component*>(h);
-            if (c && c->IsActiveAndEnabled()) return &t->gameObject();
+        for (const auto& owned : t->gameObject().Components()) {
+            Component* c = owned.get();
+            if (c->IsAlive() && dynamic_cast<I*>(c) && c->IsActiveAndEnabled()) return &t->gameObject();
         }
     }
     return nullptr;
@@ -147,7 +146,9 @@ void ProcessPointer(const std::vector<Canvas::RaycastEntry>& entries, PointerSta
 
 void EventSystem::Process() {
     if (!enabled) return;
-    const std::vector<Canvas::RaycastEntry> entries = CollectEntries();
+    // Kept between frames; Raycast, which handlers may call, collects into its own.
+    static std::vector<Canvas::RaycastEntry> entries;
+    CollectEntries(entries);
     auto& pointers = Pointers();
 
     PointerState& mouse = pointers[kMousePointerId];

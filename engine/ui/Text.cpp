@@ -63,28 +63,38 @@ bool ParseHexColor(std::string_view s, Color32& out) {
     return false;
 }
 
-std::string ToAscii(const std::u32string& s, std::size_t from, std::size_t to) {
-    std::string out;
-    for (std::size_t i = from; i < to; ++i) out.push_back(s[i] < 128 ? static_cast<char>(s[i]) : '?');
-    return out;
+constexpr std::size_t kLongestTag = 64;
+
+// A tag's text (at most kLongestTag characters) in `buffer`.
+std::string_view ToAscii(const std::u32string& s, std::size_t from, std::size_t to,
+                         char (&buffer)[kLongestTag]) {
+    std::size_t n = 0;
+    for (std::size_t i = from; i < to && n < kLongestTag; ++i)
+        buffer[n++] = s[i] < 128 ? static_cast<char>(s[i]) : '?';
+    return {buffer, n};
 }
 
-// Splits marked-up text into characters with their size, offset, colour and face.
-std::vector<Item> Parse(const std::u32string& cps, bool rich, float baseSize, Color32 baseColor, bool bold) {
-    std::vector<Item> items;
+// Splits marked-up text into characters with their size, offset, colour and face. Layout runs on the main
+// thread only, so the tag stacks are kept between calls.
+void Parse(const std::u32string& cps, bool rich, float baseSize, Color32 baseColor, bool bold,
+           std::vector<Item>& items) {
+    items.clear();
     items.reserve(cps.size());
-    std::vector<float> sizes{baseSize};
-    std::vector<float> voffsets{0.f};
-    std::vector<Color32> colors{baseColor};
+    static std::vector<float> sizes, voffsets;
+    static std::vector<Color32> colors;
+    sizes.assign(1, baseSize);
+    voffsets.assign(1, 0.f);
+    colors.assign(1, baseColor);
     int boldDepth = bold ? 1 : 0;
     for (std::size_t i = 0; i < cps.size(); ++i) {
         const char32_t c = cps[i];
         if (rich && c == U'<') {
             std::size_t close = i + 1;
-            while (close < cps.size() && close - i < 64 && cps[close] != U'>' && cps[close] != U'<') ++close;
+            while (close < cps.size() && close - i < kLongestTag && cps[close] != U'>' && cps[close] != U'<')
+                ++close;
             if (close < cps.size() && cps[close] == U'>') {
-                const std::string tag = ToAscii(cps, i + 1, close);
-                const std::string_view t = tag;
+                char tag[kLongestTag];
+                const std::string_view t = ToAscii(cps, i + 1, close, tag);
                 bool known = true;
                 float n = 0.f;
                 Color32 col;
@@ -137,7 +147,6 @@ std::vector<Item> Parse(const std::u32string& cps, bool rich, float baseSize, Co
         if (c == U'\r') continue;
         items.push_back({c, sizes.back(), voffsets.back(), colors.back(), boldDepth > 0 ? 1 : 0, 0.f});
     }
-    return items;
 }
 
 struct LineSpan {
@@ -148,6 +157,12 @@ struct LineSpan {
 
 std::u32string Text::DecodeUtf8(const std::string& s) {
     std::u32string out;
+    DecodeUtf8Into(s, out);
+    return out;
+}
+
+void Text::DecodeUtf8Into(const std::string& s, std::u32string& out) {
+    out.clear();
     out.reserve(s.size());
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     const std::size_t n = s.size();
@@ -174,7 +189,6 @@ std::u32string Text::DecodeUtf8(const std::string& s) {
         out.push_back(cp);
         i += static_cast<std::size_t>(len);
     }
-    return out;
 }
 
 Rect Text::CurrentRect() const {
@@ -206,6 +220,11 @@ bool Text::UpToDate(const Rect& rect, float pixelScale) const {
 
 Text::Key Text::CurrentKey(const Rect& rect, float pixelScale) const {
     Key k;
+    FillKey(k, rect, pixelScale);
+    return k;
+}
+
+void Text::FillKey(Key& k, const Rect& rect, float pixelScale) const {
     k.text = text;
     k.font = font.get();
     k.fontSize = fontSize;
@@ -220,22 +239,22 @@ Text::Key Text::CurrentKey(const Rect& rect, float pixelScale) const {
     k.rect = rect;
     k.pixelScale = pixelScale;
     k.generations = FontGenerations();
-    return k;
 }
 
-void Text::ForceMeshUpdate() { Layout(CurrentKey(CurrentRect(), PixelScale())); }
+void Text::ForceMeshUpdate() { Layout(CurrentRect(), PixelScale()); }
 
 const TextInfo& Text::textInfo() {
     const Rect rect = CurrentRect();
     const float scale = PixelScale();
-    if (!UpToDate(rect, scale)) Layout(CurrentKey(rect, scale));
+    if (!UpToDate(rect, scale)) Layout(rect, scale);
     return _info;
 }
 
-void Text::Layout(const Key& key) {
-    LayoutInto(key, _info, &_quads, &_colors);
+// Into the kept key, so a changed label copies its text without allocating once its capacity suffices.
+void Text::Layout(const Rect& rect, float pixelScale) {
+    FillKey(_laidOut, rect, pixelScale);
+    LayoutInto(_laidOut, _info, &_quads, &_colors);
     _shownColors = _colors;
-    _laidOut = key;
     _laidOut.generations = FontGenerations();
     _hasLayout = true;
 }
@@ -248,13 +267,21 @@ void Text::LayoutInto(const Key& key, TextInfo& info, std::vector<Quad>* quads,
     std::vector<Color32> scratchColors;
     std::vector<Quad>& outQuads = quads ? *quads : scratchQuads;
     std::vector<Color32>& outColors = colors ? *colors : scratchColors;
+    // Kept between layouts (main thread only): a label that changes every frame lays out without allocating.
+    static std::u32string cps;
+    static std::vector<Item> items;
+    static std::vector<LineSpan> lines;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        info = {};
+        info.characterCount = 0;
+        info.characterInfo.clear();
+        info.lineInfo.clear();
+        info.lineCount = 0;
+        info.textBounds = Vec2(0.f);
         outQuads.clear();
         outColors.clear();
-        const std::u32string cps = DecodeUtf8(key.text);
-        std::vector<Item> items = Parse(cps, key.rich, key.fontSize, Color32::FromColor(key.color),
-                                        key.fontStyle == FontStyle::Bold);
+        DecodeUtf8Into(key.text, cps);
+        Parse(cps, key.rich, key.fontSize, Color32::FromColor(key.color), key.fontStyle == FontStyle::Bold,
+              items);
         const std::uint64_t gen0 = _fonts[0] ? _fonts[0]->generation() : 0;
         const std::uint64_t gen1 = _fonts[1] ? _fonts[1]->generation() : 0;
 
@@ -271,7 +298,7 @@ void Text::LayoutInto(const Key& key, TextInfo& info, std::vector<Quad>* quads,
         // Lines: hard breaks, then word wrap at the rect's width.
         const float limit =
             key.wrap && key.rect.width > 0.f ? key.rect.width : std::numeric_limits<float>::infinity();
-        std::vector<LineSpan> lines;
+        lines.clear();
         std::size_t lineStart = 0;
         float x = 0.f;
         std::ptrdiff_t lastBreak = -1;
@@ -421,7 +448,7 @@ float Text::preferredWidth() { return GetPreferredValues(text, 0.f).x; }
 float Text::preferredHeight() { return GetPreferredValues(text, wordWrapping ? CurrentRect().width : 0.f).y; }
 
 void Text::Populate(UiDrawContext& ctx, const Rect& rect) {
-    if (!UpToDate(rect, ctx.pixelScale())) Layout(CurrentKey(rect, ctx.pixelScale()));
+    if (!UpToDate(rect, ctx.pixelScale())) Layout(rect, ctx.pixelScale());
     const Vec4 tintColor = tint();
     for (std::size_t q = 0; q < _quads.size(); ++q) {
         const Quad& quad = _quads[q];

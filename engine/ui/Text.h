@@ -82,6 +82,8 @@ public:
 
     // Code points of a UTF-8 string; malformed bytes read as U+FFFD.
     static std::u32string DecodeUtf8(const std::string& s);
+    // The same into `out`, reusing its capacity.
+    static void DecodeUtf8Into(const std::string& s, std::u32string& out);
 
 private:
     struct Quad {
@@ -107,10 +109,11 @@ private:
         bool operator==(const Key&) const = default;
     };
     Key CurrentKey(const Rect& rect, float pixelScale) const;
+    void FillKey(Key& key, const Rect& rect, float pixelScale) const;
     // Whether the last layout still holds, without copying the text.
     bool UpToDate(const Rect& rect, float pixelScale) const;
     std::uint64_t FontGenerations() const;
-    void Layout(const Key& key);
+    void Layout(const Rect& rect, float pixelScale);
     void LayoutInto(const Key& key, TextInfo& info, std::vector<Quad>* quads, std::vector<Color32>* colors);
     Rect CurrentRect() const;
     float PixelScale() const;

@@ -1,7 +1,5 @@
 #include "engine/ui/UiSystem.h"
 
-#include <algorithm>
-
 #include "engine/render/Overlay.h"
 #include "engine/scene/FrameLoop.h"
 #include "engine/scene/Scene.h"
@@ -31,12 +29,8 @@ void UiSystem::Install() {
 }
 
 void UiSystem::BuildFrame(std::vector<render::DrawList2D>& lists) {
-    std::vector<Canvas*> canvases;
-    for (Canvas* c : Canvas::ActiveCanvases())
-        if (c->DrawsOwnList()) canvases.push_back(c);
-    std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
-        return a->EffectiveSortingOrder() < b->EffectiveSortingOrder();
-    });
+    static std::vector<Canvas*> canvases;
+    Canvas::DrawingCanvases(canvases);
     lists.resize(canvases.size());
     FrameStats stats;
     for (std::size_t i = 0; i < canvases.size(); ++i) {

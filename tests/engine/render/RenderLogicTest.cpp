@@ -164,6 +164,34 @@ TEST_F(RenderNull, OpaqueDrawsFrontToBackTransparentBackToFrontCullingSkipsTheRe
     EXPECT_EQ(s.camerasRendered, 1);
 }
 
+// Equal keys keep the order the renderers were enabled in, frame after frame (the draw lists are sorted
+// unstably, with that order as the last key).
+TEST_F(RenderNull, RenderersAtOneDistanceDrawInEnablingOrder) {
+    CameraAt({0, 0, 0}, {0, 0, 0}, false);
+    auto opaque = Material::Create("Korvanth/Unlit");
+    auto glass = Material::Create("Korvanth/Unlit");
+    glass->blendMode = BlendMode::Alpha;
+    std::vector<std::shared_ptr<Mesh>> meshes;
+    for (int i = 0; i < 12; ++i) {
+        meshes.push_back(Mesh::CreateBox());
+        GameObject& go = GameObject::Create("Obj");
+        go.AddComponent<MeshFilter>().mesh = meshes.back();
+        go.AddComponent<MeshRenderer>().SetSharedMaterial(i % 2 ? glass : opaque);
+        go.transform().SetPosition(Vec3(static_cast<float>(i % 3) - 1.f, 0.f, 10.f));
+    }
+    std::vector<std::uint32_t> expected;
+    for (int pass : {0, 1}) {
+        for (int i = pass; i < 12; i += 2)
+            expected.push_back(meshes[static_cast<std::size_t>(i)]->DeviceGeometry(*device));
+    }
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        device->ClearCalls();
+        renderer->RenderFrame();
+        EXPECT_EQ(Drawn(), expected);
+    }
+}
+
 TEST_F(RenderNull, CamerasRenderByDepthAndDisabledOnesNot) {
     Camera& late = CameraAt({}, {}, false);
     late.depth = 5.f;

@@ -90,6 +90,35 @@ TEST_F(TextTest, RichTextTagsAreNotCharactersAndChangeSizeOffsetAndColour) {
     EXPECT_GT(text->textInfo().characterCount, 40);  // the tags show as written
 }
 
+// Layouts share their working buffers; one that ends inside open tags leaves nothing to the next.
+TEST_F(TextTest, EachLayoutStartsFromItsOwnText) {
+    text->text = "ОК";
+    const TextInfo fresh = text->textInfo();
+
+    text->text = "<size=200%><color=#FF0000><voffset=1em><b>Довгий рядок, що лишає теги відкритими";
+    EXPECT_GT(text->textInfo().characterCount, 30);
+    EXPECT_FLOAT_EQ(text->textInfo().characterInfo[0].pointSize, 80.f);
+
+    text->text = "ОК";
+    const TextInfo& info = text->textInfo();
+    ASSERT_EQ(info.characterCount, 2);
+    ASSERT_EQ(info.characterInfo.size(), 2u);
+    ASSERT_EQ(info.lineCount, 1);
+    ASSERT_EQ(info.lineInfo.size(), 1u);
+    EXPECT_FLOAT_EQ(info.lineInfo[0].baseline, fresh.lineInfo[0].baseline);
+    EXPECT_FLOAT_EQ(info.textBounds.x, fresh.textBounds.x);
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const TextCharacterInfo& ci = info.characterInfo[i];
+        EXPECT_EQ(ci.character, fresh.characterInfo[i].character);
+        EXPECT_FLOAT_EQ(ci.pointSize, 40.f);
+        EXPECT_EQ(ci.color, (Color32{255, 255, 255, 255}));
+        EXPECT_EQ(ci.bottomLeft, fresh.characterInfo[i].bottomLeft);
+        EXPECT_EQ(ci.topRight, fresh.characterInfo[i].topRight);
+    }
+    EXPECT_EQ(text->vertexColors().size(), 8u);
+}
+
 // The typed-title pattern: lay out, repaint some characters' vertices, show them, lay out again.
 TEST_F(TextTest, VertexColoursChangeWithoutRelayoutAndResetOnForceMeshUpdate) {
     text->text = "ОК█";

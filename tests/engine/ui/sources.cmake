@@ -1,5 +1,6 @@
 set(_korvanth_sources
     CanvasDrawTest.cpp
+    CanvasGroupTest.cpp
     EventSystemTest.cpp
     RectTransformTest.cpp
     TextTest.cpp
