@@ -23,7 +23,7 @@
 #include "engine/sound/AudioSystem.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/ui/UiSystem.h"
-#include "game/frame/GameServices.h"
+#include "game/startup/GameServices.h"
 #include "scenes/SceneRegistry.h"
 
 namespace {
