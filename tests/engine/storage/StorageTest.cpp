@@ -3,6 +3,7 @@
 
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 
 #include <cstdlib>
 #include <nlohmann/json.hpp>
@@ -475,4 +476,52 @@ TEST(SaveFile, AFileChangedOnTheDiskIsReadAgain) {
     EXPECT_EQ(file.Load<std::int32_t>("k", 0).value, 1);
     folder.Write("Edited.json", "{\"k\": 2}");  // same size, in place, within the same clock tick
     EXPECT_EQ(file.Load<std::int32_t>("k", 0).value, 2);
+}
+
+namespace {
+
+// Runs `body` in a child process and gives back its exit code.
+template <typename Body>
+pid_t Spawn(Body body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(body());
+    return pid;
+}
+
+int ExitCodeOf(pid_t pid) {
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace
+
+TEST(DataFolder, OneProcessAtATimeAndTheClaimDiesWithItsHolder) {
+    ScopedDataFolder folder;
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = Spawn([&] {
+        if (!DataFolder::ClaimForThisProcess().Ok()) return 1;
+        if (!DataFolder::ClaimForThisProcess().Ok()) return 2;  // again in the same process: fine
+        (void)!::write(ready[1], "x", 1);
+        ::pause();
+        return 0;
+    });
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+
+    const pid_t second = Spawn([] {
+        const auto claimed = DataFolder::ClaimForThisProcess();
+        if (claimed.Ok()) return 10;
+        return claimed.ErrorMessage().find("another Korvanth is already running") != std::string::npos ? 0
+                                                                                                       : 11;
+    });
+    EXPECT_EQ(ExitCodeOf(second), 0);
+
+    ::kill(holder, SIGKILL);  // a crash: the OS drops the lock
+    EXPECT_EQ(ExitCodeOf(holder), 128 + SIGKILL);
+    const pid_t third = Spawn([] { return DataFolder::ClaimForThisProcess().Ok() ? 0 : 1; });
+    EXPECT_EQ(ExitCodeOf(third), 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
 }
