@@ -62,7 +62,11 @@ bool StatOf(const std::filesystem::path& path, Identity& id) {
 bool RecentlyChanged(const Identity& id) {
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    return now.tv_sec - id.ctime.tv_sec < 3 || now.tv_sec - id.mtime.tv_sec < 3;
+    const auto ns = [](const timespec& t) {
+        return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec;
+    };
+    constexpr long long kWindow = 1'000'000'000LL;  // far above any file system's timestamp granularity
+    return ns(now) - ns(id.ctime) < kWindow || ns(now) - ns(id.mtime) < kWindow;
 }
 
 std::size_t HashOf(std::string_view text) { return std::hash<std::string_view>{}(text); }
