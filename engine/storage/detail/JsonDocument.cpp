@@ -136,6 +136,15 @@ StorageStatus ReadJsonObject(const std::filesystem::path& path, std::string_view
     }
     Forget(path);
 
+    // Another process's writer may have just replaced the file whole; only the file that was read is moved.
+    FolderWriteLock lock(path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path());
+    static thread_local int retries = 0;
+    if (Identity now; retries == 0 && before.ino != 0 && StatOf(path, now) && !(now == before)) {
+        ++retries;
+        StorageStatus again = ReadJsonObject(path, owner, out);
+        --retries;
+        return again;
+    }
     const Result<std::filesystem::path> kept = AtomicFile::MoveAside(path);
     if (!kept) {
         LogTo(LogLevel::Error, "storage",
