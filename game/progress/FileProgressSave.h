@@ -6,7 +6,8 @@
 
 namespace game {
 
-// The progress save file "KorvanthProgress" in the data folder. Every call reads or writes the file.
+// The progress save file "KorvanthProgress" in the data folder. Every call goes to the file (an unchanged
+// file is parsed once, see engine::SaveFile).
 // A stored number outside its range (negative or more than 3 best stars, negative bonus stars, an unlocked
 // mission below 1) is logged and reads as the key's default.
 class FileProgressSave final : public IProgressSave {

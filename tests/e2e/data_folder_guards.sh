@@ -26,8 +26,11 @@ log="$work/after.log"
 # Stored files nested 100,000 deep: the game starts, keeps them aside and logs short lines.
 deep="$work/deep"
 mkdir -p "$deep"
-python3 -c 'import sys; d=100000; sys.stdout.write("{\"TutorialStageIndex\": " + "["*d + "]"*d + "}")' >"$deep/preferences.json"
-python3 -c 'import sys; d=100000; sys.stdout.write("{\"KorvanthBuff_Expiry_0\": " + "["*d + "]"*d + "}")' >"$deep/KorvanthBuffs.json"
+nested() {  # nested KEY DEPTH -> {"KEY": [[[...]]]}
+    printf '{"%s": ' "$1"; printf '%*s' "$2" '' | tr ' ' '['; printf '%*s' "$2" '' | tr ' ' ']'; printf '}'
+}
+nested TutorialStageIndex 100000 >"$deep/preferences.json"
+nested KorvanthBuff_Expiry_0 100000 >"$deep/KorvanthBuffs.json"
 log="$work/deep.log"
 "$bin" --headless --frames 90 --fixed-dt 0.0166667 --data-dir "$deep" >"$log" 2>&1 || fail "exit code $? on deep files"
 expect "SceneManager: loaded 'TutorialScene'"
