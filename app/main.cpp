@@ -55,7 +55,12 @@ int main(int argc, char** argv) {
     }
 
     if (!opt.dataDir.empty()) engine::DataFolder::SetDataDir(opt.dataDir);
-    engine::platform::PlatformSettings::LoadFromDataFolder();
+    if (const auto claimed = engine::DataFolder::ClaimForThisProcess(); !claimed) {
+        engine::LogError("korvanth: " + claimed.ErrorMessage());
+        return 3;
+    }
+    // A settings file that cannot be used is an error, as the same value given as a flag is.
+    if (!engine::platform::PlatformSettings::LoadFromDataFolder()) return 2;
     if (!opt.analytics.empty()) engine::platform::PlatformSettings::Current().analytics = opt.analytics;
     if (!opt.rewardedAds.empty()) engine::platform::PlatformSettings::Current().rewardedAds = opt.rewardedAds;
     game::InstallGameServices();

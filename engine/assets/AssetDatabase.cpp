@@ -7,9 +7,13 @@
 #include <system_error>
 
 #include "engine/core/Paths.h"
+#include "engine/storage/BoundedJson.h"
 
 namespace engine {
 namespace {
+
+// Authored definitions are small and shallow; a file far past this is damage, not content.
+constexpr JsonLimits kDefinitionLimits{8u << 20, 64};
 
 std::string CacheKey(std::string_view kind, std::string_view name) {
     return std::string(kind) + "/" + std::string(name);
@@ -88,7 +92,9 @@ Result<std::shared_ptr<const Asset>> AssetDatabase::LoadAsset(std::string_view k
     } done{_loading, key};
 
     try {
-        const nlohmann::json doc = nlohmann::json::parse(text.str());
+        Result<nlohmann::json> parsed = ParseBoundedJson(text.str(), kDefinitionLimits);
+        if (!parsed) return R::Fail(file + ": " + parsed.ErrorMessage());
+        const nlohmann::json doc = std::move(parsed).Value();
         if (!doc.is_object()) return R::Fail(file + ": the top level must be a JSON object");
         AssetReader reader(doc, file, std::string(name), this);
 

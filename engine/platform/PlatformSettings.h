@@ -1,5 +1,8 @@
 #pragma once
 #include <string>
+#include <string_view>
+
+#include "engine/core/Result.h"
 
 namespace engine::platform {
 
@@ -16,9 +19,15 @@ struct PlatformSettings {
     // Passed to the advertisement SDK when its manager is built; a setting, never a constant in code.
     std::string attributionKey;
 
+    static constexpr std::string_view kFileName = "platform.json";
+
     static PlatformSettings& Current();
-    // Loads platform.json from the data folder (a missing file keeps the defaults; a broken one is logged).
-    static void LoadFromDataFolder();
+    // `base` with the settings of a platform.json text applied, or why none of them apply: the text is
+    // taken whole or not at all (an unknown setting or mode, a wrong type, a negative time).
+    static Result<PlatformSettings> Parse(std::string_view text, const PlatformSettings& base);
+    // Applies platform.json from the data folder. A missing file keeps the current settings; a broken one
+    // changes nothing, is logged as an error and is returned as one.
+    [[nodiscard]] static Result<void> LoadFromDataFolder();
 };
 
 }  // namespace engine::platform

@@ -1,13 +1,15 @@
 #include "engine/storage/AtomicFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <sstream>
+#include <map>
+#include <mutex>
 #include <system_error>
 
 #include "engine/core/Clock.h"
@@ -29,9 +31,14 @@ StorageStatus FailFromErrno(int e, const std::string& what) {
     return StorageStatus::Fail(kind, what + ": " + Errno(e));
 }
 
+std::filesystem::path FolderOf(const std::filesystem::path& path) {
+    const std::filesystem::path parent = path.parent_path();
+    return parent.empty() ? std::filesystem::path(".") : parent;
+}
+
 // The rename is only durable once the folder's entry is on the disk too; failure here is not fatal.
 void SyncFolder(const std::filesystem::path& folder) {
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     (void)::fsync(fd);
     ::close(fd);
@@ -48,18 +55,103 @@ std::string TimestampUtc() {
 
 }  // namespace
 
-std::filesystem::path AtomicFile::TempPathFor(const std::filesystem::path& path) {
-    std::filesystem::path tmp = path;
-    tmp += ".tmp";
-    return tmp;
+void AtomicFile::RemoveStaleTemps(const std::filesystem::path& path) {
+    const std::string prefix = AtomicFile::TempPrefixFor(path);
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(FolderOf(path), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) == 0 && !it->is_directory(ec)) {
+            std::error_code ignored;
+            std::filesystem::remove(it->path(), ignored);
+        }
+    }
+}
+
+namespace {
+
+struct HeldLock {
+    int fd = -1;
+    int depth = 0;
+};
+
+std::mutex& LockMutex() {
+    static std::mutex m;
+    return m;
+}
+
+std::map<std::string, HeldLock>& HeldLocks() {
+    static std::map<std::string, HeldLock> held;
+    return held;
+}
+
+}  // namespace
+
+AtomicFile::Staged::Staged(Staged&& other) noexcept
+    : _target(std::move(other._target)), _temp(std::move(other._temp)) {
+    other._temp.clear();
+}
+
+AtomicFile::Staged& AtomicFile::Staged::operator=(Staged&& other) noexcept {
+    if (this != &other) {
+        Discard();
+        _target = std::move(other._target);
+        _temp = std::move(other._temp);
+        other._temp.clear();
+    }
+    return *this;
+}
+
+AtomicFile::Staged::~Staged() { Discard(); }
+
+void AtomicFile::Staged::Discard() {
+    if (_temp.empty()) return;
+    ::unlink(_temp.c_str());
+    _temp.clear();
+}
+
+StorageStatus AtomicFile::Staged::Commit() {
+    if (_temp.empty()) return StorageStatus::Fail(StorageError::Io, "nothing staged for " + _target.string());
+    if (Injected(AtomicWriteStage::BeforeRename)) {
+        _temp.clear();  // left behind, as a killed process would leave it
+        return StorageStatus::Fail(StorageError::Io,
+                                   "write of " + _target.string() + " interrupted before rename");
+    }
+    if (::rename(_temp.c_str(), _target.c_str()) != 0) {
+        const int e = errno;
+        Discard();
+        return FailFromErrno(e, "cannot replace " + _target.string());
+    }
+    _temp.clear();
+    SyncFolder(FolderOf(_target));
+    return StorageStatus::Success();
+}
+
+std::string AtomicFile::TempPrefixFor(const std::filesystem::path& path) {
+    return path.filename().string() + ".tmp-";
 }
 
 void AtomicFile::SetFaultHook(FaultHook hook) { Hook() = std::move(hook); }
 
-StorageStatus AtomicFile::Write(const std::filesystem::path& path, std::string_view contents) {
-    const std::filesystem::path tmp = TempPathFor(path);
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return FailFromErrno(errno, "cannot create " + tmp.string());
+StorageStatus AtomicFile::Stage(const std::filesystem::path& path, std::string_view contents, Staged& out) {
+    out = Staged();
+    if (Injected(AtomicWriteStage::Create)) {
+        return StorageStatus::Fail(
+            StorageError::Io, "cannot create a temporary file for " + path.string() + ": injected failure");
+    }
+    static std::uint64_t counter = 0;
+    std::filesystem::path tmp;
+    int fd = -1;
+    for (int attempt = 0; fd < 0; ++attempt) {
+        tmp = FolderOf(path) /
+              (TempPrefixFor(path) + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && (errno != EEXIST || attempt >= 100)) {
+            return FailFromErrno(errno, "cannot create " + tmp.string());
+        }
+    }
+    out._target = path;
+    out._temp = tmp;
 
     const char* data = contents.data();
     std::size_t left = contents.size();
@@ -69,7 +161,7 @@ StorageStatus AtomicFile::Write(const std::filesystem::path& path, std::string_v
             if (errno == EINTR) continue;
             const int e = errno;
             ::close(fd);
-            ::unlink(tmp.c_str());
+            out.Discard();
             return FailFromErrno(e, "cannot write " + tmp.string());
         }
         data += n;
@@ -78,39 +170,77 @@ StorageStatus AtomicFile::Write(const std::filesystem::path& path, std::string_v
     if (::fsync(fd) != 0) {
         const int e = errno;
         ::close(fd);
-        ::unlink(tmp.c_str());
+        out.Discard();
         return FailFromErrno(e, "cannot flush " + tmp.string());
     }
     if (::close(fd) != 0) {
         const int e = errno;
-        ::unlink(tmp.c_str());
+        out.Discard();
         return FailFromErrno(e, "cannot close " + tmp.string());
     }
-    if (Injected(AtomicWriteStage::BeforeRename)) {
-        return StorageStatus::Fail(StorageError::Io,
-                                   "write of " + path.string() + " interrupted before rename");
-    }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        const int e = errno;
-        ::unlink(tmp.c_str());
-        return FailFromErrno(e, "cannot replace " + path.string());
-    }
-    SyncFolder(path.parent_path());
     return StorageStatus::Success();
 }
 
-StorageStatus AtomicFile::Read(const std::filesystem::path& path, std::string& contents) {
+StorageStatus AtomicFile::Write(const std::filesystem::path& path, std::string_view contents) {
+    FolderWriteLock lock(FolderOf(path));
+    if (lock.Outermost()) AtomicFile::RemoveStaleTemps(path);
+    Staged staged;
+    if (StorageStatus s = Stage(path, contents, staged); !s) return s;
+    return staged.Commit();
+}
+
+StorageStatus AtomicFile::Read(const std::filesystem::path& path, std::string& contents,
+                               std::size_t maxBytes) {
     contents.clear();
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-        return StorageStatus::Fail(StorageError::FileNotFound, "no file " + path.string());
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const int e = errno;
+        if (e == ENOENT || e == ENOTDIR)
+            return StorageStatus::Fail(StorageError::FileNotFound, "no file " + path.string());
+        return FailFromErrno(e, "cannot open " + path.string());
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return StorageStatus::Fail(StorageError::Io, "cannot open " + path.string());
-    std::ostringstream buf;
-    buf << in.rdbuf();
-    if (in.bad()) return StorageStatus::Fail(StorageError::Io, "cannot read " + path.string());
-    contents = std::move(buf).str();
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int e = errno;
+        ::close(fd);
+        return FailFromErrno(e, "cannot inspect " + path.string());
+    }
+    if (S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return StorageStatus::Fail(StorageError::Io, path.string() + " is a directory, not a file");
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return StorageStatus::Fail(StorageError::Io, path.string() + " is not a regular file");
+    }
+    const auto tooLarge = [&] {
+        return StorageStatus::Fail(StorageError::TooLarge,
+                                   path.string() + " holds more than " + std::to_string(maxBytes) + " bytes");
+    };
+    if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+        ::close(fd);
+        return tooLarge();
+    }
+    contents.reserve(static_cast<std::size_t>(st.st_size));
+    char buf[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int e = errno;
+            ::close(fd);
+            contents.clear();
+            return FailFromErrno(e, "cannot read " + path.string());
+        }
+        if (n == 0) break;
+        if (contents.size() + static_cast<std::size_t>(n) > maxBytes) {  // it grew while being read
+            ::close(fd);
+            contents.clear();
+            return tooLarge();
+        }
+        contents.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
     return StorageStatus::Success();
 }
 
@@ -121,13 +251,35 @@ Result<std::filesystem::path> AtomicFile::MoveAside(const std::filesystem::path&
     for (int n = 1;; ++n) {
         target = path;
         target += ".corrupt-" + stamp + (n > 1 ? "-" + std::to_string(n) : std::string());
-        if (!std::filesystem::exists(target, ec)) break;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(target, ec))) break;
     }
     std::filesystem::rename(path, target, ec);
     if (ec)
         return Result<std::filesystem::path>::Fail("cannot move " + path.string() +
                                                    " aside: " + ec.message());
     return target;
+}
+
+FolderWriteLock::FolderWriteLock(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::path canonical = std::filesystem::weakly_canonical(folder, ec);
+    _key = (ec ? folder : canonical).string();
+    std::lock_guard<std::mutex> guard(LockMutex());
+    HeldLock& held = HeldLocks()[_key];
+    if (held.depth++ > 0) return;
+    _outermost = true;
+    held.fd = ::open(_key.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (held.fd < 0) return;
+    while (::flock(held.fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+}
+
+FolderWriteLock::~FolderWriteLock() {
+    std::lock_guard<std::mutex> guard(LockMutex());
+    auto it = HeldLocks().find(_key);
+    if (it == HeldLocks().end() || --it->second.depth > 0) return;
+    if (it->second.fd >= 0) ::close(it->second.fd);  // closing the last descriptor releases the lock
+    HeldLocks().erase(it);
 }
 
 }  // namespace engine

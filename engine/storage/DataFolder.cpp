@@ -1,6 +1,14 @@
 #include "engine/storage/DataFolder.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
 #include <system_error>
 
 namespace engine {
@@ -51,5 +59,40 @@ Result<std::filesystem::path> DataFolder::EnsureExists() {
 }
 
 std::uint64_t DataFolder::Generation() { return Get().generation; }
+
+Result<void> DataFolder::ClaimForThisProcess() {
+    const Result<std::filesystem::path> dir = EnsureExists();
+    if (!dir) return Result<void>::Fail(dir.ErrorMessage());
+    std::error_code ec;
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(dir.Value(), ec);
+    const std::filesystem::path folder = ec ? dir.Value() : canonical;
+    // Descriptors held for the life of the process; closing one would drop its lock.
+    static std::map<std::string, int> claimed;
+    if (claimed.count(folder.string()) > 0) return {};
+
+    const std::filesystem::path lockPath = folder / kLockFileName;
+    const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) {
+        return Result<void>::Fail("cannot open the lock file " + lockPath.string() + ": " +
+                                  std::strerror(errno));
+    }
+    int locked = 0;
+    while ((locked = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    if (locked != 0) {
+        const int e = errno;
+        ::close(fd);
+        if (e == EWOULDBLOCK) {
+            return Result<void>::Fail("another Korvanth is already running on the data folder " +
+                                      folder.string() + "; only one game may use a data folder at a time");
+        }
+        return Result<void>::Fail("cannot lock " + lockPath.string() + ": " + std::strerror(e));
+    }
+    // The holder's process id, for whoever wonders which game holds the folder.
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(fd, 0) == 0) (void)!::write(fd, pid.data(), pid.size());
+    claimed[folder.string()] = fd;
+    return {};
+}
 
 }  // namespace engine

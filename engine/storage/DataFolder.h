@@ -17,6 +17,12 @@ public:
     [[nodiscard]] static Result<std::filesystem::path> EnsureExists();
     // Changes whenever SetDataDir is called, so cached state tied to the old folder can notice.
     static std::uint64_t Generation();
+
+    static constexpr const char* kLockFileName = "korvanth.lock";
+    // Claims the folder for this process, for the rest of its life: an advisory lock on "korvanth.lock" in
+    // it, which the OS drops when the process ends, however it ends. Fails, saying so, while another
+    // process holds it. Creates the folder when missing. Claiming the same folder again is fine.
+    [[nodiscard]] static Result<void> ClaimForThisProcess();
 };
 
 }  // namespace engine

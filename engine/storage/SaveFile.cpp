@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "engine/storage/AtomicFile.h"
+#include "engine/storage/BoundedJson.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/detail/JsonDocument.h"
 
@@ -59,6 +61,10 @@ SaveFile SaveFile::ForName(std::string_view baseName) {
     return SaveFile(dir.empty() ? std::filesystem::path(fileName) : dir / fileName);
 }
 
+std::filesystem::path SaveFile::Folder() const {
+    return _path.parent_path().empty() ? std::filesystem::path(".") : _path.parent_path();
+}
+
 bool SaveFile::FileExists() const {
     std::error_code ec;
     return std::filesystem::is_regular_file(_path, ec);
@@ -76,17 +82,21 @@ StorageStatus SaveFile::DeleteFile() const {
 }
 
 StorageStatus SaveFile::DeleteKey(std::string_view key) const {
-    nlohmann::json doc;
+    FolderWriteLock lock(Folder());
+    if (lock.Outermost()) AtomicFile::RemoveStaleTemps(_path);
+    detail::JsonObjectPtr doc;
     if (StorageStatus read = detail::ReadJsonObject(_path, kOwner, doc); !read) return read;
-    if (doc.erase(std::string(key)) == 0) return StorageStatus::Success();
-    return detail::WriteJsonObject(_path, doc);
+    if (!doc->contains(std::string(key))) return StorageStatus::Success();
+    nlohmann::json changed = *doc;
+    changed.erase(std::string(key));
+    return detail::WriteJsonObject(_path, changed);
 }
 
 StorageValue<bool> SaveFile::KeyExists(std::string_view key) const {
-    nlohmann::json doc;
+    detail::JsonObjectPtr doc;
     StorageStatus read = detail::ReadJsonObject(_path, kOwner, doc);
     if (!read) return {false, std::move(read)};
-    return {doc.contains(std::string(key)), StorageStatus::Success()};
+    return {doc->contains(std::string(key)), StorageStatus::Success()};
 }
 
 StorageStatus SaveFile::Save(std::string_view key, SaveValue value) const {
@@ -94,27 +104,52 @@ StorageStatus SaveFile::Save(std::string_view key, SaveValue value) const {
 }
 
 StorageStatus SaveFile::SaveAll(const std::vector<std::pair<std::string, SaveValue>>& values) const {
-    nlohmann::json doc = nlohmann::json::object();
-    if (FileExists()) {
-        if (StorageStatus read = detail::ReadJsonObject(_path, kOwner, doc); !read) return read;
+    return SaveAllThen(values, {});
+}
+
+StorageStatus SaveFile::SaveAllThen(const std::vector<std::pair<std::string, SaveValue>>& values,
+                                    const std::function<void()>& beforeReplace) const {
+    // The whole read-modify-write holds the folder's lock, so a second process cannot slip a write between.
+    FolderWriteLock lock(Folder());
+    if (lock.Outermost()) AtomicFile::RemoveStaleTemps(_path);
+    for (bool first = true;; first = false) {
+        nlohmann::json doc = nlohmann::json::object();
+        if (FileExists()) {
+            detail::JsonObjectPtr stored;
+            if (StorageStatus read = detail::ReadJsonObject(_path, kOwner, stored); !read) return read;
+            doc = *stored;
+        }
+        for (const auto& [key, value] : values) Put(doc, key, value);
+        if (!first || !beforeReplace) return detail::WriteJsonObject(_path, doc);
+
+        // What runs before the replace may itself write this file; then the staged contents are stale and
+        // the change is applied again on top of that write.
+        const std::uint64_t writesBefore = detail::WriteCount(_path);
+        bool replaced = false;
+        StorageStatus written = detail::WriteJsonObject(
+            _path, doc,
+            [&] {
+                beforeReplace();
+                return detail::WriteCount(_path) == writesBefore;
+            },
+            replaced);
+        if (!written || replaced) return written;
     }
-    for (const auto& [key, value] : values) Put(doc, key, value);
-    return detail::WriteJsonObject(_path, doc);
 }
 
 template <typename T>
 StorageValue<T> SaveFile::Load(std::string_view key, T defaultValue) const {
-    nlohmann::json doc;
+    detail::JsonObjectPtr doc;
     StorageStatus read = detail::ReadJsonObject(_path, kOwner, doc);
     if (!read) return {std::move(defaultValue), std::move(read)};
-    const auto it = doc.find(std::string(key));
-    if (it == doc.end()) return {std::move(defaultValue), StorageStatus::Success()};
+    const auto it = doc->find(std::string(key));
+    if (it == doc->end()) return {std::move(defaultValue), StorageStatus::Success()};
     T value{};
     if (!Convert(*it, value)) {
         return {std::move(defaultValue),
                 StorageStatus::Fail(StorageError::Format, _path.string() + ": key '" + std::string(key) +
-                                                              "' holds a " + it->type_name() + ", not a " +
-                                                              TypeName<T>())};
+                                                              "' holds " + DescribeJsonValue(*it) +
+                                                              ", not a " + TypeName<T>())};
     }
     return {std::move(value), StorageStatus::Success()};
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,10 +14,12 @@ namespace engine {
 
 using SaveValue = std::variant<std::int32_t, std::int64_t, bool, std::string>;
 
-// A key-value save file: one JSON object of typed values (int32, int64, bool, string). There is no cache:
-// every load reads the file and every save reaches the disk at once, through an atomic replace.
-// A file that cannot be parsed (garbage, truncated, empty) is moved aside under a kept name and logged;
-// the operation then reports FileNotFound, so its store seeds a fresh file and carries on.
+// A key-value save file: one JSON object of typed values (int32, int64, bool, string). Every save reaches
+// the disk at once, through an atomic replace, with the read-modify-write under the folder's write lock;
+// loads share one parse of the file for as long as it is unchanged on the disk.
+// A file that cannot be parsed (garbage, truncated, empty, too large or too deep) is moved aside under a
+// kept name and logged; the operation then reports FileNotFound, so its store seeds a fresh file and
+// carries on. A directory in its place is an I/O failure.
 class SaveFile {
 public:
     static constexpr std::string_view kExtension = ".json";
@@ -36,6 +39,11 @@ public:
     // Creates the file when it is missing (its folder must exist, else FileNotFound).
     StorageStatus Save(std::string_view key, SaveValue value) const;
     StorageStatus SaveAll(const std::vector<std::pair<std::string, SaveValue>>& values) const;
+    // As SaveAll; `beforeReplace` runs once the new contents are safely on the disk, just before they
+    // replace the old file: it still sees the old values, and it does not run when the new ones could not
+    // even be written.
+    StorageStatus SaveAllThen(const std::vector<std::pair<std::string, SaveValue>>& values,
+                              const std::function<void()>& beforeReplace) const;
     StorageStatus Save(std::string_view key, const char* value) const {
         return Save(key, std::string(value));
     }
@@ -46,6 +54,8 @@ public:
     StorageValue<T> Load(std::string_view key, T defaultValue) const;
 
 private:
+    std::filesystem::path Folder() const;
+
     std::filesystem::path _path;
 };
 

@@ -10,7 +10,8 @@ enum class StorageError {
     None,
     FileNotFound,  // the file, or the folder it lives in, is missing
     Io,            // the disk refused: permissions, space, a failed rename
-    Format,        // a stored value has another type than the one asked for
+    Format,        // a stored value has another type than the one asked for, or lies outside its range
+    TooLarge,      // the file is larger than its reader accepts
 };
 
 struct [[nodiscard]] StorageStatus {

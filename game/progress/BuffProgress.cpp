@@ -52,9 +52,14 @@ bool BuffProgress::Activate(BuffId id, float durationSeconds) {
     if (durationSeconds <= 0.f || IsActive(id)) return false;
 
     engine::Log("Activating buff: " + std::string(BuffIdName(id)));
-    ProgressAnalytics::LogBuffActivated(id);
     const std::int64_t expiry = ExpiryAfter(NowUnixSeconds(), durationSeconds);
-    Instance().SetExpiryUnixSeconds(id, expiry);
+    // A buff whose expiry was never stored does not apply: nothing is logged to analytics or published.
+    if (!Instance().SetExpiryUnixSeconds(id, expiry)) {
+        engine::LogError("BuffProgress: " + std::string(BuffIdName(id)) +
+                         " not activated, its expiry could not be stored");
+        return false;
+    }
+    ProgressAnalytics::LogBuffActivated(id);
     MetaEvents::Publish(BuffActivatedEvent(id, expiry));
     return true;
 }

@@ -19,6 +19,7 @@ public:
     static bool IsActive(BuffId id);
     // False (and nothing changes) for a duration that is not positive or not a number, or an active buff;
     // an active buff is not extended. A duration past the expiry's range ends at the largest expiry.
+    // False too, with nothing logged to analytics or published, when the expiry could not be stored.
     static bool Activate(BuffId id, float durationSeconds);
 };
 

@@ -13,8 +13,8 @@ std::int64_t FileBuffSave::GetExpiryUnixSeconds(BuffId id) {
     return _store.LoadWithRetry<std::int64_t>(ExpiryKey(id), 0);
 }
 
-void FileBuffSave::SetExpiryUnixSeconds(BuffId id, std::int64_t expiryUnixSeconds) {
-    _store.SaveWithRetry(ExpiryKey(id), expiryUnixSeconds);
+bool FileBuffSave::SetExpiryUnixSeconds(BuffId id, std::int64_t expiryUnixSeconds) {
+    return _store.SaveWithRetry(ExpiryKey(id), expiryUnixSeconds).Ok();
 }
 
 }  // namespace game

@@ -17,7 +17,7 @@ public:
     FileBuffSave();
 
     std::int64_t GetExpiryUnixSeconds(BuffId id) override;
-    void SetExpiryUnixSeconds(BuffId id, std::int64_t expiryUnixSeconds) override;
+    bool SetExpiryUnixSeconds(BuffId id, std::int64_t expiryUnixSeconds) override;
 
     static std::string ExpiryKey(BuffId id);
     const engine::SaveFile& File() { return _store.File(); }

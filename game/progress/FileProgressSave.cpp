@@ -1,11 +1,13 @@
 #include "game/progress/FileProgressSave.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "game/events/MetaEvents.h"
 #include "game/progress/LevelsConfig.h"
 #include "game/progress/ProgressAnalytics.h"
 #include "game/progress/ProgressStarsCache.h"
+#include "game/progress/StarCount.h"
 
 namespace game {
 namespace {
@@ -28,36 +30,46 @@ FileProgressSave::FileProgressSave()
               {std::string(BonusStarsKey), std::int32_t{DefaultBonusStars}}}) {}
 
 int FileProgressSave::GetUnlockedLevelIndex() {
-    return _store.LoadWithRetry<std::int32_t>(UnlockedLevelIndexKey, DefaultUnlockedLevel);
+    return _store.LoadInRange(UnlockedLevelIndexKey, DefaultUnlockedLevel, 1,
+                              std::numeric_limits<int>::max());
 }
 
 void FileProgressSave::SetUnlockedLevelIndex(int levelIndex) {
     if (levelIndex > GetUnlockedLevelIndex())
-        _store.SaveWithRetry(UnlockedLevelIndexKey, std::int32_t{levelIndex});
+        (void)_store.SaveWithRetry(UnlockedLevelIndexKey, std::int32_t{levelIndex});
 }
 
 bool FileProgressSave::IsLevelCompleted(int levelIndex) { return GetLevelBestStars(levelIndex) > 0; }
 
 int FileProgressSave::GetLevelBestStars(int levelIndex) {
-    return _store.LoadWithRetry<std::int32_t>(Key(LevelBestStarsKeyPrefix, levelIndex), 0);
+    return _store.LoadInRange(Key(LevelBestStarsKeyPrefix, levelIndex), 0, 0, MaxStarsPerLevel);
 }
 
-void FileProgressSave::RecordLevelWin(int levelIndex, int stars) {
-    RecordLevelWin(levelIndex, stars, nullptr);
+bool FileProgressSave::RecordLevelWin(int levelIndex, int stars) {
+    return RecordLevelWin(levelIndex, stars, nullptr);
 }
 
-void FileProgressSave::RecordLevelWin(int levelIndex, int stars, const LevelsConfig* unlockConfig) {
+bool FileProgressSave::RecordLevelWin(int levelIndex, int stars, const LevelsConfig* unlockConfig) {
     const int previous = GetLevelBestStars(levelIndex);
     const int oldTotal = GetTotalEarnedStars();
-    if (stars < 1 || stars > 3) stars = 1;
+    if (stars < 1 || stars > MaxStarsPerLevel) stars = 1;
     const int best = std::max(stars, previous);
-    LogStarMilestone(oldTotal, oldTotal + best - previous);
-
-    _store.SaveWithRetry(Key(LevelBestStarsKeyPrefix, levelIndex), std::int32_t{best});
-
-    const int unlocked = unlockConfig ? unlockConfig->GetHighestUnlockedLevelIndex(this) : levelIndex + 1;
-    SetUnlockedLevelIndex(unlocked);
+    // The milestone is logged only once the stars are stored, so a lost win reports nothing.
+    const bool saved =
+        _store
+            .SaveWithRetry(Key(LevelBestStarsKeyPrefix, levelIndex), std::int32_t{best},
+                           [&] { LogStarMilestone(oldTotal, SaturatingAdd(oldTotal, best - previous)); })
+            .Ok();
     ProgressStarsCache::Invalidate();
+    if (!saved) return false;
+
+    const int unlocked =
+        unlockConfig ? unlockConfig->GetHighestUnlockedLevelIndex(this) : SaturatingAdd(levelIndex, 1);
+    if (unlocked > GetUnlockedLevelIndex() &&
+        !_store.SaveWithRetry(UnlockedLevelIndexKey, std::int32_t{unlocked}).Ok()) {
+        return false;
+    }
+    return true;
 }
 
 bool FileProgressSave::IsLevelUnlocked(int levelIndex) {
@@ -80,7 +92,7 @@ void FileProgressSave::SetArsenalDrumWeaponAssetName(int drumSlotIndex, std::str
     if (assetName.empty()) {
         _store.DeleteKeyIfFileExists(key);
     } else {
-        _store.SaveWithRetry(key, std::string(assetName));
+        (void)_store.SaveWithRetry(key, std::string(assetName));
     }
 }
 
@@ -91,7 +103,7 @@ bool FileProgressSave::LoadFlag(std::string_view prefix, std::string_view assetN
 
 void FileProgressSave::SaveFlag(std::string_view prefix, std::string_view assetName) {
     if (assetName.empty()) return;
-    _store.SaveWithRetry(Key(prefix, assetName), true);
+    (void)_store.SaveWithRetry(Key(prefix, assetName), true);
 }
 
 bool FileProgressSave::WasItemUnlockNotified(std::string_view weaponAssetName) {
@@ -124,33 +136,41 @@ int FileProgressSave::GetCommanderIconIndex() {
     return _store.LoadWithRetry<std::int32_t>(CommanderIconIndexKey, CommanderSelectionUnset);
 }
 void FileProgressSave::SetCommanderIconIndex(int iconIndex) {
-    _store.SaveWithRetry(CommanderIconIndexKey, std::int32_t{iconIndex});
+    (void)_store.SaveWithRetry(CommanderIconIndexKey, std::int32_t{iconIndex});
 }
 int FileProgressSave::GetCommanderNameFirstWordIndex() {
     return _store.LoadWithRetry<std::int32_t>(CommanderNameFirstWordIndexKey, CommanderSelectionUnset);
 }
 void FileProgressSave::SetCommanderNameFirstWordIndex(int wordIndex) {
-    _store.SaveWithRetry(CommanderNameFirstWordIndexKey, std::int32_t{wordIndex});
+    (void)_store.SaveWithRetry(CommanderNameFirstWordIndexKey, std::int32_t{wordIndex});
 }
 int FileProgressSave::GetCommanderNameSecondWordIndex() {
     return _store.LoadWithRetry<std::int32_t>(CommanderNameSecondWordIndexKey, CommanderSelectionUnset);
 }
 void FileProgressSave::SetCommanderNameSecondWordIndex(int wordIndex) {
-    _store.SaveWithRetry(CommanderNameSecondWordIndexKey, std::int32_t{wordIndex});
+    (void)_store.SaveWithRetry(CommanderNameSecondWordIndexKey, std::int32_t{wordIndex});
 }
 
-void FileProgressSave::AddBonusStars(int count) {
+bool FileProgressSave::AddBonusStars(int count) {
     const int oldTotal = GetTotalEarnedStars();
-    const int newTotal = oldTotal + count;
-    LogStarMilestone(oldTotal, newTotal);
-    // Published before the save: handlers that read the store still see the old bonus.
-    MetaEvents::Publish(AddBonusStarsEvent(newTotal));
-    _store.SaveWithRetry(BonusStarsKey, std::int32_t{GetBonusStars() + count});
+    const int oldBonus = GetBonusStars();
+    const int newBonus = std::max(0, SaturatingAdd(oldBonus, count));
+    const int newTotal = SaturatingAdd(oldTotal, newBonus - oldBonus);
+    // Logged and published once the new bonus is on the disk, before it replaces the old file: handlers that
+    // read the store still see the old bonus, and a lost write reports nothing.
+    const bool saved = _store
+                           .SaveWithRetry(BonusStarsKey, std::int32_t{newBonus},
+                                          [&] {
+                                              LogStarMilestone(oldTotal, newTotal);
+                                              MetaEvents::Publish(AddBonusStarsEvent(newTotal));
+                                          })
+                           .Ok();
     ProgressStarsCache::Invalidate();
+    return saved;
 }
 
 int FileProgressSave::GetBonusStars() {
-    return _store.LoadWithRetry<std::int32_t>(BonusStarsKey, DefaultBonusStars);
+    return _store.LoadInRange(BonusStarsKey, DefaultBonusStars, 0, std::numeric_limits<int>::max());
 }
 
 int FileProgressSave::GetVolumeValue() {
@@ -160,10 +180,10 @@ int FileProgressSave::GetMusicVolume() {
     return _store.LoadWithRetry<std::int32_t>(MusicVolumeKey, DefaultVolume);
 }
 void FileProgressSave::SetMusicVolume(int value) {
-    _store.SaveWithRetry(MusicVolumeKey, std::int32_t{value});
+    (void)_store.SaveWithRetry(MusicVolumeKey, std::int32_t{value});
 }
 void FileProgressSave::SetVolumeValue(int value) {
-    _store.SaveWithRetry(VolumeValueKey, std::int32_t{value});
+    (void)_store.SaveWithRetry(VolumeValueKey, std::int32_t{value});
 }
 
 int FileProgressSave::GetTotalEarnedStars() {
@@ -171,8 +191,8 @@ int FileProgressSave::GetTotalEarnedStars() {
     constexpr int kMaxCountedLevel = 1000;
     const int unlocked = std::min(GetUnlockedLevelIndex(), kMaxCountedLevel);
     int total = 0;
-    for (int level = 1; level <= unlocked; ++level) total += GetLevelBestStars(level);
-    return total + GetBonusStars();
+    for (int level = 1; level <= unlocked; ++level) total = SaturatingAdd(total, GetLevelBestStars(level));
+    return SaturatingAdd(total, GetBonusStars());
 }
 
 void FileProgressSave::LogStarMilestone(int oldTotal, int newTotal) {

@@ -6,7 +6,10 @@
 
 namespace game {
 
-// The progress save file "KorvanthProgress" in the data folder. Every call reads or writes the file.
+// The progress save file "KorvanthProgress" in the data folder. Every call goes to the file (an unchanged
+// file is parsed once, see engine::SaveFile).
+// A stored number outside its range (negative or more than 3 best stars, negative bonus stars, an unlocked
+// mission below 1) is logged and reads as the key's default.
 class FileProgressSave final : public IProgressSave {
 public:
     static constexpr std::string_view FileName = "KorvanthProgress";
@@ -29,6 +32,7 @@ public:
     static constexpr int CommanderSelectionUnset = -1;
     static constexpr int DefaultBonusStars = 0;
     static constexpr int DefaultVolume = 100;
+    static constexpr int MaxStarsPerLevel = 3;
 
     FileProgressSave();
 
@@ -36,8 +40,8 @@ public:
     void SetUnlockedLevelIndex(int levelIndex) override;
     bool IsLevelCompleted(int levelIndex) override;
     int GetLevelBestStars(int levelIndex) override;
-    void RecordLevelWin(int levelIndex, int stars) override;
-    void RecordLevelWin(int levelIndex, int stars, const LevelsConfig* unlockConfig) override;
+    bool RecordLevelWin(int levelIndex, int stars) override;
+    bool RecordLevelWin(int levelIndex, int stars, const LevelsConfig* unlockConfig) override;
     bool IsLevelUnlocked(int levelIndex) override;
     void ResetProgress() override;
     std::string GetArsenalDrumWeaponAssetName(int drumSlotIndex) override;
@@ -54,7 +58,7 @@ public:
     void SetCommanderNameFirstWordIndex(int wordIndex) override;
     int GetCommanderNameSecondWordIndex() override;
     void SetCommanderNameSecondWordIndex(int wordIndex) override;
-    void AddBonusStars(int count) override;
+    bool AddBonusStars(int count) override;
     int GetBonusStars() override;
     int GetVolumeValue() override;
     int GetMusicVolume() override;

@@ -10,7 +10,8 @@ class IBuffSave {
 public:
     virtual ~IBuffSave() = default;
     virtual std::int64_t GetExpiryUnixSeconds(BuffId id) = 0;
-    virtual void SetExpiryUnixSeconds(BuffId id, std::int64_t expiryUnixSeconds) = 0;
+    // False when the expiry could not be stored.
+    virtual bool SetExpiryUnixSeconds(BuffId id, std::int64_t expiryUnixSeconds) = 0;
 };
 
 }  // namespace game

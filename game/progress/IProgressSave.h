@@ -15,8 +15,9 @@ public:
     virtual void SetUnlockedLevelIndex(int levelIndex) = 0;
     virtual bool IsLevelCompleted(int levelIndex) = 0;
     virtual int GetLevelBestStars(int levelIndex) = 0;
-    virtual void RecordLevelWin(int levelIndex, int stars) = 0;
-    virtual void RecordLevelWin(int levelIndex, int stars, const LevelsConfig* unlockConfig) = 0;
+    // False when the win could not be stored; then no analytics are logged.
+    virtual bool RecordLevelWin(int levelIndex, int stars) = 0;
+    virtual bool RecordLevelWin(int levelIndex, int stars, const LevelsConfig* unlockConfig) = 0;
     virtual bool IsLevelUnlocked(int levelIndex) = 0;
     virtual void ResetProgress() = 0;
     virtual std::string GetArsenalDrumWeaponAssetName(int drumSlotIndex) = 0;
@@ -33,7 +34,8 @@ public:
     virtual void SetCommanderNameFirstWordIndex(int wordIndex) = 0;
     virtual int GetCommanderNameSecondWordIndex() = 0;
     virtual void SetCommanderNameSecondWordIndex(int wordIndex) = 0;
-    virtual void AddBonusStars(int count) = 0;
+    // False when the stars could not be stored; then nothing is logged or published.
+    virtual bool AddBonusStars(int count) = 0;
     virtual int GetBonusStars() = 0;
     virtual int GetVolumeValue() = 0;
     virtual int GetMusicVolume() = 0;

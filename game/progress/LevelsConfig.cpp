@@ -1,5 +1,7 @@
 #include "game/progress/LevelsConfig.h"
 
+#include "game/progress/StarCount.h"
+
 #include <algorithm>
 
 #include "engine/assets/AssetReader.h"
@@ -24,7 +26,8 @@ const LevelDescription* LevelsConfig::GetLevel(int index) const {
 int LevelsConfig::SumBestStarsThrough(IProgressSave* save, int lastLevelInclusive) {
     if (!save) return 0;
     int sum = 0;
-    for (int level = 1; level <= lastLevelInclusive; ++level) sum += save->GetLevelBestStars(level);
+    for (int level = 1; level <= lastLevelInclusive; ++level)
+        sum = SaturatingAdd(sum, save->GetLevelBestStars(level));
     return sum;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/time/Time.h"
 #include "game/progress/IProgressSave.h"
 #include "game/progress/LevelsConfig.h"
+#include "game/progress/StarCount.h"
 
 namespace game {
 
@@ -13,7 +14,7 @@ int ProgressStarsCache::GetTotalEarnedStars(IProgressSave* save, const LevelsCon
     _lastFrame = frame;
     _lastSave = save;
     _lastLevelsConfig = levelsConfig;
-    _cachedSum = LevelsConfig::SumTotalEarnedStars(save, levelsConfig) + save->GetBonusStars();
+    _cachedSum = SaturatingAdd(LevelsConfig::SumTotalEarnedStars(save, levelsConfig), save->GetBonusStars());
     return _cachedSum;
 }
 

@@ -45,15 +45,36 @@ void SaveFileStore::EnsureSaveFilePresent() {
     _saveFileReady = true;
 }
 
-void SaveFileStore::SaveWithRetry(std::string_view key, engine::SaveValue value) {
+engine::StorageStatus SaveFileStore::SaveWithRetry(std::string_view key, engine::SaveValue value) {
+    return SaveWithRetry(key, std::move(value), {});
+}
+
+engine::StorageStatus SaveFileStore::SaveWithRetry(std::string_view key, engine::SaveValue value,
+                                                   const std::function<void()>& beforeReplace) {
+    bool ran = false;
+    const auto once = [&] {
+        if (ran || !beforeReplace) return;
+        ran = true;
+        beforeReplace();
+    };
     EnsureSaveFilePresent();
-    engine::StorageStatus saved = File().Save(key, value);
+    engine::StorageStatus saved = File().SaveAllThen({{std::string(key), value}}, once);
     if (saved.error == engine::StorageError::FileNotFound) {
         _saveFileReady = false;  // the file went away under us: seed it again before the one retry
         EnsureSaveFilePresent();
-        saved = File().Save(key, std::move(value));
+        saved = File().SaveAllThen({{std::string(key), std::move(value)}}, once);
     }
     if (!saved) engine::LogError(_className + ": cannot save '" + std::string(key) + "': " + saved.message);
+    return saved;
+}
+
+int SaveFileStore::LoadInRange(std::string_view key, int defaultValue, int min, int max) {
+    const int value = LoadWithRetry<std::int32_t>(key, defaultValue);
+    if (value >= min && value <= max) return value;
+    engine::LogError(_className + ": '" + std::string(key) + "' holds " + std::to_string(value) +
+                     ", outside " + std::to_string(min) + " to " + std::to_string(max) + "; it reads as " +
+                     std::to_string(defaultValue));
+    return defaultValue;
 }
 
 template <typename T>

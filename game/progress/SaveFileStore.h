@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,8 +13,8 @@ namespace game {
 // The pattern the three save files share: a ready flag, a seed written when the file is missing, and one
 // retry (after making sure of the file again) when a save or load finds the file gone. A corrupt file is
 // kept aside by the serializer and reads as gone, so the store reseeds and carries on.
-// Failures the retry cannot mend are logged under the owner's class name and the operation falls back to
-// the default (loads) or drops the write (saves); no failure reaches gameplay as an exception.
+// Failures the retry cannot mend are logged under the owner's class name; loads fall back to the default
+// and saves report the failure. No failure reaches gameplay as an exception.
 class SaveFileStore {
 public:
     using Seed = std::vector<std::pair<std::string, engine::SaveValue>>;
@@ -21,9 +22,15 @@ public:
     SaveFileStore(std::string className, std::string baseName, Seed seed);
 
     void EnsureSaveFilePresent();
-    void SaveWithRetry(std::string_view key, engine::SaveValue value);
+    engine::StorageStatus SaveWithRetry(std::string_view key, engine::SaveValue value);
+    // As SaveWithRetry; `beforeReplace` runs at most once, when the new value is on the disk and just
+    // before it replaces the old one (see SaveFile::SaveAllThen).
+    engine::StorageStatus SaveWithRetry(std::string_view key, engine::SaveValue value,
+                                        const std::function<void()>& beforeReplace);
     template <typename T>
     T LoadWithRetry(std::string_view key, T defaultValue);
+    // A stored value outside [min, max] is logged and reads as the default.
+    int LoadInRange(std::string_view key, int defaultValue, int min, int max);
     // Deletes the file and seeds a fresh one; `operation` names the caller in the warning.
     void Reset(std::string_view operation);
     void DeleteKeyIfFileExists(std::string_view key);

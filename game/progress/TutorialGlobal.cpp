@@ -1,5 +1,6 @@
 #include "game/progress/TutorialGlobal.h"
 
+#include "engine/core/Log.h"
 #include "engine/storage/PlayerPrefs.h"
 
 namespace game {
@@ -24,6 +25,11 @@ int TutorialGlobal::CheckpointOf(int stored) {
 
 int TutorialGlobal::ConverteTutorialStage() {
     const int checkpoint = CheckpointOf(GetTempTutorialStage());
+    if (engine::PlayerPrefs::HoldsUnreadable(tutorStageKey)) {
+        // What the value meant is unknown (a finished player's, perhaps): it is left as it is, not reset.
+        engine::LogWarning("TutorialGlobal: the stored tutorial stage cannot be read; it is left unchanged");
+        return checkpoint;
+    }
     SetTempTutorialStage(checkpoint);
     return checkpoint;
 }

@@ -12,7 +12,8 @@ public:
     static int GetTempTutorialStage();
     // Stores the stage and saves the preferences at once; the only writer of the key.
     static void SetTempTutorialStage(int stage);
-    // The checkpoint the tutorial resumes from after a restart; stored (and saved) on every call.
+    // The checkpoint the tutorial resumes from after a restart; stored (and saved) on every call, except
+    // when the stored value is not an integer: then it reads as 0 and is left in place.
     static int ConverteTutorialStage();
     static int GetConvertedTutorialStage();
     // The checkpoint of a stored stage, without touching the preferences.

@@ -103,7 +103,7 @@ TEST_F(AssetDatabaseTest, LoadsByKindAndNameSharedAndNamedByStem) {
 struct BadFile {
     const char* label;
     const char* kind;
-    const char* text;
+    std::string text;
     const char* mustMention;
 };
 
@@ -119,6 +119,10 @@ TEST_F(AssetDatabaseTest, MalformedFilesAreErrorsNamingFileAndKey) {
          "key 'type': unknown type \"Hexagon\" (known: Circle, Square)"},
         {"integer expected", "shapes", R"({"type": "Circle", "segments": 2.5})",
          "key 'segments': expected an integer"},
+        {"nested far too deep", "levels",
+         "{\"title\": " + std::string(100'000, '[') + std::string(100'000, ']') + "}",
+         "nests deeper than 64"},
+        {"huge broken token", "levels", "{\"title\": \"" + std::string(1 << 20, 'x'), "parse error"},
     };
     for (const BadFile& c : cases) {
         SCOPED_TRACE(c.label);
@@ -128,6 +132,7 @@ TEST_F(AssetDatabaseTest, MalformedFilesAreErrorsNamingFileAndKey) {
         ASSERT_FALSE(loaded.Ok());
         EXPECT_NE(loaded.ErrorMessage().find(name + ".json"), std::string::npos) << loaded.ErrorMessage();
         EXPECT_NE(loaded.ErrorMessage().find(c.mustMention), std::string::npos) << loaded.ErrorMessage();
+        EXPECT_LT(loaded.ErrorMessage().size(), 600u);
     }
 }
 

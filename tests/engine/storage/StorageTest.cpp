@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 #include <cctype>
 
+#include <sys/wait.h>
+#include <unistd.h>
+#include <csignal>
+
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "engine/core/Clock.h"
 #include "engine/storage/AtomicFile.h"
+#include "engine/storage/BoundedJson.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/storage/SaveFile.h"
@@ -135,13 +141,14 @@ TEST(SaveFile, WriteInterruptedBeforeRenameLeavesOldFileWhole) {
     // The old file is byte for byte what it was; the abandoned temporary is only a leftover.
     EXPECT_EQ(ScopedDataFolder::Read(file.Path()), before);
     EXPECT_EQ(file.Load<std::int32_t>("stars", 0).value, 3);
-    EXPECT_TRUE(std::filesystem::exists(AtomicFile::TempPathFor(file.Path())));
+    const std::string tempPrefix = AtomicFile::TempPrefixFor(file.Path());
+    EXPECT_EQ(folder.FilesStartingWith(tempPrefix).size(), 1u);
 
     AtomicFile::SetFaultHook(nullptr);
     ASSERT_TRUE(file.Save("stars", std::int32_t{99}).Ok());
     EXPECT_EQ(file.Load<std::int32_t>("stars", 0).value, 99);
     EXPECT_EQ(file.Load<std::string>("name", "").value, "old");
-    EXPECT_FALSE(std::filesystem::exists(AtomicFile::TempPathFor(file.Path())));
+    EXPECT_TRUE(folder.FilesStartingWith(tempPrefix).empty());
 }
 
 struct CorruptCase {
@@ -242,4 +249,279 @@ TEST(PlayerPrefs, CorruptFileIsKeptAsideAndStartsEmpty) {
     ASSERT_TRUE(PlayerPrefs::Save());
     ScopedDataFolder::RestartPreferences();
     EXPECT_EQ(PlayerPrefs::GetInt("TutorialStageIndex"), 5);
+}
+
+namespace {
+
+std::string Nested(int depth) { return "{\"k\": " + std::string(depth, '[') + std::string(depth, ']') + "}"; }
+
+// Every logged line is short and printable, whatever the file held.
+void ExpectTameLog(const LogCapture& log) {
+    for (const std::string& line : log.Lines()) {
+        EXPECT_LT(line.size(), 600u) << line.substr(0, 200);
+        for (const char c : line) {
+            const auto u = static_cast<unsigned char>(c);
+            EXPECT_TRUE(u >= 0x20 && u < 0x7f) << "raw byte " << int(u) << " in: " << line.substr(0, 200);
+        }
+    }
+}
+
+struct DamagedCase {
+    const char* label;
+    std::string contents;
+};
+
+std::vector<DamagedCase> PastTheBounds() {
+    return {
+        {"nested 100000 deep", Nested(100'000)},
+        {"nested past the depth limit", Nested(kStoreJsonLimits.maxDepth + 1)},
+        {"larger than the size limit", "{\"k\": \"" + std::string(kStoreJsonLimits.maxBytes, 'a') + "\"}"},
+        {"binary garbage", std::string("\x7f\x45LF\x02\x01\x01\x00\xff\xfe\x1b[2J", 14)},
+        {"unterminated huge string", "{\"k\": \"" + std::string(1 << 20, 'z')},
+    };
+}
+
+}  // namespace
+
+TEST(SaveFile, FilesPastTheBoundsAreKeptAsideAndLoggedBriefly) {
+    for (const DamagedCase& c : PastTheBounds()) {
+        SCOPED_TRACE(c.label);
+        ScopedDataFolder folder;
+        LogCapture log;
+        folder.Write("Bounded.json", c.contents);
+        const SaveFile file = SaveFile::ForName("Bounded");
+        EXPECT_EQ(file.Load<std::int32_t>("k", 7).status.error, StorageError::FileNotFound);
+        EXPECT_EQ(folder.FilesStartingWith("Bounded.json.corrupt-").size(), 1u);
+        EXPECT_TRUE(log.Contains("cannot be parsed"));
+        ExpectTameLog(log);
+        ASSERT_TRUE(file.Save("k", std::int32_t{1}).Ok());
+        EXPECT_EQ(file.Load<std::int32_t>("k", 0).value, 1);
+    }
+}
+
+TEST(PlayerPrefs, FilesPastTheBoundsAreKeptAsideAndStartEmpty) {
+    for (const DamagedCase& c : PastTheBounds()) {
+        SCOPED_TRACE(c.label);
+        ScopedDataFolder folder;
+        LogCapture log;
+        folder.Write(std::string(PlayerPrefs::kFileName), c.contents);
+        ScopedDataFolder::RestartPreferences();
+        EXPECT_FALSE(PlayerPrefs::HasKey("k"));
+        EXPECT_EQ(folder.FilesStartingWith("preferences.json.corrupt-").size(), 1u);
+        ExpectTameLog(log);
+        PlayerPrefs::SetInt("k", 3);
+        ASSERT_TRUE(PlayerPrefs::Save());
+        ScopedDataFolder::RestartPreferences();
+        EXPECT_EQ(PlayerPrefs::GetInt("k"), 3);
+    }
+}
+
+TEST(SaveFile, NestingWithinTheBoundsSurvivesRewritesWithoutGrowing) {
+    ScopedDataFolder folder;
+    const std::string nested = Nested(kStoreJsonLimits.maxDepth - 1);
+    folder.Write("Deep.json", nested);
+    const SaveFile file = SaveFile::ForName("Deep");
+    ASSERT_TRUE(file.Save("stars", std::int32_t{2}).Ok());
+    ASSERT_TRUE(file.Save("stars", std::int32_t{3}).Ok());
+    EXPECT_EQ(file.Load<std::int32_t>("stars", 0).value, 3);
+    EXPECT_LT(std::filesystem::file_size(file.Path()), 4096u);
+    EXPECT_TRUE(folder.FilesStartingWith("Deep.json.corrupt-").empty());
+}
+
+TEST(PlayerPrefs, UnreadableValuesAreLoggedBrieflyAndKeptThroughSaves) {
+    ScopedDataFolder folder;
+    LogCapture log;
+    const std::string huge(1 << 20, 'x');
+    folder.Write(std::string(PlayerPrefs::kFileName),
+                 "{\"big\": 18446744073709551615, \"neg\": -2147483649, \"text\": \"" + huge +
+                     "\", \"bin\": \"\\u0001\\u001b[2J\", \"ok\": 4}");
+    ScopedDataFolder::RestartPreferences();
+    for (const char* key : {"big", "neg", "text", "bin"}) {
+        SCOPED_TRACE(key);
+        EXPECT_FALSE(PlayerPrefs::HasKey(key));
+        EXPECT_TRUE(PlayerPrefs::HoldsUnreadable(key));
+        EXPECT_EQ(PlayerPrefs::GetInt(key, 11), 11);
+    }
+    EXPECT_EQ(PlayerPrefs::GetInt("ok"), 4);
+    EXPECT_TRUE(log.Contains("'big' holds 18446744073709551615, not a 32-bit integer"));
+    ExpectTameLog(log);
+
+    // A save of other keys writes the unreadable ones back as they were; a SetInt keeps the old one aside.
+    PlayerPrefs::SetInt("ok", 5);
+    PlayerPrefs::SetInt("big", 1);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    const nlohmann::json saved = nlohmann::json::parse(ScopedDataFolder::Read(PlayerPrefs::FilePath()));
+    EXPECT_EQ(saved["big"], 1);
+    EXPECT_EQ(saved["big.unreadable"].get<std::uint64_t>(), 18446744073709551615u);
+    EXPECT_EQ(saved["neg"], -2147483649LL);
+    EXPECT_EQ(saved["text"], huge);
+    EXPECT_EQ(saved["ok"], 5);
+}
+
+TEST(Storage, DirectoryInPlaceOfAFileIsReportedAsSuch) {
+    ScopedDataFolder folder;
+    LogCapture log;
+    std::filesystem::create_directories(folder.File("Dir.json"));
+    const SaveFile file = SaveFile::ForName("Dir");
+    const auto loaded = file.Load<std::int32_t>("k", 0);
+    EXPECT_EQ(loaded.status.error, StorageError::Io);
+    EXPECT_NE(loaded.status.message.find("is a directory"), std::string::npos) << loaded.status.message;
+    EXPECT_TRUE(std::filesystem::is_directory(folder.File("Dir.json")));
+    EXPECT_TRUE(folder.FilesStartingWith("Dir.json.corrupt-").empty());
+
+    std::filesystem::create_directories(PlayerPrefs::FilePath());
+    ScopedDataFolder::RestartPreferences();
+    EXPECT_TRUE(log.Contains("is a directory"));
+    EXPECT_FALSE(log.Contains("empty"));
+    PlayerPrefs::SetInt("k", 1);
+    EXPECT_FALSE(PlayerPrefs::Save());
+    EXPECT_TRUE(std::filesystem::is_directory(PlayerPrefs::FilePath()));
+}
+
+TEST(AtomicFile, NeverFollowsAPlantedTemporaryLink) {
+    ScopedDataFolder folder;
+    ASSERT_TRUE(DataFolder::EnsureExists().Ok());
+    ScopedDataFolder outside;
+    ASSERT_TRUE(DataFolder::EnsureExists().Ok());
+    const std::filesystem::path victim = outside.File("victim.txt");
+    outside.Write("victim.txt", "precious");
+    DataFolder::SetDataDir(folder.Dir());
+
+    const SaveFile file = SaveFile::ForName("Linked");
+    std::filesystem::create_symlink(victim, folder.File("Linked.json.tmp"));
+    for (int n = 1; n <= 64; ++n) {  // every name this process would pick next
+        std::filesystem::create_symlink(
+            victim, folder.File(AtomicFile::TempPrefixFor(file.Path()) + std::to_string(::getpid()) + "-" +
+                                std::to_string(n)));
+    }
+    ASSERT_TRUE(file.Save("k", std::int32_t{1}).Ok());
+    EXPECT_EQ(ScopedDataFolder::Read(victim), "precious");
+    EXPECT_FALSE(std::filesystem::is_symlink(file.Path()));
+    EXPECT_EQ(file.Load<std::int32_t>("k", 0).value, 1);
+}
+
+TEST(AtomicFile, ReportsAWriteThatNeverReachedTheDisk) {
+    ScopedDataFolder folder;
+    FaultGuard guard;
+    ASSERT_TRUE(DataFolder::EnsureExists().Ok());
+    const SaveFile file = SaveFile::ForName("Refused");
+    ASSERT_TRUE(file.Save("k", std::int32_t{1}).Ok());
+    AtomicFile::SetFaultHook([](AtomicWriteStage stage) { return stage == AtomicWriteStage::Create; });
+    EXPECT_EQ(file.Save("k", std::int32_t{2}).error, StorageError::Io);
+    bool ran = false;
+    EXPECT_FALSE(file.SaveAllThen({{"k", std::int32_t{3}}}, [&] { ran = true; }).Ok());
+    EXPECT_FALSE(ran);
+    AtomicFile::SetFaultHook(nullptr);
+    EXPECT_EQ(file.Load<std::int32_t>("k", 0).value, 1);
+}
+
+TEST(SaveFile, SaveAllThenRunsBeforeTheReplaceAndKeepsNestedWrites) {
+    ScopedDataFolder folder;
+    ASSERT_TRUE(DataFolder::EnsureExists().Ok());
+    const SaveFile file = SaveFile::ForName("Ordered");
+    ASSERT_TRUE(file.Save("bonus", std::int32_t{1}).Ok());
+    std::int32_t seen = -1;
+    ASSERT_TRUE(file.SaveAllThen({{"bonus", std::int32_t{5}}},
+                                 [&] {
+                                     seen = file.Load<std::int32_t>("bonus", 0).value;
+                                     ASSERT_TRUE(file.Save("other", true).Ok());
+                                 })
+                    .Ok());
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(file.Load<std::int32_t>("bonus", 0).value, 5);
+    EXPECT_TRUE(file.Load<bool>("other", false).value);
+}
+
+TEST(SaveFile, ProcessesSharingAFileLoseNoWrite) {
+    ScopedDataFolder folder;
+    ASSERT_TRUE(DataFolder::EnsureExists().Ok());
+    const SaveFile file = SaveFile::ForName("Shared");
+    ASSERT_TRUE(file.Save("seed", true).Ok());
+    constexpr int kProcesses = 4;
+    constexpr int kWrites = 25;
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int failures = 0;
+            for (int i = 0; i < kWrites; ++i) {
+                const std::string key = "p" + std::to_string(p) + "_" + std::to_string(i);
+                if (!file.Save(key, std::int32_t{i}).Ok()) ++failures;
+                if (!file.Load<bool>("seed", false).value) ++failures;
+            }
+            ::_exit(failures == 0 ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    for (const pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    for (int p = 0; p < kProcesses; ++p) {
+        for (int i = 0; i < kWrites; ++i) {
+            EXPECT_EQ(file.Load<std::int32_t>("p" + std::to_string(p) + "_" + std::to_string(i), -1).value,
+                      i);
+        }
+    }
+    EXPECT_TRUE(folder.FilesStartingWith("Shared.json.corrupt-").empty());
+    EXPECT_TRUE(folder.FilesStartingWith(AtomicFile::TempPrefixFor(file.Path())).empty());
+}
+
+TEST(SaveFile, AFileChangedOnTheDiskIsReadAgain) {
+    ScopedDataFolder folder;
+    folder.Write("Edited.json", "{\"k\": 1}");
+    const SaveFile file = SaveFile::ForName("Edited");
+    EXPECT_EQ(file.Load<std::int32_t>("k", 0).value, 1);
+    folder.Write("Edited.json", "{\"k\": 2}");  // same size, in place, within the same clock tick
+    EXPECT_EQ(file.Load<std::int32_t>("k", 0).value, 2);
+}
+
+namespace {
+
+// Runs `body` in a child process and gives back its exit code.
+template <typename Body>
+pid_t Spawn(Body body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(body());
+    return pid;
+}
+
+int ExitCodeOf(pid_t pid) {
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace
+
+TEST(DataFolder, OneProcessAtATimeAndTheClaimDiesWithItsHolder) {
+    ScopedDataFolder folder;
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = Spawn([&] {
+        if (!DataFolder::ClaimForThisProcess().Ok()) return 1;
+        if (!DataFolder::ClaimForThisProcess().Ok()) return 2;  // again in the same process: fine
+        (void)!::write(ready[1], "x", 1);
+        ::pause();
+        return 0;
+    });
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+
+    const pid_t second = Spawn([] {
+        const auto claimed = DataFolder::ClaimForThisProcess();
+        if (claimed.Ok()) return 10;
+        return claimed.ErrorMessage().find("another Korvanth is already running") != std::string::npos ? 0
+                                                                                                       : 11;
+    });
+    EXPECT_EQ(ExitCodeOf(second), 0);
+
+    ::kill(holder, SIGKILL);  // a crash: the OS drops the lock
+    EXPECT_EQ(ExitCodeOf(holder), 128 + SIGKILL);
+    const pid_t third = Spawn([] { return DataFolder::ClaimForThisProcess().Ok() ? 0 : 1; });
+    EXPECT_EQ(ExitCodeOf(third), 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
 }

@@ -6,6 +6,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "engine/storage/AtomicFile.h"
 #include "game/events/MetaEvents.h"
 #include "game/progress/BuffCatalog.h"
 #include "game/progress/FileBuffSave.h"
@@ -180,4 +181,20 @@ TEST_F(BuffProgressTest, DamagedBuffFileIsKeptAsideAndReseeded) {
     EXPECT_EQ(folder->FilesStartingWith("KorvanthBuffs.json.corrupt-").size(), 1u);
     EXPECT_TRUE(BuffProgress::Activate(BuffId::AmmoBoost, 30.f));
     EXPECT_EQ(BuffFile()["KorvanthBuff_Expiry_ready"], true);
+}
+
+TEST_F(BuffProgressTest, AnExpiryThatWasNeverStoredActivatesNothing) {
+    int published = 0;
+    auto sub = game::MetaEvents::Subscribe<game::BuffActivatedEvent>(
+        [&](const game::BuffActivatedEvent&) { ++published; });
+    engine::AtomicFile::SetFaultHook(
+        [](engine::AtomicWriteStage s) { return s == engine::AtomicWriteStage::Create; });
+    const bool activated = BuffProgress::Activate(BuffId::AmmoBoost, 300.f);
+    engine::AtomicFile::SetFaultHook(nullptr);
+    sub->Dispose();
+    EXPECT_FALSE(activated);
+    EXPECT_EQ(published, 0);
+    EXPECT_TRUE(buffsActivated.empty());
+    EXPECT_FALSE(BuffProgress::IsActive(BuffId::AmmoBoost));
+    EXPECT_TRUE(BuffProgress::Activate(BuffId::AmmoBoost, 300.f));
 }

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <nlohmann/json.hpp>
 
+#include "engine/storage/AtomicFile.h"
 #include "game/events/MetaEvents.h"
 #include "game/progress/LevelsConfig.h"
 #include "tests/game/progress/ProgressTestSupport.h"
@@ -212,4 +214,60 @@ TEST_F(FileProgressSaveTest, WrongValueTypeFallsBackToTheDefaultAndIsLogged) {
     EXPECT_TRUE(log.Contains("FileProgressSave: cannot load 'Korvanth_UnlockedLevelIndex'"));
     Save().RecordLevelWin(1, 1);
     EXPECT_EQ(Save().GetUnlockedLevelIndex(), 2);
+}
+
+namespace {
+
+// Every write of the stores fails while one of these lives, as on a full or read-only disk.
+struct RefusedWrites {
+    RefusedWrites() {
+        engine::AtomicFile::SetFaultHook(
+            [](engine::AtomicWriteStage s) { return s == engine::AtomicWriteStage::Create; });
+    }
+    ~RefusedWrites() { engine::AtomicFile::SetFaultHook(nullptr); }
+};
+
+}  // namespace
+
+TEST_F(FileProgressSaveTest, LostWinsAndBonusStarsReportFailureAndTellNoOne) {
+    for (int level = 1; level <= 3; ++level) ASSERT_TRUE(Save().RecordLevelWin(level, 3));  // total 9
+    starsEarned.clear();
+    int published = 0;
+    auto sub = game::MetaEvents::Subscribe<game::AddBonusStarsEvent>(
+        [&](const game::AddBonusStarsEvent&) { ++published; });
+    {
+        RefusedWrites refused;
+        EXPECT_FALSE(Save().RecordLevelWin(4, 3));  // would cross 10
+        EXPECT_FALSE(Save().AddBonusStars(6));      // would cross 15
+    }
+    EXPECT_TRUE(starsEarned.empty());
+    EXPECT_EQ(published, 0);
+    EXPECT_EQ(Save().GetLevelBestStars(4), 0);
+    EXPECT_EQ(Save().GetBonusStars(), 0);
+
+    EXPECT_TRUE(Save().AddBonusStars(6));
+    sub->Dispose();
+    EXPECT_EQ(published, 1);
+    EXPECT_EQ(starsEarned, std::vector<int>{15});
+}
+
+TEST_F(FileProgressSaveTest, StarSumsSaturateAndOutOfRangeValuesReadAsDefaults) {
+    folder->Write("KorvanthProgress.json", R"({"Korvanth_UnlockedLevelIndex": 4,
+        "Korvanth_LevelBestStars_1": 3, "Korvanth_LevelBestStars_2": -5, "Korvanth_LevelBestStars_3": 7,
+        "Korvanth_BonusStars": 2147483647})");
+    EXPECT_EQ(Save().GetLevelBestStars(1), 3);
+    EXPECT_EQ(Save().GetLevelBestStars(2), 0);
+    EXPECT_EQ(Save().GetLevelBestStars(3), 0);
+    EXPECT_TRUE(log.Contains("'Korvanth_LevelBestStars_2' holds -5, outside 0 to 3"));
+    EXPECT_EQ(Save().GetTotalEarnedStars(), 2147483647);
+    EXPECT_EQ(game::ProgressStarsCache::GetTotalEarnedStars(&Save(), nullptr), 2147483647);
+    EXPECT_TRUE(Save().AddBonusStars(2147483647));
+    EXPECT_EQ(Save().GetBonusStars(), 2147483647);
+    EXPECT_TRUE(Save().AddBonusStars(std::numeric_limits<int>::min()));
+    EXPECT_EQ(Save().GetBonusStars(), 0);
+
+    folder->Write("KorvanthProgress.json",
+                  R"({"Korvanth_UnlockedLevelIndex": -3, "Korvanth_BonusStars": -1})");
+    EXPECT_EQ(Save().GetUnlockedLevelIndex(), 1);
+    EXPECT_EQ(Save().GetBonusStars(), 0);
 }

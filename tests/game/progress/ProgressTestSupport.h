@@ -76,9 +76,13 @@ public:
         const auto it = best.find(levelIndex);
         return it == best.end() ? 0 : it->second;
     }
-    void RecordLevelWin(int levelIndex, int stars) override { best[levelIndex] = stars; }
-    void RecordLevelWin(int levelIndex, int stars, const game::LevelsConfig*) override {
+    bool RecordLevelWin(int levelIndex, int stars) override {
         best[levelIndex] = stars;
+        return true;
+    }
+    bool RecordLevelWin(int levelIndex, int stars, const game::LevelsConfig*) override {
+        best[levelIndex] = stars;
+        return true;
     }
     bool IsLevelUnlocked(int levelIndex) override { return levelIndex > 0 && unlocked >= levelIndex; }
     void ResetProgress() override { *this = MemoryProgressSave(); }
@@ -100,7 +104,10 @@ public:
     void SetCommanderNameFirstWordIndex(int) override {}
     int GetCommanderNameSecondWordIndex() override { return -1; }
     void SetCommanderNameSecondWordIndex(int) override {}
-    void AddBonusStars(int count) override { bonus += count; }
+    bool AddBonusStars(int count) override {
+        bonus += count;
+        return true;
+    }
     int GetBonusStars() override { return bonus; }
     int GetVolumeValue() override { return 100; }
     int GetMusicVolume() override { return 100; }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/storage/PlayerPrefs.h"
 #include "tests/game/progress/ProgressTestSupport.h"
 
@@ -64,4 +66,24 @@ TEST_F(TutorialGlobalTest, GatesUseTheirExactThresholds) {
         EXPECT_EQ(TutorialGlobal::TutorialIsCompleted(), g.completed);
         EXPECT_EQ(TutorialGlobal::CanShowRateUsPopUps(), g.rateUs);
     }
+}
+
+TEST_F(TutorialGlobalTest, AnUnreadableStoredStageIsNeverOverwrittenByAConversion) {
+    for (const char* stored : {"\"24\"", "4.9", "1e30", "18446744073709551615", "[25]"}) {
+        SCOPED_TRACE(stored);
+        folder->Write("preferences.json", std::string("{\"TutorialStageIndex\": ") + stored + "}");
+        ScopedDataFolder::RestartPreferences();
+        EXPECT_EQ(TutorialGlobal::GetConvertedTutorialStage(), 0);
+        EXPECT_FALSE(TutorialGlobal::TutorialIsCompleted());
+        EXPECT_TRUE(log.Contains("cannot be read"));
+        ScopedDataFolder::RestartPreferences();
+        EXPECT_TRUE(engine::PlayerPrefs::HoldsUnreadable(TutorialGlobal::tutorStageKey));
+        const auto file = nlohmann::json::parse(ScopedDataFolder::Read(folder->File("preferences.json")));
+        EXPECT_EQ(file["TutorialStageIndex"], nlohmann::json::parse(stored));
+    }
+    // A stage the tutorial really reached replaces it, and the old value stays beside it.
+    TutorialGlobal::SetTempTutorialStage(6);
+    ScopedDataFolder::RestartPreferences();
+    EXPECT_EQ(TutorialGlobal::GetTempTutorialStage(), 6);
+    EXPECT_TRUE(engine::PlayerPrefs::HoldsUnreadable("TutorialStageIndex.unreadable"));
 }
