@@ -175,6 +175,7 @@ private:
     friend class Scene;
     friend class Lifecycle;
     void MarkChanged();
+    void Refresh() const;
 
     Vec3 _localPosition{0.f};
     Quat _localRotation{1.f, 0.f, 0.f, 0.f};
@@ -182,6 +183,14 @@ private:
     Transform* _parent = nullptr;
     std::vector<Transform*> _children;
     std::uint64_t _version = 0;
+    // World values, derived from the parent's on the first query after a change. A dirty transform's
+    // descendants are all dirty too, so marking stops at the first one that already is.
+    mutable Mat4 _localToWorld{1.f};
+    mutable Vec3 _worldPosition{0.f};
+    mutable Quat _worldRotation{1.f, 0.f, 0.f, 0.f};
+    mutable Vec3 _worldScale{1.f};
+    mutable std::uint64_t _worldVersion = 0;  // the newest version of this transform and its ancestors
+    mutable bool _dirty = true;
 };
 
 }  // namespace engine
