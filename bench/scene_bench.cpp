@@ -6,6 +6,7 @@
 #include "engine/routine/Routine.h"
 #include "engine/scene/FrameLoop.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/ObjectPool.h"
 #include "engine/scene/Scene.h"
 
 namespace {
@@ -80,6 +81,33 @@ BENCHMARK(BM_Frame)
     ->ArgsProduct({{1000, 5000, 20000}, {0, 50}})
     ->ArgNames({"live", "pairs"})
     ->Unit(benchmark::kMillisecond);
+
+// As BM_Frame with churn, the sparks coming from and going back to an ObjectPool.
+void BM_FramePooled(benchmark::State& state) {
+    const int live = static_cast<int>(state.range(0));
+    const int pairs = 50;
+    engine::FrameLoop::Shutdown();
+    Populate(live);
+    {
+        engine::ObjectPool pool(
+            engine::ObjectTemplate("spark", [](engine::GameObject& root) { root.AddComponent<Spark>(); }));
+        const engine::Quat identity(1.f, 0.f, 0.f, 0.f);
+        std::deque<engine::GameObject*> sparks;
+        for (int i = 0; i < pairs * 4; ++i) sparks.push_back(&pool.Acquire(engine::Vec3(0.f), identity));
+        engine::FrameLoop::Tick(kDt);
+        for (auto _ : state) {
+            for (int i = 0; i < pairs; ++i) {
+                pool.Release(*sparks.front());
+                sparks.pop_front();
+                sparks.push_back(&pool.Acquire(engine::Vec3(0.f), identity));
+            }
+            engine::FrameLoop::Tick(kDt);
+        }
+    }
+    state.counters["live"] = live;
+    engine::FrameLoop::Shutdown();
+}
+BENCHMARK(BM_FramePooled)->Arg(5000)->ArgName("live")->Unit(benchmark::kMillisecond);
 
 // FindAll of a type that one object in a hundred has, among `range(0)` objects.
 void BM_FindAll(benchmark::State& state) {

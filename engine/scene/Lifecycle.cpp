@@ -39,6 +39,8 @@ struct State {
     std::vector<PendingDestroy> notYetDue;
     std::vector<std::unique_ptr<GameObject>> deadObjects;
     std::vector<std::unique_ptr<Component>> deadComponents;
+    std::vector<std::unique_ptr<GameObject>> freeingObjects;
+    std::vector<std::unique_ptr<Component>> freeingComponents;
     int iterating = 0;
 };
 
@@ -209,8 +211,8 @@ void Lifecycle::RunPhase(void (Component::*hook)()) {
     for (std::size_t g = 0, groupCount = groups.size(); g < groupCount; ++g) {
         for (std::size_t i = 0, n = groups[g].items.size(); i < n; ++i) {
             Component* c = groups[g].items[i];
-            if (c && c->_started && !c->_destroyed && c->_enabled && c->gameObject().activeInHierarchy())
-                (c->*hook)();
+            // OnEnable ran and OnDisable has not: enabled and active, read without touching the object.
+            if (c && c->_started && c->_enabledCalled && !c->_destroyed) (c->*hook)();
         }
     }
 }
@@ -242,8 +244,10 @@ void Lifecycle::FlushDestroyed() {
     State& s = L();
     if (s.iterating > 0) return;
     if (s.deadObjects.empty() && s.deadComponents.empty()) return;
+    // Holes are skipped by the walk; a group is compacted once they are a quarter of it, so that a frame's
+    // few destroys cost no walk over everything alive.
     for (PriorityGroup& g : s.groups) {
-        if (g.holes == 0) continue;
+        if (g.holes == 0 || g.holes * 4 < g.items.size()) continue;
         std::size_t out = 0;
         for (Component* c : g.items) {
             if (!c) continue;
@@ -263,8 +267,12 @@ void Lifecycle::FlushDestroyed() {
     sweep(s.buildPending);
     for (auto& batch : s.batches) sweep(batch);
     SceneManager::CompactObjectLists();
-    s.deadComponents.clear();
-    s.deadObjects.clear();
+    // Freed from a list of their own: a destructor that destroys something must not grow the list being
+    // freed.
+    s.freeingComponents.swap(s.deadComponents);
+    s.freeingObjects.swap(s.deadObjects);
+    s.freeingComponents.clear();
+    s.freeingObjects.clear();
 }
 
 void Lifecycle::ProcessDestroys() {

@@ -24,7 +24,8 @@ public:
     ObjectPool(const ObjectPool&) = delete;
     ObjectPool& operator=(const ObjectPool&) = delete;
 
-    // Active at this world pose, under `parent` (or at its scene's root); OnEnable runs after the pose is set.
+    // Active at this world pose, under `parent` (or at its scene's root); OnEnable runs after the pose is
+    // set.
     GameObject& Acquire(const Vec3& position, const Quat& rotation, Transform* parent = nullptr);
     // Parks an object this pool handed out; anything else is a logged misuse and is left alone.
     void Release(GameObject& object);

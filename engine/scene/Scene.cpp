@@ -42,7 +42,7 @@ std::unique_ptr<GameObject> Scene::Release(GameObject& object) {
 }
 
 void Scene::CompactObjects() {
-    if (_holes == 0) return;
+    if (_holes == 0 || _holes * 4 < _objects.size()) return;  // holes are skipped; compacted once they add up
     std::size_t out = 0;
     for (auto& go : _objects) {
         if (!go) continue;
