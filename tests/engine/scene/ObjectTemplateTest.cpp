@@ -167,7 +167,8 @@ TEST_F(ObjectTemplateTest, EngineComponentsSpawnFromATemplate) {
         Rigidbody& body = root.AddComponent<Rigidbody>();
         body.useGravity = false;
     });
-    for (int i = 0; i < 3; ++i) Spawn(shell, Vec3(static_cast<float>(i) * 4.f, 0.f, 0.f), Quat(1.f, 0.f, 0.f, 0.f));
+    for (int i = 0; i < 3; ++i)
+        Spawn(shell, Vec3(static_cast<float>(i) * 4.f, 0.f, 0.f), Quat(1.f, 0.f, 0.f, 0.f));
     Step();
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast(Vec3(8.f, 5.f, 0.f), Vec3(0.f, -1.f, 0.f), hit, 10.f));
