@@ -7,11 +7,35 @@
 #include "engine/scene/GameObject.h"
 
 namespace engine {
+namespace {
+
+// The pool of every pooled object, by instance id; a pool removes its own on destruction.
+std::unordered_map<std::uint64_t, ObjectPool*>& Owners() {
+    static std::unordered_map<std::uint64_t, ObjectPool*> owners;
+    return owners;
+}
+
+}  // namespace
 
 ObjectPool::ObjectPool(ObjectTemplate tpl, int prewarm) : _template(std::move(tpl)) { Prewarm(prewarm); }
 
 ObjectPool::~ObjectPool() {
+    for (const auto& [id, member] : _members) Owners().erase(id);
     if (GameObject* root = _root.Get()) Destroy(root);
+}
+
+void ObjectPool::ReleaseOrDestroy(GameObject& object) {
+    const auto it = Owners().find(object.InstanceId());
+    if (it != Owners().end()) {
+        it->second->Release(object);
+    } else {
+        Destroy(&object);
+    }
+}
+
+void ObjectPool::Adopt(GameObject& made) {
+    _members[made.InstanceId()] = Member{Ref<GameObject>(made), false};
+    Owners()[made.InstanceId()] = this;
 }
 
 Transform& ObjectPool::ParkingRoot() {
@@ -34,7 +58,7 @@ void ObjectPool::Prewarm(int count) {
     while (ParkedCount() < count) {
         Transform& root = ParkingRoot();
         GameObject& made = Spawn(_template, &root);  // under an inactive root: nothing wakes yet
-        _members[made.InstanceId()] = Member{Ref<GameObject>(made), false};
+        Adopt(made);
         Park(made);
     }
 }
@@ -52,7 +76,7 @@ GameObject& ObjectPool::Acquire(const Vec3& position, const Quat& rotation, Tran
     }
     ForgetDead();
     GameObject& made = Spawn(_template, position, rotation, parent);
-    _members[made.InstanceId()] = Member{Ref<GameObject>(made), false};
+    Adopt(made);
     return made;
 }
 
@@ -68,6 +92,7 @@ void ObjectPool::Release(GameObject& object) {
         return;
     }
     if (object.IsDestroyPending()) {
+        Owners().erase(it->first);
         _members.erase(it);
         return;
     }
@@ -77,7 +102,12 @@ void ObjectPool::Release(GameObject& object) {
 void ObjectPool::ForgetDead() {
     if (_members.size() < _pruneAt) return;
     for (auto it = _members.begin(); it != _members.end();) {
-        it = it->second.object ? std::next(it) : _members.erase(it);
+        if (it->second.object) {
+            ++it;
+        } else {
+            Owners().erase(it->first);
+            it = _members.erase(it);
+        }
     }
     _parked.erase(std::remove_if(_parked.begin(), _parked.end(), [](const Ref<GameObject>& r) { return !r; }),
                   _parked.end());

@@ -29,6 +29,9 @@ public:
     GameObject& Acquire(const Vec3& position, const Quat& rotation, Transform* parent = nullptr);
     // Parks an object this pool handed out; anything else is a logged misuse and is left alone.
     void Release(GameObject& object);
+    // For an object that ends itself (an effect, a projectile): back to the live pool that made it, else
+    // destroyed.
+    static void ReleaseOrDestroy(GameObject& object);
     // Spawns parked objects until `count` are waiting.
     void Prewarm(int count);
 
@@ -46,6 +49,7 @@ private:
     Transform& ParkingRoot();
     GameObject& Park(GameObject& object);
     void ForgetDead();
+    void Adopt(GameObject& made);
 
     ObjectTemplate _template;
     Ref<GameObject> _root;

@@ -185,3 +185,23 @@ TEST_F(ObjectPoolTest, APoolOutlivedByItsSceneOrOutlivingItLeavesNothingBehind) 
     EXPECT_TRUE(outInB) << "one out in the world stays";
     EXPECT_EQ(FindAll<Spark>(true).size(), 1u);
 }
+
+TEST_F(ObjectPoolTest, AnObjectThatEndsItselfGoesBackToItsPoolOrIsDestroyed) {
+    auto pool = std::make_unique<ObjectPool>(SparkTemplate());
+    GameObject& pooled = pool->Acquire(Vec3(0.f), kIdentity);
+    ObjectPool::ReleaseOrDestroy(pooled);
+    EXPECT_EQ(pool->ParkedCount(), 1);
+    Ref<GameObject> orphan(pool->Acquire(Vec3(0.f), kIdentity));
+    pool.reset();  // the object is out: it stays, with no pool to go back to
+    Step();
+    ASSERT_TRUE(orphan);
+    ObjectPool::ReleaseOrDestroy(*orphan);
+    Step();
+    EXPECT_FALSE(orphan);
+    GameObject& plain = GameObject::Create("plain");
+    Ref<GameObject> plainRef(plain);
+    ObjectPool::ReleaseOrDestroy(plain);
+    Step();
+    EXPECT_FALSE(plainRef);
+    EXPECT_TRUE(log.Lines().empty());
+}
