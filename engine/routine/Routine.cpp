@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Assert.h"
@@ -32,8 +33,13 @@ namespace {
 
 struct Scheduler {
     std::vector<std::unique_ptr<RoutineTask>> tasks;
+    std::unordered_map<std::uint64_t, RoutineTask*> byId;
+    // By the owner's handle, so that stopping an owner's routines touches only those.
+    std::unordered_map<std::uint64_t, std::vector<RoutineTask*>> byOwner;
     std::uint64_t nextId = 1;
 };
+
+std::uint64_t OwnerKey(ObjectHandle h) { return (std::uint64_t{h.index} << 32) | h.generation; }
 
 Scheduler& S() {
     static Scheduler s;
@@ -41,9 +47,23 @@ Scheduler& S() {
 }
 
 RoutineTask* Find(std::uint64_t id) {
-    for (auto& t : S().tasks)
-        if (t->id == id && !t->finished) return t.get();
-    return nullptr;
+    const auto it = S().byId.find(id);
+    return it != S().byId.end() && !it->second->finished ? it->second : nullptr;
+}
+
+void Forget(RoutineTask& t) {
+    Scheduler& s = S();
+    s.byId.erase(t.id);
+    if (!t.owner) return;
+    const auto it = s.byOwner.find(OwnerKey(t.ownerHandle));
+    if (it == s.byOwner.end()) return;
+    auto& list = it->second;
+    const auto pos = std::find(list.begin(), list.end(), &t);
+    if (pos != list.end()) {
+        *pos = list.back();
+        list.pop_back();
+    }
+    if (list.empty()) s.byOwner.erase(it);
 }
 
 void DestroyStack(RoutineTask& t) {
@@ -70,7 +90,11 @@ bool OwnerGone(const RoutineTask& t) { return t.owner && !Object::IsAlive(t.owne
 void Compact() {
     auto& v = S().tasks;
     v.erase(std::remove_if(v.begin(), v.end(),
-                           [](const std::unique_ptr<RoutineTask>& t) { return t->finished && !t->running; }),
+                           [](const std::unique_ptr<RoutineTask>& t) {
+                               if (!t->finished || t->running) return false;
+                               Forget(*t);
+                               return true;
+                           }),
             v.end());
 }
 
@@ -150,6 +174,8 @@ RoutineHandle Routines::Start(Component* owner, Routine routine) {
     task->stack.push_back(h);
     h.promise().task = task.get();
     RoutineTask& t = *task;
+    S().byId[t.id] = &t;
+    if (owner) S().byOwner[OwnerKey(t.ownerHandle)].push_back(&t);
     S().tasks.push_back(std::move(task));
     const std::uint64_t id = t.id;
     Resume(t);  // the first step runs at once
@@ -167,9 +193,14 @@ void Routines::Stop(RoutineHandle handle) {
 }
 
 void Routines::StopAllOf(const Component* owner) {
-    for (std::size_t i = 0; i < S().tasks.size(); ++i) {
-        RoutineTask& t = *S().tasks[i];
-        if (t.owner != owner || t.finished) continue;
+    if (!owner) return;
+    const std::uint64_t key = OwnerKey(owner->Handle());
+    // Looked up again each time: a routine's locals, destroyed here, may start or stop routines.
+    for (std::size_t i = 0;; ++i) {
+        const auto it = S().byOwner.find(key);
+        if (it == S().byOwner.end() || i >= it->second.size()) break;
+        RoutineTask& t = *it->second[i];
+        if (t.finished) continue;
         if (t.running) {
             t.stopRequested = true;
         } else {
@@ -242,6 +273,8 @@ void Routines::Reset() {
     for (auto& t : S().tasks)
         if (!t->finished) DestroyStack(*t);
     S().tasks.clear();
+    S().byId.clear();
+    S().byOwner.clear();
 }
 
 }  // namespace engine

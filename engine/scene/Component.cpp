@@ -1,10 +1,11 @@
 #include "engine/scene/Component.h"
 
+#include "engine/scene/ComponentIndex.h"
 #include "engine/scene/Lifecycle.h"
 
 namespace engine {
 
-Component::~Component() = default;
+Component::~Component() { ComponentIndex::Remove(this); }
 
 Transform& Component::transform() const { return _gameObject->transform(); }
 

@@ -1,2 +1,2 @@
 #pragma once
-#include "engine/scene/detail/SceneCore.h"
+#include "engine/scene/SceneCore.h"

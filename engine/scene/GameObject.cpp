@@ -4,6 +4,7 @@
 
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
+#include "engine/scene/ComponentIndex.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/Scene.h"
 
@@ -14,11 +15,11 @@ GameObject& GameObject::Create(std::string name, Transform* parent) {
     auto go = std::unique_ptr<GameObject>(new GameObject());
     GameObject& ref = *go;
     ref.name = std::move(name);
-    ref._scene = &scene;
-    scene._objects.push_back(std::move(go));
+    scene.Adopt(std::move(go));
     auto transform = std::unique_ptr<Transform>(new Transform());
     ref._transform = transform.get();
     transform->_gameObject = &ref;
+    ComponentIndex::Add(transform.get());
     ref._components.push_back(std::move(transform));
     if (parent) ref._transform->SetParent(parent, false);
     return ref;
@@ -40,6 +41,7 @@ Component& GameObject::Attach(std::unique_ptr<Component> component, int priority
     c._gameObject = this;
     c._priority = priority;
     _components.push_back(std::move(component));
+    ComponentIndex::Add(&c);
     Lifecycle::Attached(&c);
     return c;
 }
@@ -74,55 +76,6 @@ void GameObject::SetActive(bool value) {
 void GameObject::CollectSubtree(std::vector<GameObject*>& out) {
     out.push_back(this);
     for (Transform* child : _transform->_children) child->gameObject().CollectSubtree(out);
-}
-
-GameObject& GameObject::CloneTree(const GameObject& original, Transform* parent, detail::CloneMap& map) {
-    GameObject& copy = GameObject::Create(original.name, parent);
-    copy.layer = original.layer;
-    copy.tag = original.tag;
-    if (!original.activeSelf()) copy.SetActive(false);  // before any component: nothing wakes
-    const Transform& from = original.transform();
-    Transform& to = copy.transform();
-    to.SetLocalPosition(from.localPosition());
-    to.SetLocalRotation(from.localRotation());
-    to.SetLocalScale(from.localScale());
-    map[&original] = &copy;
-    map[&from] = &to;
-    for (const auto& c : original.Components()) {
-        if (c.get() == &from || !c->IsAlive()) continue;
-        std::unique_ptr<Component> made = c->CloneComponent();
-        if (!made) {
-            LogWarning("Instantiate: a component of '" + original.name +
-                       "' is not Cloneable and was left out");
-            continue;
-        }
-        map[c.get()] = &copy.Attach(std::move(made), c->_priority);
-    }
-    for (Transform* child : from.children()) CloneTree(child->gameObject(), &to, map);
-    return copy;
-}
-
-GameObject& Instantiate(const GameObject& original, Transform* parent) {
-    detail::CloneTracker tracker;
-    detail::CloneTracker* outer = detail::ActiveCloneTracker();
-    detail::ActiveCloneTracker() = &tracker;
-    detail::CloneMap map;
-    Lifecycle::BeginBatch();
-    GameObject& copy = GameObject::CloneTree(original, parent, map);
-    detail::ActiveCloneTracker() = outer;
-    for (auto& [ref, remap] : tracker.refs) remap(ref, map);
-    if (!parent)
-        copy.transform().SetPositionAndRotation(original.transform().position(),
-                                                original.transform().rotation());
-    Lifecycle::EndBatch();
-    return copy;
-}
-
-GameObject& Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
-                        Transform* parent) {
-    GameObject& copy = Instantiate(original, parent);
-    copy.transform().SetPositionAndRotation(position, rotation);
-    return copy;
 }
 
 void Destroy(GameObject* object, float delaySeconds) { Lifecycle::QueueDestroy(object, delaySeconds); }

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/routine/Routine.h"
+#include "engine/scene/ComponentIndex.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
@@ -19,16 +20,27 @@ struct PendingDestroy {
     bool delayed = false;
 };
 
+// The components of one execution priority, in creation order. A component that joins always has the newest
+// instance id, so appending keeps the order; a destroyed one leaves a null until the next flush.
+struct PriorityGroup {
+    int priority = 0;
+    std::vector<Component*> items;
+    std::size_t holes = 0;
+};
+
 struct State {
-    std::vector<Component*> updateList;  // sorted by priority, then creation
+    std::vector<PriorityGroup> groups;  // by priority
     std::vector<Component*> pendingUpdate;
     std::vector<Component*> startQueue;
     std::vector<Component*> buildPending;
     Scene* building = nullptr;
     std::vector<std::vector<Component*>> batches;
     std::vector<PendingDestroy> destroys;
+    std::vector<PendingDestroy> notYetDue;
     std::vector<std::unique_ptr<GameObject>> deadObjects;
     std::vector<std::unique_ptr<Component>> deadComponents;
+    std::vector<std::unique_ptr<GameObject>> freeingObjects;
+    std::vector<std::unique_ptr<Component>> freeingComponents;
     int iterating = 0;
 };
 
@@ -44,6 +56,17 @@ bool Before(const Component* a, const Component* b) {
 }
 
 bool IsTransform(const Component* c) { return dynamic_cast<const Transform*>(c) != nullptr; }
+
+PriorityGroup& GroupOf(int priority) {
+    auto& groups = L().groups;
+    auto it = std::lower_bound(groups.begin(), groups.end(), priority,
+                               [](const PriorityGroup& g, int p) { return g.priority < p; });
+    if (it == groups.end() || it->priority != priority) {
+        it = groups.insert(it, PriorityGroup{});
+        it->priority = priority;
+    }
+    return *it;
+}
 
 struct IterationGuard {
     IterationGuard() { ++L().iterating; }
@@ -135,6 +158,11 @@ void Lifecycle::BeginBatch() { L().batches.emplace_back(); }
 void Lifecycle::EndBatch() {
     std::vector<Component*> pending = std::move(L().batches.back());
     L().batches.pop_back();
+    if (!L().batches.empty()) {
+        auto& outer = L().batches.back();
+        outer.insert(outer.end(), pending.begin(), pending.end());
+        return;
+    }
     std::stable_sort(pending.begin(), pending.end(), Before);
     for (Component* c : pending) c->_awaitingBuild = false;
     for (Component* c : pending) {
@@ -146,15 +174,13 @@ void Lifecycle::EndBatch() {
 void Lifecycle::RunStarts() {
     State& s = L();
     if (!s.pendingUpdate.empty()) {
-        auto dead = [](Component* c) { return c == nullptr || c->_destroyed; };
-        s.updateList.erase(std::remove_if(s.updateList.begin(), s.updateList.end(), dead),
-                           s.updateList.end());
-        s.pendingUpdate.erase(std::remove_if(s.pendingUpdate.begin(), s.pendingUpdate.end(), dead),
-                              s.pendingUpdate.end());
-        std::sort(s.pendingUpdate.begin(), s.pendingUpdate.end(), Before);
-        const auto mid = static_cast<std::ptrdiff_t>(s.updateList.size());
-        s.updateList.insert(s.updateList.end(), s.pendingUpdate.begin(), s.pendingUpdate.end());
-        std::inplace_merge(s.updateList.begin(), s.updateList.begin() + mid, s.updateList.end(), Before);
+        std::stable_sort(s.pendingUpdate.begin(), s.pendingUpdate.end(), Before);
+        for (Component* c : s.pendingUpdate) {
+            if (c->_destroyed) continue;
+            PriorityGroup& g = GroupOf(c->_priority);
+            c->_updateSlot = static_cast<std::uint32_t>(g.items.size());
+            g.items.push_back(c);
+        }
         s.pendingUpdate.clear();
     }
     if (s.startQueue.empty()) return;
@@ -181,11 +207,13 @@ void Lifecycle::RunStarts() {
 // join during the walk wait for the next frame.
 void Lifecycle::RunPhase(void (Component::*hook)()) {
     IterationGuard guard;
-    auto& list = L().updateList;
-    for (std::size_t i = 0, n = list.size(); i < n; ++i) {
-        Component* c = list[i];
-        if (c && c->_started && !c->_destroyed && c->_enabled && c->gameObject().activeInHierarchy())
-            (c->*hook)();
+    auto& groups = L().groups;
+    for (std::size_t g = 0, groupCount = groups.size(); g < groupCount; ++g) {
+        for (std::size_t i = 0, n = groups[g].items.size(); i < n; ++i) {
+            Component* c = groups[g].items[i];
+            // OnEnable ran and OnDisable has not: enabled and active, read without touching the object.
+            if (c && c->_started && c->_enabledCalled && !c->_destroyed) (c->*hook)();
+        }
     }
 }
 
@@ -212,46 +240,69 @@ void Lifecycle::QueueDestroy(Component* c) {
     L().destroys.push_back(d);
 }
 
-namespace {
-
-void Flush() {
+void Lifecycle::FlushDestroyed() {
     State& s = L();
     if (s.iterating > 0) return;
     if (s.deadObjects.empty() && s.deadComponents.empty()) return;
-    auto dead = [](Component* c) { return c == nullptr || c->IsAlive() == false; };
-    for (auto* list : {&s.updateList, &s.pendingUpdate, &s.startQueue, &s.buildPending})
-        list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
-    s.deadComponents.clear();
-    s.deadObjects.clear();
+    // Holes are skipped by the walk; a group is compacted once they are a quarter of it, so that a frame's
+    // few destroys cost no walk over everything alive.
+    for (PriorityGroup& g : s.groups) {
+        if (g.holes == 0 || g.holes * 4 < g.items.size()) continue;
+        std::size_t out = 0;
+        for (Component* c : g.items) {
+            if (!c) continue;
+            c->_updateSlot = static_cast<std::uint32_t>(out);
+            g.items[out++] = c;
+        }
+        g.items.resize(out);
+        g.holes = 0;
+    }
+    // The short lists of components that have not reached the update lists yet.
+    auto dead = [](Component* c) { return !c->IsAlive(); };
+    auto sweep = [&](std::vector<Component*>& list) {
+        list.erase(std::remove_if(list.begin(), list.end(), dead), list.end());
+    };
+    sweep(s.pendingUpdate);
+    sweep(s.startQueue);
+    sweep(s.buildPending);
+    for (auto& batch : s.batches) sweep(batch);
+    SceneManager::CompactObjectLists();
+    // Freed from a list of their own: a destructor that destroys something must not grow the list being
+    // freed.
+    s.freeingComponents.swap(s.deadComponents);
+    s.freeingObjects.swap(s.deadObjects);
+    s.freeingComponents.clear();
+    s.freeingObjects.clear();
 }
-
-}  // namespace
 
 void Lifecycle::ProcessDestroys() {
     State& s = L();
     const double now = Time::GameTime();
+    s.notYetDue.clear();
     // Destroys queued by OnDestroy hooks run in this same pass.
-    for (std::size_t i = 0; i < s.destroys.size();) {
-        PendingDestroy d = s.destroys[i];
-        if (!Object::IsAlive(d.handle)) {
-            s.destroys.erase(s.destroys.begin() + static_cast<std::ptrdiff_t>(i));
-            continue;
-        }
+    for (std::size_t i = 0; i < s.destroys.size(); ++i) {
+        const PendingDestroy d = s.destroys[i];
+        if (!Object::IsAlive(d.handle)) continue;
         if (d.delayed && d.due > now) {
-            ++i;
+            s.notYetDue.push_back(d);
             continue;
         }
-        s.destroys.erase(s.destroys.begin() + static_cast<std::ptrdiff_t>(i));
         if (d.go) {
-            DestroyNow(d.go);
+            DestroyTree(d.go);
         } else {
-            DestroyNow(d.component);
+            Retire(d.component);
         }
     }
-    Flush();
+    s.destroys.swap(s.notYetDue);
+    FlushDestroyed();
 }
 
 void Lifecycle::DestroyNow(GameObject* root) {
+    DestroyTree(root);
+    FlushDestroyed();
+}
+
+void Lifecycle::DestroyTree(GameObject* root) {
     if (!root || !root->IsAlive()) return;
     std::vector<GameObject*> subtree;
     root->CollectSubtree(subtree);
@@ -273,8 +324,15 @@ void Lifecycle::DestroyNow(GameObject* root) {
             }
         }
     }
+    // Hooks may have added components to the subtree; they go too.
     for (GameObject* go : subtree) {
-        for (auto& c : go->_components) c->MarkDead();
+        for (auto& c : go->_components) {
+            c->_destroyed = true;
+            Routines::StopAllOf(c.get());
+            LeaveUpdateList(c.get());
+            ComponentIndex::Remove(c.get());
+            c->MarkDead();
+        }
         go->MarkDead();
     }
     // Unlink from the parent, then move the whole subtree out of its scene.
@@ -285,21 +343,26 @@ void Lifecycle::DestroyNow(GameObject* root) {
         t._parent = nullptr;
     }
     for (GameObject* go : subtree) {
-        Scene* scene = go->_scene;
-        if (!scene) continue;
-        auto& objs = scene->_objects;
-        for (auto it = objs.begin(); it != objs.end(); ++it) {
-            if (it->get() == go) {
-                L().deadObjects.push_back(std::move(*it));
-                objs.erase(it);
-                break;
-            }
-        }
+        if (Scene* scene = go->_scene) L().deadObjects.push_back(scene->Release(*go));
     }
-    Flush();
+}
+
+void Lifecycle::LeaveUpdateList(Component* c) {
+    if (c->_updateSlot == kNoSlot) return;
+    PriorityGroup& g = GroupOf(c->_priority);
+    if (c->_updateSlot < g.items.size() && g.items[c->_updateSlot] == c) {
+        g.items[c->_updateSlot] = nullptr;
+        ++g.holes;
+    }
+    c->_updateSlot = kNoSlot;
 }
 
 void Lifecycle::DestroyNow(Component* c) {
+    Retire(c);
+    FlushDestroyed();
+}
+
+void Lifecycle::Retire(Component* c) {
     if (!c || !c->IsAlive() || c->_destroyed) return;
     if (IsTransform(c)) {
         LogError("Can't destroy a Transform; destroy its GameObject instead");
@@ -312,6 +375,8 @@ void Lifecycle::DestroyNow(Component* c) {
         if (c->_awoken) c->OnDestroy();
         Routines::StopAllOf(c);
     }
+    LeaveUpdateList(c);
+    ComponentIndex::Remove(c);
     c->MarkDead();
     auto& comps = c->gameObject()._components;
     for (auto it = comps.begin(); it != comps.end(); ++it) {
@@ -321,22 +386,26 @@ void Lifecycle::DestroyNow(Component* c) {
             break;
         }
     }
-    Flush();
 }
 
 void Lifecycle::Reset() {
     State& s = L();
-    s.updateList.clear();
+    s.groups.clear();
     s.pendingUpdate.clear();
     s.startQueue.clear();
     s.buildPending.clear();
     s.building = nullptr;
     s.batches.clear();
     s.destroys.clear();
+    s.notYetDue.clear();
     s.deadComponents.clear();
     s.deadObjects.clear();
 }
 
-std::size_t Lifecycle::UpdatableCount() { return L().updateList.size() + L().pendingUpdate.size(); }
+std::size_t Lifecycle::UpdatableCount() {
+    std::size_t n = L().pendingUpdate.size();
+    for (const PriorityGroup& g : L().groups) n += g.items.size() - g.holes;
+    return n;
+}
 
 }  // namespace engine

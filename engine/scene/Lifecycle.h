@@ -21,7 +21,8 @@ public:
     static void BeginBuild(Scene* scene);
     static void EndBuild();
     static Scene* BuildingScene();
-    // Components attached between these wait, then wake and enable together in priority order (Instantiate).
+    // Components attached between these wait, then wake and enable together in priority order (Spawn).
+    // A batch inside a batch hands its components to the outer one.
     static void BeginBatch();
     static void EndBatch();
 
@@ -35,6 +36,9 @@ public:
     static void ProcessDestroys();
     static void DestroyNow(GameObject* go);
     static void DestroyNow(Component* c);
+    // DestroyNow for many roots at once: the lists are compacted once, by FlushDestroyed.
+    static void DestroyTree(GameObject* go);
+    static void FlushDestroyed();
     static void Reset();
 
     static std::size_t UpdatableCount();
@@ -42,6 +46,8 @@ public:
 private:
     static void Wake(Component* c);
     static void RunPhase(void (Component::*hook)());
+    static void Retire(Component* c);
+    static void LeaveUpdateList(Component* c);
 };
 
 }  // namespace engine

@@ -3,9 +3,6 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
-#include <unordered_map>
-#include <utility>
-#include <vector>
 
 namespace engine {
 
@@ -22,8 +19,8 @@ class Object {
 public:
     Object();
     virtual ~Object();
-    // A copy is a new object with a slot of its own (Instantiate clones components this way).
-    Object(const Object&) : Object() {}
+    // Objects are made by their builders, never copied: a copy would share no slot and no owner.
+    Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
     ObjectHandle Handle() const { return _handle; }
@@ -43,17 +40,6 @@ private:
 };
 
 namespace detail {
-
-// While Instantiate copies a tree, every Ref copied is noted, so that afterwards the ones pointing into the
-// original tree can be pointed at the copies.
-using CloneMap = std::unordered_map<const Object*, Object*>;
-struct CloneTracker {
-    std::vector<std::pair<void*, void (*)(void*, const CloneMap&)>> refs;
-};
-inline CloneTracker*& ActiveCloneTracker() {
-    static thread_local CloneTracker* tracker = nullptr;
-    return tracker;
-}
 
 template <typename T>
 const Object* AsObject(const T* p) {
@@ -76,10 +62,10 @@ public:
     Ref(T* object) : _ptr(object) {
         if (const Object* o = object ? detail::AsObject(object) : nullptr) _handle = o->Handle();
     }
-    Ref(const Ref& other) : _ptr(other._ptr), _handle(other._handle) {
-        if (detail::CloneTracker* t = detail::ActiveCloneTracker()) t->refs.emplace_back(this, &Ref::Remap);
-    }
+    Ref(const Ref&) = default;
+    Ref(Ref&&) noexcept = default;
     Ref& operator=(const Ref&) = default;
+    Ref& operator=(Ref&&) noexcept = default;
     Ref(T& object) : Ref(&object) {}
     template <typename U>
     requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.Get()) {}
@@ -93,20 +79,6 @@ public:
     void Reset() { *this = Ref(); }
 
 private:
-    static void Remap(void* self, const detail::CloneMap& map) {
-        Ref& r = *static_cast<Ref*>(self);
-        if (!r._ptr) return;
-        const auto it = map.find(detail::AsObject(r._ptr));
-        if (it == map.end()) return;
-        T* copy;
-        if constexpr (std::is_base_of_v<Object, T>) {
-            copy = static_cast<T*>(it->second);
-        } else {
-            copy = dynamic_cast<T*>(it->second);
-        }
-        r = Ref(copy);
-    }
-
     T* _ptr = nullptr;
     ObjectHandle _handle;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/routine/AsyncOperation.h"
 #include "engine/scene/Lifecycle.h"
@@ -16,8 +17,40 @@ Event<Scene*, Scene*> SceneManager::activeSceneChanged;
 std::vector<GameObject*> Scene::GetRootGameObjects() const {
     std::vector<GameObject*> roots;
     for (const auto& go : _objects)
-        if (!go->transform().parent()) roots.push_back(go.get());
+        if (go && !go->transform().parent()) roots.push_back(go.get());
     return roots;
+}
+
+namespace {
+std::uint64_t g_nextSceneOrder = 1;
+}
+
+void Scene::Adopt(std::unique_ptr<GameObject> object) {
+    object->_scene = this;
+    object->_sceneSlot = static_cast<std::uint32_t>(_objects.size());
+    object->_sceneOrder = g_nextSceneOrder++;
+    _objects.push_back(std::move(object));
+}
+
+std::unique_ptr<GameObject> Scene::Release(GameObject& object) {
+    const std::uint32_t slot = object._sceneSlot;
+    ENGINE_ASSERT(slot < _objects.size() && _objects[slot].get() == &object, "scene object list out of step");
+    std::unique_ptr<GameObject> out = std::move(_objects[slot]);
+    object._sceneSlot = kNoSlot;
+    ++_holes;
+    return out;
+}
+
+void Scene::CompactObjects() {
+    if (_holes == 0 || _holes * 4 < _objects.size()) return;  // holes are skipped; compacted once they add up
+    std::size_t out = 0;
+    for (auto& go : _objects) {
+        if (!go) continue;
+        go->_sceneSlot = static_cast<std::uint32_t>(out);
+        _objects[out++] = std::move(go);
+    }
+    _objects.resize(out);
+    _holes = 0;
 }
 
 namespace {
@@ -144,25 +177,16 @@ void SceneManager::MoveToScene(GameObject& object, Scene& target) {
     object.CollectSubtree(subtree);
     for (GameObject* go : subtree) {
         Scene* from = go->_scene;
-        if (from == &target) continue;
-        if (from) {
-            auto& objs = from->_objects;
-            for (auto it = objs.begin(); it != objs.end(); ++it) {
-                if (it->get() == go) {
-                    target._objects.push_back(std::move(*it));
-                    objs.erase(it);
-                    break;
-                }
-            }
-        }
-        go->_scene = &target;
+        if (from == &target || !from) continue;
+        target.Adopt(from->Release(*go));
     }
 }
 
 namespace {
 
 void DestroySceneObjects(Scene& scene) {
-    for (GameObject* root : scene.GetRootGameObjects()) Lifecycle::DestroyNow(root);
+    for (GameObject* root : scene.GetRootGameObjects()) Lifecycle::DestroyTree(root);
+    Lifecycle::FlushDestroyed();
 }
 
 }  // namespace
@@ -236,6 +260,49 @@ void SceneManager::Reset() {
     }
     Lifecycle::ProcessDestroys();
     Lifecycle::Reset();
+}
+
+void SceneManager::CompactObjectLists() {
+    for (auto& s : M().scenes) s->CompactObjects();
+    if (M().persistent) M().persistent->CompactObjects();
+}
+
+void SceneManager::Find(const ComponentIndex::Query& query, bool includeInactive, bool firstOnly,
+                        std::vector<Component*>& out) {
+    struct Found {
+        std::size_t scene;
+        std::uint64_t object;
+        std::uint64_t component;
+        Component* c;
+        bool operator<(const Found& o) const {
+            if (scene != o.scene) return scene < o.scene;
+            if (object != o.object) return object < o.object;
+            return component < o.component;
+        }
+    };
+    std::vector<Component*> candidates;
+    ComponentIndex::Collect(query, candidates);
+    if (candidates.empty()) return;
+    const std::vector<Scene*> scenes = AllScenesForSearch();
+    std::vector<Found> found;
+    found.reserve(candidates.size());
+    for (Component* c : candidates) {
+        if (c->_destroyed || !c->_gameObject) continue;
+        const GameObject& go = *c->_gameObject;
+        if (!includeInactive && !go.activeInHierarchy()) continue;
+        const auto rank = std::find(scenes.begin(), scenes.end(), go._scene);
+        if (rank == scenes.end()) continue;  // a scene on its way out
+        found.push_back(
+            Found{static_cast<std::size_t>(rank - scenes.begin()), go._sceneOrder, c->InstanceId(), c});
+    }
+    if (found.empty()) return;
+    if (firstOnly) {
+        out.push_back(std::min_element(found.begin(), found.end())->c);
+        return;
+    }
+    std::sort(found.begin(), found.end());
+    out.reserve(out.size() + found.size());
+    for (const Found& f : found) out.push_back(f.c);
 }
 
 std::vector<Scene*> SceneManager::AllScenesForSearch() {

@@ -6,6 +6,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/routine/AsyncOperation.h"
+#include "engine/scene/ComponentIndex.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine {
@@ -21,7 +22,7 @@ public:
     int buildIndex() const { return _buildIndex; }
     bool isLoaded() const { return _loaded; }
     std::vector<GameObject*> GetRootGameObjects() const;
-    const std::vector<std::unique_ptr<GameObject>>& Objects() const { return _objects; }
+    std::size_t ObjectCount() const { return _objects.size() - _holes; }
 
 private:
     friend class SceneManager;
@@ -29,11 +30,16 @@ private:
     friend class Transform;
     friend class Lifecycle;
 
+    void Adopt(std::unique_ptr<GameObject> object);
+    std::unique_ptr<GameObject> Release(GameObject& object);  // leaves a hole until CompactObjects
+    void CompactObjects();
+
     std::string _name;
     int _buildIndex = -1;
     bool _loaded = false;
     bool _persistent = false;
-    std::vector<std::unique_ptr<GameObject>> _objects;
+    std::vector<std::unique_ptr<GameObject>> _objects;  // in the order they joined; null where one left
+    std::size_t _holes = 0;
 };
 
 using SceneBuilder = std::function<void(Scene&)>;
@@ -79,29 +85,29 @@ public:
     static std::vector<T*> FindAll(bool includeInactive = false);
 
 private:
+    friend class Lifecycle;
     static std::vector<Scene*> AllScenesForSearch();
+    static void CompactObjectLists();
+    // The components of `query`'s types in scene order (scenes in load order, the persistent one last;
+    // objects in the order they joined their scene; components in the order they were added).
+    static void Find(const ComponentIndex::Query& query, bool includeInactive, bool firstOnly,
+                     std::vector<Component*>& out);
 };
 
 template <typename T>
 T* SceneManager::FindFirst(bool includeInactive) {
-    for (Scene* s : AllScenesForSearch()) {
-        for (const auto& go : s->Objects()) {
-            if (!includeInactive && !go->activeInHierarchy()) continue;
-            if (T* c = go->GetComponent<T>()) return c;
-        }
-    }
-    return nullptr;
+    std::vector<Component*> found;
+    Find(ComponentIndex::QueryOf<T>(), includeInactive, true, found);
+    return found.empty() ? nullptr : dynamic_cast<T*>(found.front());
 }
 
 template <typename T>
 std::vector<T*> SceneManager::FindAll(bool includeInactive) {
+    std::vector<Component*> found;
+    Find(ComponentIndex::QueryOf<T>(), includeInactive, false, found);
     std::vector<T*> out;
-    for (Scene* s : AllScenesForSearch()) {
-        for (const auto& go : s->Objects()) {
-            if (!includeInactive && !go->activeInHierarchy()) continue;
-            go->GetComponents<T>(out);
-        }
-    }
+    out.reserve(found.size());
+    for (Component* c : found) out.push_back(dynamic_cast<T*>(c));
     return out;
 }
 

@@ -15,16 +15,52 @@ namespace engine {
 namespace {
 std::uint64_t g_latestVersion = 0;
 std::uint64_t NextVersion() { return ++g_latestVersion; }
+std::vector<Transform*>& DirtyStack() {
+    static std::vector<Transform*> stack;  // kept: marking a subtree allocates nothing once warm
+    return stack;
+}
 }  // namespace
 
 std::uint64_t Transform::LatestVersion() { return g_latestVersion; }
 
-void Transform::MarkChanged() { _version = NextVersion(); }
+void Transform::MarkChanged() {
+    _version = NextVersion();
+    if (_dirty) return;
+    std::vector<Transform*>& stack = DirtyStack();
+    stack.push_back(this);
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        t->_dirty = true;
+        for (Transform* child : t->_children)
+            if (!child->_dirty) stack.push_back(child);
+    }
+}
+
+void Transform::Refresh() const {
+    if (!_dirty) return;
+    const Mat4 local = glm::translate(Mat4(1.f), _localPosition) * glm::mat4_cast(_localRotation) *
+                       glm::scale(Mat4(1.f), _localScale);
+    if (_parent) {
+        _parent->Refresh();
+        _localToWorld = _parent->_localToWorld * local;
+        _worldPosition = Vec3(_parent->_localToWorld * Vec4(_localPosition, 1.f));
+        _worldRotation = _parent->_worldRotation * _localRotation;
+        _worldScale = _parent->_worldScale * _localScale;
+        _worldVersion = std::max(_version, _parent->_worldVersion);
+    } else {
+        _localToWorld = local;
+        _worldPosition = _localPosition;
+        _worldRotation = _localRotation;
+        _worldScale = _localScale;
+        _worldVersion = _version;
+    }
+    _dirty = false;
+}
 
 std::uint64_t Transform::Version() const {
-    std::uint64_t v = 0;
-    for (const Transform* t = this; t; t = t->_parent) v = std::max(v, t->_version);
-    return v;
+    Refresh();
+    return _worldVersion;
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {
@@ -43,17 +79,23 @@ Vec3 Transform::localEulerAngles() const { return math::EulerAngles(_localRotati
 void Transform::SetLocalEulerAngles(const Vec3& d) { SetLocalRotation(math::Euler(d)); }
 
 Mat4 Transform::LocalToWorldMatrix() const {
-    Mat4 local = glm::translate(Mat4(1.f), _localPosition) * glm::mat4_cast(_localRotation) *
-                 glm::scale(Mat4(1.f), _localScale);
-    return _parent ? _parent->LocalToWorldMatrix() * local : local;
+    Refresh();
+    return _localToWorld;
 }
 Mat4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
 
 Vec3 Transform::position() const {
-    return _parent ? _parent->TransformPoint(_localPosition) : _localPosition;
+    Refresh();
+    return _worldPosition;
 }
-Quat Transform::rotation() const { return _parent ? _parent->rotation() * _localRotation : _localRotation; }
-Vec3 Transform::lossyScale() const { return _parent ? _parent->lossyScale() * _localScale : _localScale; }
+Quat Transform::rotation() const {
+    Refresh();
+    return _worldRotation;
+}
+Vec3 Transform::lossyScale() const {
+    Refresh();
+    return _worldScale;
+}
 Vec3 Transform::eulerAngles() const { return math::EulerAngles(rotation()); }
 
 void Transform::SetPosition(const Vec3& p) {
@@ -73,8 +115,8 @@ Vec3 Transform::right() const { return rotation() * math::kRight; }
 Vec3 Transform::up() const { return rotation() * math::kUp; }
 
 Vec3 Transform::TransformPoint(const Vec3& p) const {
-    const Vec3 local = _localRotation * (_localScale * p) + _localPosition;
-    return _parent ? _parent->TransformPoint(local) : local;
+    Refresh();
+    return Vec3(_localToWorld * Vec4(p, 1.f));
 }
 Vec3 Transform::InverseTransformPoint(const Vec3& p) const {
     const Vec3 inParent = _parent ? _parent->InverseTransformPoint(p) : p;
@@ -85,7 +127,10 @@ Vec3 Transform::InverseTransformPoint(const Vec3& p) const {
 }
 Vec3 Transform::TransformDirection(const Vec3& d) const { return rotation() * d; }
 Vec3 Transform::InverseTransformDirection(const Vec3& d) const { return glm::inverse(rotation()) * d; }
-Vec3 Transform::TransformVector(const Vec3& v) const { return Vec3(LocalToWorldMatrix() * Vec4(v, 0.f)); }
+Vec3 Transform::TransformVector(const Vec3& v) const {
+    Refresh();
+    return Vec3(_localToWorld * Vec4(v, 0.f));
+}
 
 void Transform::Translate(const Vec3& delta, bool worldSpace) {
     SetPosition(position() + (worldSpace ? delta : TransformDirection(delta)));

@@ -5,6 +5,7 @@
 
 #include "engine/scene/FrameLoop.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Lifecycle.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
 #include "tests/support/EngineFixture.h"
@@ -260,4 +261,121 @@ TEST_F(LifecycleTest, LookupsOnSelfParentsAndChildren) {
     EXPECT_EQ(root.transform().Find("mid/leaf"), &leaf.transform());
     EXPECT_EQ(FindAll<Recorder>(false).size(), 2u);
     EXPECT_EQ(FindAll<Recorder>(true).size(), 3u);
+}
+
+namespace {
+
+class Ordered : public Recorder {
+    void Update() override { g_calls.push_back(label); }
+};
+class OrderedEarly : public Ordered {
+public:
+    static constexpr int kExecutionPriority = -10;
+};
+class OrderedLate : public Ordered {
+public:
+    static constexpr int kExecutionPriority = 10;
+};
+
+// Destroys its target at once from inside the update walk.
+class Reaper : public Component {
+public:
+    Ref<GameObject> target;
+
+private:
+    void Update() override {
+        if (GameObject* t = target.Get()) DestroyImmediate(t);
+    }
+};
+
+}  // namespace
+
+TEST_F(LifecycleTest, UpdateOrderHoldsThroughDestroysAndNewcomers) {
+    GameObject& reaper = GameObject::Create("reaper");  // early in its priority's walk
+    Reaper& reap = reaper.AddComponent<Reaper>();
+    std::vector<GameObject*> objects;
+    auto make = [&](const std::string& label, int kind) {
+        GameObject& go = GameObject::Create(label);
+        if (kind < 0) Add<OrderedEarly>(go, label);
+        if (kind == 0) Add<Ordered>(go, label);
+        if (kind > 0) Add<OrderedLate>(go, label);
+        objects.push_back(&go);
+    };
+    make("n1", 0);
+    make("l1", 1);
+    make("e1", -1);
+    make("n2", 0);
+    make("l2", 1);
+    make("n3", 0);
+    make("e2", -1);
+    Step();
+    reap.target = objects[5];  // n3, later in the walk than the reaper
+    g_calls.clear();
+    Step();
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"e1", "e2", "n3.OnDisable", "n3.OnDestroy", "n1", "n2", "l1", "l2"}))
+        << "destroyed mid-walk: skipped from then on";
+    Destroy(objects[0]);
+    Destroy(objects[4]);
+    make("e3", -1);
+    make("n4", 0);
+    make("l3", 1);
+    Step();  // the newcomers start
+    g_calls.clear();
+    Step();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"e1", "e2", "e3", "n2", "n4", "l1", "l3"}));
+    EXPECT_EQ(Lifecycle::UpdatableCount(), 8u);  // seven labelled components and the reaper
+}
+
+namespace {
+
+class IMarked {
+public:
+    virtual ~IMarked() = default;
+};
+class Marked final : public Recorder, public IMarked {};
+
+}  // namespace
+
+TEST_F(LifecycleTest, FindAllKeepsSceneOrderAndSeesInterfacesAndDestroys) {
+    SceneManager::RegisterScene("FindA", 90, [](Scene&) {
+        Add<Recorder>(GameObject::Create("a1"), "a1");
+        GameObject& a2 = GameObject::Create("a2");
+        Add<Marked>(a2, "a2.marked");
+        Add<Recorder>(a2, "a2.plain");
+        Add<Marked>(GameObject::Create("a3", &a2.transform()), "a3");
+    });
+    SceneManager::RegisterScene("FindB", 91, [](Scene&) {
+        Add<Marked>(GameObject::Create("b1"), "b1");
+        GameObject& keep = GameObject::Create("keep");
+        Add<Recorder>(keep, "keep");
+        DontDestroyOnLoad(&keep);
+        Add<Recorder>(GameObject::Create("b2"), "b2");
+    });
+    (void)SceneManager::LoadSceneAsync("FindA");
+    (void)SceneManager::LoadSceneAsync("FindB", LoadSceneMode::Additive);
+    Step();
+    auto labels = [](const auto& found) {
+        std::vector<std::string> out;
+        for (auto* c : found) out.push_back(dynamic_cast<Recorder*>(c)->label);
+        return out;
+    };
+    EXPECT_EQ(labels(FindAll<Recorder>()),
+              (std::vector<std::string>{"a1", "a2.marked", "a2.plain", "a3", "b1", "b2", "keep"}))
+        << "scenes in load order, the persistent one last";
+    EXPECT_EQ(labels(FindAll<IMarked>()), (std::vector<std::string>{"a2.marked", "a3", "b1"}));
+    EXPECT_EQ(dynamic_cast<Recorder*>(FindFirst<IMarked>())->label, "a2.marked");
+
+    GameObject* a2 = SceneManager::GetSceneByName("FindA")->GetRootGameObjects()[1];
+    a2->SetActive(false);
+    EXPECT_EQ(labels(FindAll<IMarked>()), (std::vector<std::string>{"b1"}));
+    EXPECT_EQ(labels(FindAll<IMarked>(true)), (std::vector<std::string>{"a2.marked", "a3", "b1"}));
+    Destroy(a2->GetComponent<Marked>());
+    EXPECT_EQ(FindAll<IMarked>(true).size(), 3u) << "a pending destroy is still found";
+    Step();
+    EXPECT_EQ(labels(FindAll<IMarked>(true)), (std::vector<std::string>{"a3", "b1"}));
+    (void)SceneManager::UnloadSceneAsync("FindB");
+    Step();
+    EXPECT_EQ(labels(FindAll<Recorder>(true)), (std::vector<std::string>{"a1", "a2.plain", "a3", "keep"}));
+    EXPECT_EQ(FindFirst<Marked>(), nullptr) << "a3 sits under an inactive parent";
 }

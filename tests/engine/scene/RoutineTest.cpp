@@ -144,3 +144,50 @@ TEST_F(RoutineTest, StoppingFromInsideTheRoutineItselfIsSafe) {
     EXPECT_EQ(after, 1);
     EXPECT_EQ(Routines::Count(), 0u);
 }
+
+namespace {
+
+// Starts a routine on its owner when its frame is destroyed, as a cleanup that schedules a follow-up might.
+struct RestartOnUnwind {
+    Component* owner;
+    int* restarted;
+    ~RestartOnUnwind() {
+        ++*restarted;
+        owner->StartRoutine(Counter(*restarted));
+    }
+};
+
+Routine Guarded(Component* owner, int& restarted, int& steps) {
+    RestartOnUnwind guard{owner, &restarted};
+    for (;;) {
+        ++steps;
+        co_await NextFrame();
+    }
+}
+
+}  // namespace
+
+TEST_F(RoutineTest, StoppingOneOwnersRoutinesLeavesTheOthersAndSurvivesReentry) {
+    std::vector<Host*> hosts;
+    std::vector<int> steps(4, 0);
+    for (int i = 0; i < 4; ++i) {
+        hosts.push_back(&GameObject::Create("h").AddComponent<Host>());
+        hosts.back()->StartRoutine(Counter(steps[static_cast<std::size_t>(i)]));
+    }
+    int restarted = 0;
+    int guardedSteps = 0;
+    hosts[1]->StartRoutine(Guarded(hosts[1], restarted, guardedSteps));
+    Step();
+    hosts[1]->StopAllRoutines();
+    EXPECT_EQ(restarted, 2) << "the unwinding frame ran its cleanup, whose routine took its first step";
+    EXPECT_EQ(Routines::Count(), 3u) << "one started while its owner's are being stopped is stopped too";
+    Destroy(&hosts[2]->gameObject());
+    Step();
+    const std::vector<int> before = steps;
+    Step(2);
+    EXPECT_EQ(steps[0], before[0] + 2);
+    EXPECT_EQ(steps[1], before[1]) << "stopped";
+    EXPECT_EQ(steps[2], before[2]) << "destroyed";
+    EXPECT_EQ(steps[3], before[3] + 2);
+    EXPECT_EQ(Routines::Count(), 2u);
+}

@@ -1,1 +1,1 @@
-set(_korvanth_sources LifecycleTest.cpp RoutineTest.cpp InstantiateTest.cpp)
+set(_korvanth_sources LifecycleTest.cpp RoutineTest.cpp ObjectTemplateTest.cpp ObjectPoolTest.cpp TransformTest.cpp)

@@ -1,5 +1,6 @@
 #pragma once
 #include <concepts>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +19,8 @@ class GameObject;
 class Transform;
 class Scene;
 class SceneManager;
+
+inline constexpr std::uint32_t kNoSlot = 0xffffffffu;
 
 // Reads T::kExecutionPriority where a component type declares one; 0 otherwise.
 template <typename T>
@@ -59,20 +62,13 @@ public:
 
 protected:
     Component() = default;
-    // A copy carries the authored state (priority, enabled flag and the derived type's fields), never the
-    // lifecycle state: it belongs to no object until it is attached.
-    Component(const Component& other) : Object(other), _priority(other._priority), _enabled(other._enabled) {}
-    Component& operator=(const Component&) = delete;
 
 private:
     friend class GameObject;
     friend class Scene;
     friend class SceneManager;
     friend class Lifecycle;
-    friend GameObject& Instantiate(const GameObject& original, Transform* parent);
-
-    // Types that derive from Cloneable<T> can be copied by Instantiate; others are left out of a copy.
-    virtual std::unique_ptr<Component> CloneComponent() const { return nullptr; }
+    friend class ComponentIndex;
 
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -92,22 +88,9 @@ private:
     bool _destroyed = false;
     bool _inStartQueue = false;
     bool _awaitingBuild = false;  // created while its scene was being built: wakes when the build ends
-};
-
-// Opt-in copying for Instantiate: `class Health final : public engine::Cloneable<Health>` (or
-// Cloneable<MyImage, Graphic> for a component with another component base). The type's copy constructor
-// must copy what an authored template holds; Refs into the copied tree are pointed at the copies.
-template <typename Derived, typename Base = Component>
-class Cloneable : public Base {
-protected:
-    using Base::Base;
-    Cloneable() = default;
-    Cloneable(const Cloneable&) = default;
-
-private:
-    std::unique_ptr<Component> CloneComponent() const override {
-        return std::unique_ptr<Component>(new Derived(static_cast<const Derived&>(*this)));
-    }
+    std::uint32_t _updateSlot = kNoSlot;  // place in the update list, kept by Lifecycle
+    std::uint32_t _indexSlot = kNoSlot;   // place in its type's bucket, kept by ComponentIndex
+    std::uint32_t _indexBucket = 0;
 };
 
 }  // namespace engine
@@ -175,6 +158,7 @@ private:
     friend class Scene;
     friend class Lifecycle;
     void MarkChanged();
+    void Refresh() const;
 
     Vec3 _localPosition{0.f};
     Quat _localRotation{1.f, 0.f, 0.f, 0.f};
@@ -182,6 +166,14 @@ private:
     Transform* _parent = nullptr;
     std::vector<Transform*> _children;
     std::uint64_t _version = 0;
+    // World values, derived from the parent's on the first query after a change. A dirty transform's
+    // descendants are all dirty too, so marking stops at the first one that already is.
+    mutable Mat4 _localToWorld{1.f};
+    mutable Vec3 _worldPosition{0.f};
+    mutable Quat _worldRotation{1.f, 0.f, 0.f, 0.f};
+    mutable Vec3 _worldScale{1.f};
+    mutable std::uint64_t _worldVersion = 0;  // the newest version of this transform and its ancestors
+    mutable bool _dirty = true;
 };
 
 }  // namespace engine
@@ -234,15 +226,14 @@ private:
     friend class Transform;
     friend class Lifecycle;
     friend void Destroy(GameObject* object, float delaySeconds);
-    friend GameObject& Instantiate(const GameObject& original, Transform* parent);
     friend void DestroyImmediate(GameObject* object);
+    friend class ComponentIndex;
 
     GameObject() = default;
     Component& Attach(std::unique_ptr<Component> component, int priority);
     void CollectSubtree(std::vector<GameObject*>& out);
     void PropagateActive(bool active);
     void RefreshHierarchyCache();
-    static GameObject& CloneTree(const GameObject& original, Transform* parent, detail::CloneMap& map);
 
     Transform* _transform = nullptr;
     Scene* _scene = nullptr;
@@ -250,17 +241,9 @@ private:
     bool _activeSelf = true;
     bool _activeInHierarchy = true;  // kept up to date by SetActive and SetParent, read every frame
     bool _destroyPending = false;
+    std::uint32_t _sceneSlot = kNoSlot;  // place in its scene's object list
+    std::uint64_t _sceneOrder = 0;       // rises along a scene's object list: lookups sort by it
 };
-
-// Copies an object with its children and the components that are Cloneable, under `parent` with the
-// original's local pose (or, without a parent, at the original's world pose). Refs inside the copied tree
-// point at the copies; the copy's components wake and enable at once, in priority order, when it is active.
-GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr);
-GameObject& Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
-                        Transform* parent = nullptr);
-// The copy of `component` in a copy of its object.
-template <typename T>
-T& Instantiate(const T& component, Transform* parent = nullptr);
 
 // Destroys at the end of this frame's update phase, or after `delaySeconds` of game time.
 void Destroy(GameObject* object, float delaySeconds = 0.f);
@@ -281,19 +264,6 @@ T& GameObject::AddComponent(Args&&... args) {
     T* raw = component.get();
     Attach(std::move(component), ExecutionPriorityOf<T>());
     return *raw;
-}
-
-template <typename T>
-T& Instantiate(const T& component, Transform* parent) {
-    const GameObject& original = component.gameObject();
-    GameObject& copy = Instantiate(original, parent);
-    // Same place in the component list, on the copy of the same object in the tree.
-    std::vector<T*> originals = original.GetComponentsInChildren<T>(true);
-    std::vector<T*> copies = copy.GetComponentsInChildren<T>(true);
-    for (std::size_t i = 0; i < originals.size() && i < copies.size(); ++i)
-        if (originals[i] == &component) return *copies[i];
-    ENGINE_ASSERT(false, "Instantiate: the component's type is not Cloneable");
-    return *copies.front();
 }
 
 template <typename T>
