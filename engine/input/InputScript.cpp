@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "engine/input/Screen.h"
@@ -47,6 +48,14 @@ bool ParseFloat(std::string_view s, float& out) {
     const char* end = s.data() + s.size();
     auto [ptr, ec] = std::from_chars(s.data(), end, out);
     return ec == std::errc() && ptr == end && std::isfinite(out);
+}
+
+// Whole numbers only: no sign, no fraction, no exponent, within an int.
+bool ParseCount(std::string_view s, int& out) {
+    if (s.empty() || s.front() < '0' || s.front() > '9') return false;
+    const char* end = s.data() + s.size();
+    auto [ptr, ec] = std::from_chars(s.data(), end, out);
+    return ec == std::errc() && ptr == end;
 }
 
 bool ParseCoord(std::string_view s, InputScript::Coord& out) {
@@ -97,10 +106,10 @@ Result<InputScript> InputScript::Parse(std::string_view text) {
         Event e;
         e.line = lineNumber;
         if (w[0] == "frame") {
-            float f = 0.f;
-            if (!ParseFloat(w[1], f) || f < 0.f || f != std::floor(f)) return fail("bad frame number");
+            if (!ParseCount(w[1], e.frame))
+                return fail("bad frame number (a whole number from 0 to " +
+                            std::to_string(std::numeric_limits<int>::max()) + ")");
             e.atFrame = true;
-            e.frame = static_cast<int>(f);
         } else if (w[0] == "time") {
             float t = 0.f;
             std::string_view ts = w[1];
@@ -122,9 +131,9 @@ Result<InputScript> InputScript::Parse(std::string_view text) {
         };
         auto button = [&](std::size_t index) {
             if (argc <= index) return true;
-            float b = -1.f;
-            if (!ParseFloat(arg(index), b) || (b != 0.f && b != 1.f && b != 2.f)) return false;
-            e.button = static_cast<int>(b);
+            int b = -1;
+            if (!ParseCount(arg(index), b) || b > 2) return false;
+            e.button = b;
             return true;
         };
         if (cmd == "tap" || cmd == "click" || cmd == "mousedown" || cmd == "mouseup" || cmd == "mousemove") {
@@ -185,22 +194,40 @@ Result<InputScript> InputScript::Parse(std::string_view text) {
 }
 
 Result<InputScript> InputScript::LoadFile(const std::filesystem::path& path) {
+    std::error_code ec;
+    // A directory opens as a stream on Linux and reads as nothing at all.
+    if (std::filesystem::is_directory(path, ec))
+        return Result<InputScript>::Fail("input script " + path.string() + ": is a directory, not a file");
     std::ifstream file(path, std::ios::binary);
     if (!file) return Result<InputScript>::Fail("input script " + path.string() + ": cannot be read");
     std::ostringstream text;
     text << file.rdbuf();
+    if (file.bad()) return Result<InputScript>::Fail("input script " + path.string() + ": cannot be read");
     auto script = Parse(text.str());
     if (!script) return Result<InputScript>::Fail(path.string() + ": " + script.ErrorMessage());
     return script;
 }
 
-int InputScript::AllocateFinger() const {
-    for (int id = 0;; ++id) {
-        bool used = false;
-        for (const Touch& t : Input::touches()) used = used || t.fingerId == id;
-        for (const Gesture& g : _gestures) used = used || (!g.done && g.fingerId == id);
-        if (!used) return id;
+// The lowest id no touch and no running gesture holds. The ids in use are gathered once a frame, so a frame
+// that begins many touches stays linear in their number.
+int InputScript::AllocateFinger() {
+    if (!_fingersGathered) {
+        int highest = -1;
+        for (const Touch& t : Input::touches()) highest = std::max(highest, t.fingerId);
+        for (const Gesture& g : _gestures)
+            if (!g.done) highest = std::max(highest, g.fingerId);
+        _fingerUsed.assign(static_cast<std::size_t>(highest + 2), false);
+        for (const Touch& t : Input::touches())
+            if (t.fingerId >= 0) _fingerUsed[static_cast<std::size_t>(t.fingerId)] = true;
+        for (const Gesture& g : _gestures)
+            if (!g.done && g.fingerId >= 0) _fingerUsed[static_cast<std::size_t>(g.fingerId)] = true;
+        _lowestFreeFinger = 0;
+        _fingersGathered = true;
     }
+    while (_lowestFreeFinger < _fingerUsed.size() && _fingerUsed[_lowestFreeFinger]) ++_lowestFreeFinger;
+    if (_lowestFreeFinger == _fingerUsed.size()) _fingerUsed.push_back(false);
+    _fingerUsed[_lowestFreeFinger] = true;
+    return static_cast<int>(_lowestFreeFinger++);
 }
 
 void InputScript::Fire(const Event& e) {
@@ -306,6 +333,7 @@ void InputScript::Step(float frameDelta) {
         ++_frame;
     }
     _started = true;
+    _fingersGathered = false;
     for (auto [key, down] : _nextFrameKeyUps) Input::InjectKey(key, down);
     _nextFrameKeyUps.clear();
     for (int b : _nextFrameMouseUps) Input::InjectMouseButton(b, false);
