@@ -1,1 +1,3 @@
-set(_korvanth_sources)
+set(_korvanth_sources
+    AnalyticsSdkTest.cpp
+)
