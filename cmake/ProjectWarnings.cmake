@@ -7,6 +7,11 @@ function(korvanth_warnings target)
        AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
         target_compile_options(${target} PRIVATE $<$<CONFIG:Release,MinSizeRel>:-Wno-error=restrict>)
     endif()
+    # The fuzz build is clang's, looking for faults at run time; its own warnings show without stopping it
+    # (the GCC builds hold every warning as an error).
+    if(KORVANTH_FUZZ)
+        target_compile_options(${target} PRIVATE -Wno-error)
+    endif()
 endfunction()
 
 # Each folder lists its sources in a sources.cmake beside them (set(FOLDER_SOURCES ...)),
