@@ -70,6 +70,15 @@ bool ParseDuration(std::string_view s, InputScript::Duration& out) {
     return ParseFloat(s, out.value) && out.value >= 0.f;
 }
 
+// The bad line as the error quotes it: short, and printable whatever bytes the file held.
+std::string Excerpt(std::string_view line) {
+    constexpr std::size_t kMax = 80;
+    std::string out;
+    for (char c : line.substr(0, kMax)) out += (c >= 0x20 && c < 0x7f) ? c : '?';
+    if (line.size() > kMax) out += "...";
+    return out;
+}
+
 float Resolve(const InputScript::Coord& c, int extent) {
     return c.percent ? c.value * 0.01f * static_cast<float>(extent) : c.value;
 }
@@ -100,7 +109,7 @@ Result<InputScript> InputScript::Parse(std::string_view text) {
         if (w.empty()) continue;
         auto fail = [&](const std::string& why) {
             return Result<InputScript>::Fail("input script line " + std::to_string(lineNumber) + ": " + why +
-                                             " in \"" + raw + "\"");
+                                             " in \"" + Excerpt(raw) + "\"");
         };
         if (w.size() < 3) return fail("expected WHEN and a command");
         Event e;
@@ -169,7 +178,7 @@ Result<InputScript> InputScript::Parse(std::string_view text) {
             else
                 return fail("key action must be down, up or press");
             auto key = KeyFromName(arg(1));
-            if (!key) return fail("unknown key \"" + std::string(arg(1)) + "\"");
+            if (!key) return fail("unknown key \"" + Excerpt(arg(1)) + "\"");
             e.key = *key;
             e.kind = Kind::Key;
         } else if (cmd == "stick") {
@@ -180,7 +189,7 @@ Result<InputScript> InputScript::Parse(std::string_view text) {
             if (argc != 0) return fail("quit takes no arguments");
             e.kind = Kind::Quit;
         } else {
-            return fail("unknown command \"" + cmd + "\"");
+            return fail("unknown command \"" + Excerpt(cmd) + "\"");
         }
         script._events.push_back(e);
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -107,6 +108,17 @@ TEST_F(InputTest, MissingFileIsAClearError) {
     EXPECT_FALSE(Input::LoadScriptFile("/nonexistent/dir/script.txt"));
     EXPECT_TRUE(log.Contains("cannot be read"));
     EXPECT_FALSE(Input::HasScript());
+}
+
+TEST_F(InputTest, ABadLineIsQuotedShortAndPrintable) {
+    const std::string binary = std::string("frame 1 jump\x01\x1b[2J\xff") + std::string(10000, 'x');
+    auto r = InputScript::Parse(binary);
+    ASSERT_FALSE(r.Ok());
+    const std::string& message = r.ErrorMessage();
+    EXPECT_LT(message.size(), 300u) << message;
+    EXPECT_TRUE(std::all_of(message.begin(), message.end(), [](char c) { return c >= 0x20 && c < 0x7f; }))
+        << message;
+    EXPECT_NE(message.find("line 1: unknown command \"jump??[2J?x"), std::string::npos) << message;
 }
 
 TEST_F(InputTest, ADirectoryIsRefusedNotReadAsAnEmptyScript) {
