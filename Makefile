@@ -8,7 +8,7 @@ BUILD_DIR := build-sanitize
 CMAKE_FLAGS += -DKORVANTH_SANITIZE=ON -DKORVANTH_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 endif
 
-.PHONY: deps configure build run test bench fuzz fuzz-run format format-check clean
+.PHONY: deps configure build run install test bench fuzz fuzz-run format format-check clean
 
 deps:
 	@tools/install-deps.sh
@@ -21,6 +21,11 @@ build: configure
 
 run: build
 	@$(BUILD_DIR)/app/korvanth $(ARGS)
+
+# make install PREFIX=DIR: a folder that runs on its own (DIR/bin/korvanth, its data in DIR/share/korvanth).
+PREFIX ?= $(CURDIR)/dist
+install: build
+	@cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 # Leak reports skip what the system's GL driver keeps for the life of the process (tools/lsan.supp).
 export LSAN_OPTIONS := suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0
