@@ -15,20 +15,15 @@
 
 namespace fuzzing {
 
+// Under TMPDIR (tools/run-fuzzers.sh points it at a folder it removes afterwards: libFuzzer ends a run with
+// _Exit, so nothing here could clean up).
 inline const std::filesystem::path& Scratch() {
     static const std::filesystem::path dir = [] {
         std::error_code ec;
-        std::filesystem::path base = std::filesystem::exists("/dev/shm", ec)
-                                         ? std::filesystem::path("/dev/shm")
-                                         : std::filesystem::temp_directory_path();
-        auto d = base / ("korvanth-fuzz-" + std::to_string(::getpid()));
+        auto d = std::filesystem::temp_directory_path() / ("korvanth-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(d, ec);
         engine::SetLogSink([](const engine::LogRecord&) {});
         engine::DataFolder::SetDataDir(d);
-        std::atexit([] {
-            std::error_code e;
-            std::filesystem::remove_all(Scratch(), e);
-        });
         return d;
     }();
     return dir;

@@ -11,6 +11,10 @@ mkdir -p "$artifacts"
 shopt -s nullglob
 targets=("$build"/fuzz/*_fuzz)
 [ ${#targets[@]} -gt 0 ] || { echo "no fuzz targets in $build/fuzz (make fuzz builds them)"; exit 1; }
+# The targets' scratch data folders, in memory when possible; removed at the end.
+scratch_root=$(mktemp -d "$( [ -d /dev/shm ] && echo /dev/shm || echo "${TMPDIR:-/tmp}")/korvanth-fuzz.XXXXXX")
+trap 'rm -rf "$scratch_root"' EXIT
+export TMPDIR="$scratch_root"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 status=0
 for bin in "${targets[@]}"; do
