@@ -165,6 +165,29 @@ TEST_F(InputTest, ManySimultaneousHoldsGetDistinctLowestIds) {
     EXPECT_EQ(Input::GetTouch(0).fingerId, 0);
 }
 
+// A finger that begins again while down restarts at the end of the list; the others keep their own touches.
+TEST_F(InputTest, ARestartedTouchLeavesTheOthersFindable) {
+    Input::BeginFrame();
+    for (int id = 0; id < 3; ++id) Input::InjectTouch(id, TouchPhase::Began, Vec2(float(id), 0.f));
+    Input::BeginFrame();
+    Input::InjectTouch(0, TouchPhase::Began, Vec2(10.f, 10.f));
+    EXPECT_TRUE(log.Contains("Touch 0 began twice; restarted"));
+    Input::InjectTouch(2, TouchPhase::Moved, Vec2(20.f, 20.f));
+    Input::InjectTouch(1, TouchPhase::Ended, Vec2(1.f, 0.f));
+    ASSERT_EQ(Input::touchCount(), 3);
+    EXPECT_EQ(Input::GetTouch(0).fingerId, 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+    EXPECT_EQ(Input::GetTouch(1).fingerId, 2);
+    EXPECT_EQ(Input::GetTouch(1).position, Vec2(20.f, 20.f));
+    EXPECT_EQ(Input::GetTouch(2).fingerId, 0);
+    EXPECT_EQ(Input::GetTouch(2).phase, TouchPhase::Began);
+    Input::BeginFrame();  // the ended touch goes; the rest are still found by their finger
+    Input::InjectTouch(0, TouchPhase::Ended, Vec2(10.f, 10.f));
+    ASSERT_EQ(Input::touchCount(), 2);
+    EXPECT_EQ(Input::GetTouch(1).fingerId, 0);
+    EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Ended);
+}
+
 TEST_F(InputTest, TapBeginsThenEndsOnTheNextFrame) {
     auto script = Parse("frame 2 tap 25% 50%");
     Frame(script);
