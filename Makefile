@@ -8,7 +8,7 @@ BUILD_DIR := build-sanitize
 CMAKE_FLAGS += -DKORVANTH_SANITIZE=ON -DKORVANTH_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 endif
 
-.PHONY: deps configure build run test bench format format-check clean
+.PHONY: deps configure build run install test bench fuzz fuzz-run format format-check clean
 
 deps:
 	@tools/install-deps.sh
@@ -21,6 +21,11 @@ build: configure
 
 run: build
 	@$(BUILD_DIR)/app/korvanth $(ARGS)
+
+# make install PREFIX=DIR: a folder that runs on its own (DIR/bin/korvanth, its data in DIR/share/korvanth).
+PREFIX ?= $(CURDIR)/dist
+install: build
+	@cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 # Leak reports skip what the system's GL driver keeps for the life of the process (tools/lsan.supp).
 export LSAN_OPTIONS := suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0
@@ -36,6 +41,18 @@ test: build
 bench: build
 	@for b in $(BUILD_DIR)/bench/*_bench; do echo "== $$b"; $$b; done
 
+# libFuzzer targets (fuzz/) with clang, address and UB sanitizers, in their own build folder; fuzz-run runs each
+# for FUZZ_SECONDS.
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 15
+fuzz: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DKORVANTH_FUZZ=ON -DKORVANTH_BENCH=OFF \
+		-DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz
+
+fuzz-run: fuzz
+	@tools/run-fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
 
@@ -43,4 +60,4 @@ format-check: deps
 	@git ls-files '*.h' '*.cpp' | xargs clang-format --dry-run --Werror
 
 clean:
-	@rm -rf build build-sanitize
+	@rm -rf build build-sanitize build-fuzz

@@ -1,6 +1,7 @@
 #include "app/AppOptions.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 namespace app {
@@ -15,7 +16,7 @@ bool ToInt(const std::string& s, long long& out) {
 bool ToDouble(const std::string& s, double& out) {
     char* end = nullptr;
     out = std::strtod(s.c_str(), &end);
-    return !s.empty() && end == s.c_str() + s.size();
+    return !s.empty() && end == s.c_str() + s.size() && std::isfinite(out);
 }
 
 }  // namespace
@@ -50,8 +51,8 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return std::nullopt;
         } else if (a == "--screenshot-frame") {
-            if (!value(v) || !ToInt(v, o.screenshotFrame) || o.screenshotFrame < 0)
-                return error = "--screenshot-frame takes a whole number", std::nullopt;
+            if (!value(v) || !ToInt(v, o.screenshotFrame) || o.screenshotFrame < 1)
+                return error = "--screenshot-frame takes a frame number from 1", std::nullopt;
         } else if (a == "--analytics") {
             if (!value(o.analytics)) return std::nullopt;
             if (o.analytics != "available" && o.analytics != "unavailable" && o.analytics != "failing" &&
@@ -84,6 +85,11 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
         }
     }
     if (!o.screenshot.empty() && o.screenshotFrame < 0) o.screenshotFrame = 1;
+    if (!o.screenshot.empty() && o.frames >= 0 && o.screenshotFrame > o.frames) {
+        error = "--screenshot-frame " + std::to_string(o.screenshotFrame) +
+                " comes after the last of --frames " + std::to_string(o.frames);
+        return std::nullopt;
+    }
     return o;
 }
 

@@ -1,12 +1,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/AppOptions.h"
 #include "engine/core/Log.h"
+#include "engine/core/Paths.h"
 #include "engine/input/Input.h"
 #include "engine/platform/AnalyticsSdk.h"
 #include "engine/platform/PlatformSettings.h"
@@ -37,6 +39,36 @@ bool HasDisplay() {
     return (x && *x) || (wl && *wl);
 }
 
+// An installed game keeps its data beside the binary: PREFIX/bin/korvanth and PREFIX/share/korvanth/. A
+// binary in the build tree falls back on the folders it was built from. The environment overrides either.
+bool FindGameData() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const std::filesystem::path installed =
+        ec ? std::filesystem::path() : exe.parent_path().parent_path() / "share" / "korvanth";
+    const bool useInstalled =
+        !installed.empty() && std::filesystem::is_directory(installed / "content" / "defs", ec);
+    const char* content = std::getenv("KORVANTH_CONTENT");
+    const char* generated = std::getenv("KORVANTH_GENERATED");
+    if (useInstalled && !(content && *content)) engine::Paths::SetContentDir(installed / "content");
+    if (useInstalled && !(generated && *generated)) engine::Paths::SetGeneratedDir(installed / "generated");
+    const std::filesystem::path defs = engine::Paths::ContentDir() / "defs";
+    if (!std::filesystem::is_directory(defs, ec)) {
+        engine::LogError("korvanth: no game content at " + defs.string() +
+                         " (install the game with cmake --install, or set KORVANTH_CONTENT)");
+        return false;
+    }
+    if (!std::filesystem::is_directory(engine::Paths::GeneratedDir(), ec)) {
+        engine::LogError("korvanth: no generated sounds and sprites at " +
+                         engine::Paths::GeneratedDir().string() +
+                         " (install the game with cmake --install, or set KORVANTH_GENERATED)");
+        return false;
+    }
+    engine::Log("korvanth: game data from " + engine::Paths::ContentDir().string() + " and " +
+                engine::Paths::GeneratedDir().string());
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,6 +86,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    if (!FindGameData()) return 1;
     if (!opt.dataDir.empty()) engine::DataFolder::SetDataDir(opt.dataDir);
     if (const auto claimed = engine::DataFolder::ClaimForThisProcess(); !claimed) {
         engine::LogError("korvanth: " + claimed.ErrorMessage());
@@ -97,6 +130,7 @@ int main(int argc, char** argv) {
     const double headlessDt = opt.fixedDt > 0.0 ? opt.fixedDt : 1.0 / 60.0;
     auto last = Clock::now();
     engine::Log("korvanth: frames started");
+    enum class Shot { NotYet, Written, Failed } screenshot = Shot::NotYet;
     long long frame = 0;
     for (; opt.frames < 0 || frame < opt.frames; ++frame) {
         double dt = headlessDt;
@@ -105,9 +139,10 @@ int main(int argc, char** argv) {
             dt = std::chrono::duration<double>(now - last).count();
             last = now;
         }
-        if (!opt.screenshot.empty() && frame + 1 == opt.screenshotFrame)
-            renderer->RequestScreenshot(opt.screenshot);
         engine::FrameLoop::Tick(dt);
+        // Read back before Present, while the back buffer still holds this frame.
+        if (!opt.screenshot.empty() && frame + 1 == opt.screenshotFrame)
+            screenshot = renderer->SaveScreenshot(opt.screenshot) ? Shot::Written : Shot::Failed;
         context.Value()->Present();
         if (engine::Input::QuitRequested()) {
             engine::Log("korvanth: quit requested");
@@ -128,5 +163,10 @@ int main(int argc, char** argv) {
     context.Value().reset();
     engine::AudioSystem::Shutdown();
     engine::platform::AnalyticsSdk::ForgetPending();
-    return 0;
+    if (opt.screenshot.empty()) return 0;
+    if (screenshot == Shot::NotYet)
+        engine::LogError("korvanth: the run ended after " + std::to_string(frame) +
+                         " frames, before screenshot frame " + std::to_string(opt.screenshotFrame) +
+                         "; no screenshot written");
+    return screenshot == Shot::Written ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
@@ -40,6 +41,18 @@ SDL_GameController*& Controller() {
 bool& ControllerSubsystemTried() {
     static bool tried = false;
     return tried;
+}
+
+// Where each finger's touch sits in Input's list, so a frame with thousands of touches stays linear in them.
+std::unordered_map<int, std::size_t>& TouchSlots() {
+    static std::unordered_map<int, std::size_t> slots;
+    return slots;
+}
+
+void IndexTouches(const std::vector<Touch>& touches) {
+    auto& slots = TouchSlots();
+    slots.clear();
+    for (std::size_t i = 0; i < touches.size(); ++i) slots[touches[i].fingerId] = i;
 }
 
 int LowestFreeFingerId() {
@@ -343,13 +356,14 @@ void Input::BeginFrame() {
     std::erase_if(_touches, [](const Touch& t) {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
     });
+    IndexTouches(_touches);
     for (Touch& t : _touches) {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = Vec2(0.f);
     }
     for (int id : _pendingTouchEnds) {
-        for (Touch& t : _touches)
-            if (t.fingerId == id) t.phase = TouchPhase::Ended;
+        if (auto slot = TouchSlots().find(id); slot != TouchSlots().end())
+            _touches[slot->second].phase = TouchPhase::Ended;
     }
     _pendingTouchEnds.clear();
     for (ButtonState& s : _mouse) RollOver(s);
@@ -360,14 +374,16 @@ void Input::BeginFrame() {
 }
 
 void Input::InjectTouch(int fingerId, TouchPhase phase, Vec2 position) {
-    auto it = std::find_if(_touches.begin(), _touches.end(),
-                           [&](const Touch& t) { return t.fingerId == fingerId; });
+    const auto slot = TouchSlots().find(fingerId);
+    const auto it = slot == TouchSlots().end() ? _touches.end()
+                                               : _touches.begin() + static_cast<std::ptrdiff_t>(slot->second);
     if (phase == TouchPhase::Began) {
-        if (it != _touches.end() && it->phase != TouchPhase::Ended && it->phase != TouchPhase::Canceled) {
+        const bool restarted = it != _touches.end();
+        if (restarted && it->phase != TouchPhase::Ended && it->phase != TouchPhase::Canceled) {
             LogTo(LogLevel::Warning, "input",
                   "Touch " + std::to_string(fingerId) + " began twice; restarted");
             _touches.erase(it);
-        } else if (it != _touches.end()) {
+        } else if (restarted) {
             _touches.erase(it);
         }
         Touch t;
@@ -375,7 +391,9 @@ void Input::InjectTouch(int fingerId, TouchPhase phase, Vec2 position) {
         t.phase = TouchPhase::Began;
         t.position = position;
         t.pressPosition = position;
+        if (restarted) IndexTouches(_touches);  // the touches after the erased one moved up
         _touches.push_back(t);
+        TouchSlots()[fingerId] = _touches.size() - 1;
         return;
     }
     if (it == _touches.end()) return;
@@ -420,6 +438,7 @@ void Input::InjectLeftStick(Vec2 value) {
 
 void Input::Reset() {
     _touches.clear();
+    TouchSlots().clear();
     _pendingTouchEnds.clear();
     for (ButtonState& s : _mouse) s = {};
     for (ButtonState& s : _keys) s = {};

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "engine/input/Screen.h"
@@ -49,6 +50,14 @@ bool ParseFloat(std::string_view s, float& out) {
     return ec == std::errc() && ptr == end && std::isfinite(out);
 }
 
+// Whole numbers only: no sign, no fraction, no exponent, within an int.
+bool ParseCount(std::string_view s, int& out) {
+    if (s.empty() || s.front() < '0' || s.front() > '9') return false;
+    const char* end = s.data() + s.size();
+    auto [ptr, ec] = std::from_chars(s.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
 bool ParseCoord(std::string_view s, InputScript::Coord& out) {
     out.percent = !s.empty() && s.back() == '%';
     if (out.percent) s.remove_suffix(1);
@@ -59,6 +68,15 @@ bool ParseDuration(std::string_view s, InputScript::Duration& out) {
     out.frames = !s.empty() && s.back() == 'f';
     if (!s.empty() && (s.back() == 'f' || s.back() == 's')) s.remove_suffix(1);
     return ParseFloat(s, out.value) && out.value >= 0.f;
+}
+
+// The bad line as the error quotes it: short, and printable whatever bytes the file held.
+std::string Excerpt(std::string_view line) {
+    constexpr std::size_t kMax = 80;
+    std::string out;
+    for (char c : line.substr(0, kMax)) out += (c >= 0x20 && c < 0x7f) ? c : '?';
+    if (line.size() > kMax) out += "...";
+    return out;
 }
 
 float Resolve(const InputScript::Coord& c, int extent) {
@@ -91,16 +109,16 @@ Result<InputScript> InputScript::Parse(std::string_view text) {
         if (w.empty()) continue;
         auto fail = [&](const std::string& why) {
             return Result<InputScript>::Fail("input script line " + std::to_string(lineNumber) + ": " + why +
-                                             " in \"" + raw + "\"");
+                                             " in \"" + Excerpt(raw) + "\"");
         };
         if (w.size() < 3) return fail("expected WHEN and a command");
         Event e;
         e.line = lineNumber;
         if (w[0] == "frame") {
-            float f = 0.f;
-            if (!ParseFloat(w[1], f) || f < 0.f || f != std::floor(f)) return fail("bad frame number");
+            if (!ParseCount(w[1], e.frame))
+                return fail("bad frame number (a whole number from 0 to " +
+                            std::to_string(std::numeric_limits<int>::max()) + ")");
             e.atFrame = true;
-            e.frame = static_cast<int>(f);
         } else if (w[0] == "time") {
             float t = 0.f;
             std::string_view ts = w[1];
@@ -122,9 +140,9 @@ Result<InputScript> InputScript::Parse(std::string_view text) {
         };
         auto button = [&](std::size_t index) {
             if (argc <= index) return true;
-            float b = -1.f;
-            if (!ParseFloat(arg(index), b) || (b != 0.f && b != 1.f && b != 2.f)) return false;
-            e.button = static_cast<int>(b);
+            int b = -1;
+            if (!ParseCount(arg(index), b) || b > 2) return false;
+            e.button = b;
             return true;
         };
         if (cmd == "tap" || cmd == "click" || cmd == "mousedown" || cmd == "mouseup" || cmd == "mousemove") {
@@ -160,7 +178,7 @@ Result<InputScript> InputScript::Parse(std::string_view text) {
             else
                 return fail("key action must be down, up or press");
             auto key = KeyFromName(arg(1));
-            if (!key) return fail("unknown key \"" + std::string(arg(1)) + "\"");
+            if (!key) return fail("unknown key \"" + Excerpt(arg(1)) + "\"");
             e.key = *key;
             e.kind = Kind::Key;
         } else if (cmd == "stick") {
@@ -171,7 +189,7 @@ Result<InputScript> InputScript::Parse(std::string_view text) {
             if (argc != 0) return fail("quit takes no arguments");
             e.kind = Kind::Quit;
         } else {
-            return fail("unknown command \"" + cmd + "\"");
+            return fail("unknown command \"" + Excerpt(cmd) + "\"");
         }
         script._events.push_back(e);
     }
@@ -185,22 +203,40 @@ Result<InputScript> InputScript::Parse(std::string_view text) {
 }
 
 Result<InputScript> InputScript::LoadFile(const std::filesystem::path& path) {
+    std::error_code ec;
+    // A directory opens as a stream on Linux and reads as nothing at all.
+    if (std::filesystem::is_directory(path, ec))
+        return Result<InputScript>::Fail("input script " + path.string() + ": is a directory, not a file");
     std::ifstream file(path, std::ios::binary);
     if (!file) return Result<InputScript>::Fail("input script " + path.string() + ": cannot be read");
     std::ostringstream text;
     text << file.rdbuf();
+    if (file.bad()) return Result<InputScript>::Fail("input script " + path.string() + ": cannot be read");
     auto script = Parse(text.str());
     if (!script) return Result<InputScript>::Fail(path.string() + ": " + script.ErrorMessage());
     return script;
 }
 
-int InputScript::AllocateFinger() const {
-    for (int id = 0;; ++id) {
-        bool used = false;
-        for (const Touch& t : Input::touches()) used = used || t.fingerId == id;
-        for (const Gesture& g : _gestures) used = used || (!g.done && g.fingerId == id);
-        if (!used) return id;
+// The lowest id no touch and no running gesture holds. The ids in use are gathered once a frame, so a frame
+// that begins many touches stays linear in their number.
+int InputScript::AllocateFinger() {
+    if (!_fingersGathered) {
+        int highest = -1;
+        for (const Touch& t : Input::touches()) highest = std::max(highest, t.fingerId);
+        for (const Gesture& g : _gestures)
+            if (!g.done) highest = std::max(highest, g.fingerId);
+        _fingerUsed.assign(static_cast<std::size_t>(highest + 2), false);
+        for (const Touch& t : Input::touches())
+            if (t.fingerId >= 0) _fingerUsed[static_cast<std::size_t>(t.fingerId)] = true;
+        for (const Gesture& g : _gestures)
+            if (!g.done && g.fingerId >= 0) _fingerUsed[static_cast<std::size_t>(g.fingerId)] = true;
+        _lowestFreeFinger = 0;
+        _fingersGathered = true;
     }
+    while (_lowestFreeFinger < _fingerUsed.size() && _fingerUsed[_lowestFreeFinger]) ++_lowestFreeFinger;
+    if (_lowestFreeFinger == _fingerUsed.size()) _fingerUsed.push_back(false);
+    _fingerUsed[_lowestFreeFinger] = true;
+    return static_cast<int>(_lowestFreeFinger++);
 }
 
 void InputScript::Fire(const Event& e) {
@@ -306,6 +342,7 @@ void InputScript::Step(float frameDelta) {
         ++_frame;
     }
     _started = true;
+    _fingersGathered = false;
     for (auto [key, down] : _nextFrameKeyUps) Input::InjectKey(key, down);
     _nextFrameKeyUps.clear();
     for (int b : _nextFrameMouseUps) Input::InjectMouseButton(b, false);

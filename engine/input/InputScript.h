@@ -103,13 +103,16 @@ private:
     };
     void Fire(const Event& e);
     void Advance(Gesture& g);
-    int AllocateFinger() const;
+    int AllocateFinger();
 
     std::vector<Event> _events;
     std::vector<bool> _fired;
     std::vector<Gesture> _gestures;
     std::vector<std::pair<KeyCode, bool>> _nextFrameKeyUps;
     std::vector<int> _nextFrameMouseUps;
+    std::vector<bool> _fingerUsed;  // this frame's finger ids, gathered on the first touch it begins
+    std::size_t _lowestFreeFinger = 0;
+    bool _fingersGathered = false;
     int _frame = 0;
     double _time = 0.0;
     bool _started = false;

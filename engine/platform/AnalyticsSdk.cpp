@@ -24,6 +24,15 @@ struct Pending {
 std::mutex g_pendingMutex;
 std::vector<Pending> g_pending;
 
+// Lines that could not be written: the first loss is reported, the rest counted until writing works again.
+long long g_droppedLines = 0;
+
+void Dropped(const std::string& why) {
+    if (g_droppedLines++ == 0)
+        LogTo(LogLevel::Warning, "platform",
+              "analytics: " + why + "; events are dropped until it works again");
+}
+
 }  // namespace
 
 const char* ToString(DependencyStatus s) {
@@ -113,17 +122,17 @@ void AnalyticsSdk::LogEvent(std::string_view name, const std::vector<AnalyticsPa
                        std::chrono::system_clock::now().time_since_epoch())
                        .count();
     const auto dir = DataFolder::EnsureExists();
-    if (!dir) {
-        LogTo(LogLevel::Warning, "platform",
-              "analytics: no data folder, event dropped: " + std::string(name));
-        return;
-    }
+    if (!dir) return Dropped("no data folder");
     std::ofstream out(dir.Value() / "analytics.jsonl", std::ios::app);
-    if (!out) {
-        LogTo(LogLevel::Warning, "platform", "analytics: cannot write analytics.jsonl, event dropped");
-        return;
+    if (!out) return Dropped("cannot open analytics.jsonl");
+    // Flushed here so a full disk shows on this line, not silently when the stream closes.
+    out << line.dump() << '\n' << std::flush;
+    if (!out) return Dropped("cannot write analytics.jsonl (disk full?)");
+    if (g_droppedLines > 0) {
+        LogTo(LogLevel::Warning, "platform",
+              "analytics: writing again after " + std::to_string(g_droppedLines) + " events dropped");
+        g_droppedLines = 0;
     }
-    out << line.dump() << '\n';
 }
 
 }  // namespace engine::platform

@@ -18,7 +18,9 @@ std::shared_ptr<engine::AsyncOperation> AnalyticsSdkService::InitializeAsync() {
     auto task = _initTask;
     const auto startError =
         AnalyticsSdk::CheckAndFixDependenciesAsync([task](engine::platform::DependencyCheckOutcome o) {
-            if (task != _initTask || _initializationCompleted) return;  // reset or given up meanwhile
+            if (task != _initTask) return;  // reset meanwhile
+            if (_gaveUp) return TakeLateAnswer(o);
+            if (_initializationCompleted) return;
             ApplyDependencyResult(o);
             Complete();
         });
@@ -56,7 +58,24 @@ void AnalyticsSdkService::GiveUpWaiting() {
     o.faulted = true;
     o.error = "no answer in time";
     ApplyDependencyResult(o);
+    _gaveUp = true;
     Complete();
+}
+
+// The start-up went on without the SDK; a good answer now still makes it ready, a bad one changes nothing.
+void AnalyticsSdkService::TakeLateAnswer(const engine::platform::DependencyCheckOutcome& o) {
+    _gaveUp = false;
+    if (!o.faulted && o.status == DependencyStatus::Available) {
+        engine::Log("AnalyticsSdkService: the dependency check answered late: Available; the SDK is ready");
+        _status = DependencyStatus::Available;
+        _app = AnalyticsSdk::DefaultInstance();
+        _isReady = true;
+        return;
+    }
+    engine::LogWarning(std::string("AnalyticsSdkService: the dependency check answered late: ") +
+                       (o.faulted ? o.error : engine::platform::ToString(o.status)) +
+                       "; the SDK stays not ready");
+    if (!o.faulted) _status = o.status;
 }
 
 void AnalyticsSdkService::Complete() {
@@ -66,6 +85,7 @@ void AnalyticsSdkService::Complete() {
 void AnalyticsSdkService::ResetStaticsOnPlayMode() {
     _isReady = false;
     _initializationCompleted = false;
+    _gaveUp = false;
     _status = DependencyStatus::UnavailableOther;
     _app.reset();
     _initTask.reset();

@@ -19,7 +19,8 @@ public:
     static engine::platform::DependencyStatus Status() { return _status; }
     static const std::optional<engine::platform::AnalyticsApp>& App() { return _app; }
 
-    // Gives up on a check that never answered: applied as a failed check (the start-up must not hang).
+    // Gives up on a check that has not answered: applied as a failed check (the start-up must not hang). An
+    // answer that still comes is taken as it arrives; the start-up is not run again.
     static void GiveUpWaiting();
 
     static void ResetStaticsOnPlayMode();
@@ -27,9 +28,11 @@ public:
 
 private:
     static void Complete();
+    static void TakeLateAnswer(const engine::platform::DependencyCheckOutcome& outcome);
 
     static inline bool _isReady = false;
     static inline bool _initializationCompleted = false;
+    static inline bool _gaveUp = false;  // given up waiting; the check's answer may still come
     static inline engine::platform::DependencyStatus _status =
         engine::platform::DependencyStatus::UnavailableOther;
     static inline std::optional<engine::platform::AnalyticsApp> _app;

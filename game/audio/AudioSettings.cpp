@@ -1,6 +1,9 @@
 #include "game/audio/AudioSettings.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <optional>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -18,6 +21,17 @@ std::string FloatText(float v) {
 
 // Percentages are computed in single precision, as stored values always were.
 int ToPercent(float v) { return static_cast<int>(v * 100.f); }
+
+// A volume factor within 0..1 (infinities and huge values land on the ends); nothing for NaN, which has no
+// sensible volume and would make the percentage undefined.
+std::optional<float> Sane(const char* which, float v, float kept) {
+    if (std::isnan(v)) {
+        engine::LogWarning(std::string("AudioSettings: ") + which + " value is not a number; kept " +
+                           FloatText(kept));
+        return std::nullopt;
+    }
+    return std::clamp(v, 0.f, 1.f);
+}
 
 }  // namespace
 
@@ -42,15 +56,19 @@ float AudioSettings::GetVolumeValue() {
 void AudioSettings::SetMusicValue(float value) {
     EnsureLoaded();
     engine::Log("Setting music value: " + FloatText(value));
-    musicVolume = value;
-    PlayerProgress::Instance().SetMusicVolume(ToPercent(value));
+    const auto v = Sane("music", value, musicVolume);
+    if (!v) return;
+    musicVolume = *v;
+    PlayerProgress::Instance().SetMusicVolume(ToPercent(*v));
 }
 
 void AudioSettings::SetVolumeValue(float value) {
     EnsureLoaded();
     engine::Log("Setting volume value: " + FloatText(value));
-    volumeValue = value;
-    PlayerProgress::Instance().SetVolumeValue(ToPercent(value));
+    const auto v = Sane("volume", value, volumeValue);
+    if (!v) return;
+    volumeValue = *v;
+    PlayerProgress::Instance().SetVolumeValue(ToPercent(*v));
 }
 
 void AudioSettings::Unload() {

@@ -52,6 +52,16 @@ log="$hang.log"
 expect "did not answer"
 expect "SceneManager: loaded 'MainMenu' (additive)"
 
+# An answer that comes after the wait still makes the SDK ready, and the start-up runs once.
+late="$work/late"
+mkdir -p "$late"
+echo '{"analyticsCheckSeconds": 7}' >"$late/platform.json"
+"$bin" --headless --frames 500 --fixed-dt 0.0166667 --data-dir "$late" >"$late.log" 2>&1 || fail "exit code for a late answer"
+log="$late.log"
+expect "did not answer"
+expect "answered late: Available; the SDK is ready"
+[ "$(grep -c "LoadSequence started" "$log")" -eq 1 ] || fail "the start-up ran more than once"
+
 # Damaged save files: corrupted, truncated, empty. Each starts normally and is kept aside.
 for kind in corrupted truncated empty; do
     dir="$work/$kind"

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/Screen.h"
 #include "engine/scene/FrameLoop.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/ScopedDataFolder.h"
 
 using namespace engine;
 
@@ -72,6 +75,14 @@ TEST_F(InputTest, RejectsMalformedLinesWithTheirNumber) {
     const Bad cases[] = {
         {"frame x tap 1 2", "bad frame number"},
         {"frame 1.5 tap 1 2", "bad frame number"},
+        {"frame 3e9 tap 1 2", "bad frame number"},  // once a float cast to int: fired at frame 0
+        {"frame 1e2 tap 1 2", "bad frame number"},
+        {"frame 3000000000 tap 1 2", "bad frame number"},
+        {"frame -1 tap 1 2", "bad frame number"},
+        {"frame +1 tap 1 2", "bad frame number"},
+        {"frame 0x10 tap 1 2", "bad frame number"},
+        {"frame 1 click 1 2 1.0", "[BUTTON]"},
+        {"frame 1 click 1 2 -0", "[BUTTON]"},
         {"at 3 tap 1 2", "WHEN must be"},
         {"frame 1 tap 1", "expected X Y"},
         {"frame 1 tap 1 2 3", "expected X Y"},
@@ -97,6 +108,84 @@ TEST_F(InputTest, MissingFileIsAClearError) {
     EXPECT_FALSE(Input::LoadScriptFile("/nonexistent/dir/script.txt"));
     EXPECT_TRUE(log.Contains("cannot be read"));
     EXPECT_FALSE(Input::HasScript());
+}
+
+TEST_F(InputTest, ABadLineIsQuotedShortAndPrintable) {
+    const std::string binary = std::string("frame 1 jump\x01\x1b[2J\xff") + std::string(10000, 'x');
+    auto r = InputScript::Parse(binary);
+    ASSERT_FALSE(r.Ok());
+    const std::string& message = r.ErrorMessage();
+    EXPECT_LT(message.size(), 300u) << message;
+    EXPECT_TRUE(std::all_of(message.begin(), message.end(), [](char c) { return c >= 0x20 && c < 0x7f; }))
+        << message;
+    EXPECT_NE(message.find("line 1: unknown command \"jump??[2J?x"), std::string::npos) << message;
+}
+
+TEST_F(InputTest, ADirectoryIsRefusedNotReadAsAnEmptyScript) {
+    testing_support::ScopedDataFolder folder;
+    std::filesystem::create_directories(folder.Dir());
+    EXPECT_FALSE(Input::LoadScriptFile(folder.Dir()));
+    EXPECT_TRUE(log.Contains("is a directory"));
+    EXPECT_FALSE(log.Contains("0 events"));
+    EXPECT_FALSE(Input::HasScript());
+}
+
+TEST_F(InputTest, FrameNumbersUpToTheLargestIntAreKept) {
+    auto script = Parse("frame 2147483647 tap 1 2\nframe 0 tap 1 2");
+    ASSERT_EQ(script.events().size(), 2u);
+    EXPECT_EQ(script.events()[1].frame, 2147483647);
+}
+
+// Thousands of touches begun on one frame get the lowest free ids, each once; ids freed are reused.
+TEST_F(InputTest, ManySimultaneousHoldsGetDistinctLowestIds) {
+    constexpr int kHolds = 3000;
+    std::string text;
+    for (int i = 0; i < kHolds; ++i) text += "frame 0 hold 10 10 2f\n";
+    text += "frame 1 tap 20 20\n";
+    auto script = Parse(text);
+    Frame(script);
+    ASSERT_EQ(Input::touchCount(), kHolds);
+    std::vector<bool> seen(kHolds, false);
+    for (int i = 0; i < kHolds; ++i) {
+        const int id = Input::GetTouch(i).fingerId;
+        ASSERT_TRUE(id >= 0 && id < kHolds) << id;
+        EXPECT_FALSE(seen[static_cast<std::size_t>(id)]) << id;
+        seen[static_cast<std::size_t>(id)] = true;
+    }
+    Frame(script);  // the tap comes after every held id
+    ASSERT_EQ(Input::touchCount(), kHolds + 1);
+    EXPECT_EQ(Input::GetTouch(kHolds).fingerId, kHolds);
+    Frame(script);  // holds end, tap ends
+    Frame(script);
+    EXPECT_EQ(Input::touchCount(), 0);
+    EXPECT_TRUE(script.Finished());
+    auto again = Parse("frame 0 tap 1 1");
+    Frame(again);
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).fingerId, 0);
+}
+
+// A finger that begins again while down restarts at the end of the list; the others keep their own touches.
+TEST_F(InputTest, ARestartedTouchLeavesTheOthersFindable) {
+    Input::BeginFrame();
+    for (int id = 0; id < 3; ++id) Input::InjectTouch(id, TouchPhase::Began, Vec2(float(id), 0.f));
+    Input::BeginFrame();
+    Input::InjectTouch(0, TouchPhase::Began, Vec2(10.f, 10.f));
+    EXPECT_TRUE(log.Contains("Touch 0 began twice; restarted"));
+    Input::InjectTouch(2, TouchPhase::Moved, Vec2(20.f, 20.f));
+    Input::InjectTouch(1, TouchPhase::Ended, Vec2(1.f, 0.f));
+    ASSERT_EQ(Input::touchCount(), 3);
+    EXPECT_EQ(Input::GetTouch(0).fingerId, 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+    EXPECT_EQ(Input::GetTouch(1).fingerId, 2);
+    EXPECT_EQ(Input::GetTouch(1).position, Vec2(20.f, 20.f));
+    EXPECT_EQ(Input::GetTouch(2).fingerId, 0);
+    EXPECT_EQ(Input::GetTouch(2).phase, TouchPhase::Began);
+    Input::BeginFrame();  // the ended touch goes; the rest are still found by their finger
+    Input::InjectTouch(0, TouchPhase::Ended, Vec2(10.f, 10.f));
+    ASSERT_EQ(Input::touchCount(), 2);
+    EXPECT_EQ(Input::GetTouch(1).fingerId, 0);
+    EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Ended);
 }
 
 TEST_F(InputTest, TapBeginsThenEndsOnTheNextFrame) {

@@ -1,1 +1,4 @@
-set(_korvanth_sources PlatformSettingsTest.cpp)
+set(_korvanth_sources
+    AnalyticsSdkTest.cpp
+    PlatformSettingsTest.cpp
+)

@@ -1,1 +1,1 @@
-set(_korvanth_sources GameAudioManagerTest.cpp)
+set(_korvanth_sources GameAudioManagerTest.cpp AudioSettingsTest.cpp)

@@ -118,7 +118,7 @@ TEST_F(ServicesTest, AnalyticsStartUpOutcomes) {
             EXPECT_TRUE(log.Contains(c.logged));
         }
     }
-    // A check that never answers can be given up on, and its late answer is ignored.
+    // A check that never answers can be given up on.
     AnalyticsSdkService::ResetStaticsOnPlayMode();
     engine::platform::PlatformSettings::Current().analytics = "never-answers";
     auto op = AnalyticsSdkService::InitializeAsync();
@@ -127,6 +127,40 @@ TEST_F(ServicesTest, AnalyticsStartUpOutcomes) {
     AnalyticsSdkService::GiveUpWaiting();
     EXPECT_TRUE(op->isDone());
     EXPECT_FALSE(AnalyticsSdkService::IsReady());
+}
+
+// The start-up gives up after its wait; an answer after that still counts.
+TEST_F(ServicesTest, AnalyticsTakesAnAnswerThatComesAfterTheWait) {
+    struct Case {
+        const char* mode;
+        bool ready;
+        engine::platform::DependencyStatus status;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"available", true, engine::platform::DependencyStatus::Available, "answered late: Available"},
+        {"unavailable", false, engine::platform::DependencyStatus::UnavailableMissing,
+         "answered late: UnavailableMissing; the SDK stays not ready"},
+        {"failing", false, engine::platform::DependencyStatus::UnavailableOther,
+         "answered late: dependency check task faulted"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        AnalyticsSdkService::ResetStaticsOnPlayMode();
+        log.Clear();
+        engine::platform::PlatformSettings::Current().analytics = c.mode;
+        engine::platform::PlatformSettings::Current().analyticsCheckSeconds = 0.5;
+        auto op = AnalyticsSdkService::InitializeAsync();
+        Step(3);
+        AnalyticsSdkService::GiveUpWaiting();
+        ASSERT_TRUE(op->isDone());
+        EXPECT_FALSE(AnalyticsSdkService::IsReady());
+        Step(60);  // past the answer's time
+        EXPECT_EQ(AnalyticsSdkService::IsReady(), c.ready);
+        EXPECT_EQ(AnalyticsSdkService::Status(), c.status);
+        EXPECT_EQ(AnalyticsSdkService::App().has_value(), c.ready);
+        EXPECT_EQ(log.Count(c.logged), 1);
+    }
 }
 
 TEST_F(ServicesTest, RewardedAdvertisementOutcomes) {

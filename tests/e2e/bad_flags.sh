@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Bad flags and outputs that cannot be made are refused with a non-zero exit and a line saying why.
+set -euo pipefail
+bin="$1"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+log="$work/run.log"
+# expect CODE FRAGMENT ARGS...: the run exits CODE and its output holds FRAGMENT.
+expect() {
+    local want="$1" fragment="$2"
+    shift 2
+    local rc=0
+    "$bin" --headless --data-dir "$work/data" "$@" >"$log" 2>&1 || rc=$?
+    [ "$rc" -eq "$want" ] || { cat "$log"; echo "'$*' exited $rc, not $want"; exit 1; }
+    grep -qF -- "$fragment" "$log" || { cat "$log"; echo "'$*' did not say '$fragment'"; exit 1; }
+}
+for dt in nan inf -inf -0.1 0 1e308 0x; do
+    expect 2 "--fixed-dt takes seconds" --frames 2 --fixed-dt "$dt"
+done
+expect 2 "comes after the last of --frames 5" --frames 5 --screenshot "$work/shot.png" --screenshot-frame 9
+expect 2 "--screenshot-frame takes a frame number from 1" --frames 5 --screenshot "$work/shot.png" --screenshot-frame 0
+touch "$work/a-file"
+expect 1 "could not write screenshot" --frames 3 --screenshot "$work/a-file/shot.png" --screenshot-frame 2
+printf 'frame 1 quit\n' >"$work/quit.txt"
+expect 1 "before screenshot frame 10; no screenshot written" --frames 20 --input-script "$work/quit.txt" \
+    --screenshot "$work/shot.png" --screenshot-frame 10
+expect 2 "is a directory" --frames 3 --input-script "$work"
+printf 'frame 3e9 quit\n' >"$work/far.txt"
+expect 2 "line 1: bad frame number" --frames 3 --input-script "$work/far.txt"
+expect 0 "screenshot written" --frames 3 --screenshot "$work/shot.png" --screenshot-frame 3
+[ -s "$work/shot.png" ] || { echo "no screenshot"; exit 1; }
+
+# A full disk under the analytics log is said once, however many lines are lost.
+mkdir -p "$work/full"
+ln -s /dev/full "$work/full/analytics.jsonl"
+"$bin" --headless --frames 150 --data-dir "$work/full" >"$log" 2>&1 || { cat "$log"; exit 1; }
+[ "$(grep -c "events are dropped" "$log")" -eq 1 ] || { cat "$log"; echo "full disk not said once"; exit 1; }
+echo "bad flags ok"
