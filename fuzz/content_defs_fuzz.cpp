@@ -10,7 +10,7 @@
 #include "game/audio/GameAudioSettings.h"
 #include "game/audio/SoundEvent.h"
 #include "game/audio/UiSoundConfig.h"
-#include "game/battle/WeaponConfigBase.h"
+#include "game/weapons/WeaponConfigBase.h"
 #include "game/progress/ProgressDefinitions.h"
 
 namespace {
