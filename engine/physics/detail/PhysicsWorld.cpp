@@ -264,14 +264,18 @@ void PhysicsWorld::Step(float dt) {
 }
 
 void PhysicsWorld::WriteBack() {
-    std::vector<std::pair<int, BodyProxy*>> order;
-    order.reserve(_bodies.size());
-    for (auto& b : _bodies)
-        if (b->body && b->inWorld) order.emplace_back(DepthOf(b->owner->transform()), b.get());
-    std::stable_sort(order.begin(), order.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Parents before children; within a depth, in the bodies' order.
+    std::vector<WriteOrder>& order = _writeOrder;
+    order.clear();
+    for (std::size_t i = 0; i < _bodies.size(); ++i) {
+        BodyProxy* b = _bodies[i].get();
+        if (b->body && b->inWorld) order.push_back(WriteOrder{DepthOf(b->owner->transform()), i, b});
+    }
+    std::sort(order.begin(), order.end(), [](const WriteOrder& x, const WriteOrder& y) {
+        return x.depth != y.depth ? x.depth < y.depth : x.index < y.index;
+    });
     bool any = false;
-    for (auto& [depth, b] : order) {
+    for (auto& [depth, index, b] : order) {
         b->written = false;
         Transform& t = b->owner->transform();
         const bool moved = b->hasMovePosition || b->hasMoveRotation;
@@ -291,7 +295,7 @@ void PhysicsWorld::WriteBack() {
         any = any || b->written;
     }
     if (!any) return;
-    for (auto& [depth, b] : order)
+    for (auto& [depth, index, b] : order)
         if (b->written) b->version = b->owner->transform().Version();
     for (auto& c : _colliders) {
         if (!c->attached || !c->attached->written) continue;
