@@ -1,6 +1,10 @@
 // Query costs against a battle-sized world: 500 colliders of mixed shapes over a ground mesh.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"  // counting operator new wraps malloc on purpose
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "engine/core/Random.h"
@@ -9,6 +13,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsListeners.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/FrameLoop.h"
@@ -16,6 +21,22 @@
 #include "engine/scene/Transform.h"
 
 using namespace engine;
+
+// Every operator new of the process is counted, so a benchmark can report what one step allocates.
+namespace {
+std::atomic<std::size_t> gAllocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -138,6 +159,38 @@ void BM_Step(benchmark::State& state) {
     FrameLoop::Shutdown();
 }
 BENCHMARK(BM_Step)->Unit(benchmark::kMicrosecond);
+
+// Counts the collisions it is told about, so the stack's listeners are walked on every change.
+class ContactCounter final : public Component, public ICollisionListener {
+public:
+    int events = 0;
+    void OnCollisionEnter(const Collision&) override { ++events; }
+    void OnCollisionExit(const Collision&) override { ++events; }
+};
+
+// A steady step: ten stacks of five crates at rest on a floor, every crate listening for collisions.
+// Nothing enters or leaves contact, so a step should allocate nothing.
+void BM_StepAtRest(benchmark::State& state) {
+    auto& floor = GameObject::Create("Floor");
+    floor.transform().SetPosition({0.f, -0.5f, 0.f});
+    floor.AddComponent<BoxCollider>().size = {60.f, 1.f, 60.f};
+    for (int stack = 0; stack < 10; ++stack) {
+        for (int level = 0; level < 5; ++level) {
+            auto& go = GameObject::Create("Crate");
+            go.transform().SetPosition({stack * 3.f - 15.f, 0.5f + level * 1.f, 0.f});
+            go.AddComponent<BoxCollider>();
+            go.AddComponent<Rigidbody>();
+            go.AddComponent<ContactCounter>();
+        }
+    }
+    for (int i = 0; i < 200; ++i) Physics::Simulate(0.02f);  // settle
+    const std::size_t before = gAllocations.load();
+    for (auto _ : state) Physics::Simulate(0.02f);
+    state.counters["allocs_per_step"] =
+        static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+    FrameLoop::Shutdown();
+}
+BENCHMARK(BM_StepAtRest)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

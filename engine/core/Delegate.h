@@ -7,11 +7,15 @@
 #include <type_traits>
 #include <utility>
 
+#include "engine/core/Liveness.h"
+
 namespace engine {
 
 // A callable with an identity, so that a handler can be removed by an equal one.
 // Two delegates are equal when they call the same member function on the same object, the same free
 // function, or when one is a copy of the other. Distinct lambdas are never equal.
+// A delegate bound to an object whose type tracks its lifetime (every engine::Object) keeps that object's
+// liveness token: events and buses skip and drop it once the object is destroyed.
 template <typename Signature>
 class Delegate;
 
@@ -30,6 +34,7 @@ public:
         _target = static_cast<const void*>(object);
         std::memcpy(_key.data(), &method, sizeof(M));
         _kind = Kind::Bound;
+        _liveness = LivenessFor(object);
     }
 
     // A free or static function.
@@ -59,11 +64,22 @@ public:
         _kind = Kind::Unique;
     }
 
+    // A callable (typically a lambda capturing `owner`) that lives only as long as `owner`.
+    template <typename O, typename F>
+    static Delegate BoundTo(const O* owner, F&& callable) {
+        Delegate d(std::forward<F>(callable));
+        d._liveness = LivenessFor(owner);
+        return d;
+    }
+
     explicit operator bool() const { return static_cast<bool>(_call); }
+    // False once the object it is bound to is destroyed; a delegate with no such object is always alive.
+    bool Alive() const { return _liveness.Alive(); }
     R operator()(Args... args) const { return _call(std::forward<Args>(args)...); }
 
     friend bool operator==(const Delegate& a, const Delegate& b) {
-        return a._kind == b._kind && a._kind != Kind::Empty && a._target == b._target && a._key == b._key;
+        return a._kind == b._kind && a._kind != Kind::Empty && a._target == b._target && a._key == b._key &&
+               a._liveness == b._liveness;
     }
 
 private:
@@ -79,6 +95,7 @@ private:
     const void* _target = nullptr;
     std::array<unsigned char, kKeyBytes> _key{};
     Kind _kind = Kind::Empty;
+    LivenessToken _liveness;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -7,7 +8,7 @@ namespace engine {
 
 enum class LogLevel { Info, Warning, Error };
 
-// One log line as it reaches the sink: a channel ("engine", "game", ...), a level and the text.
+// One log line as it reaches the sink: a channel ("physics", "game", ...), a level and the text.
 struct LogRecord {
     LogLevel level;
     std::string_view channel;
@@ -16,13 +17,26 @@ struct LogRecord {
 
 using LogSink = std::function<void(const LogRecord&)>;
 
-// Every line of the process goes through one replaceable sink; the default writes to stderr.
+// Every line of the process goes through one replaceable sink; the default writes to stderr. The sink is
+// called with no lock held: a line it logs itself reaches it right after the line it is handling. Once
+// SetLogSink returns, the old sink is no longer running on any other thread.
 void SetLogSink(LogSink sink);
 void ResetLogSink();
 void LogTo(LogLevel level, std::string_view channel, std::string_view message);
 
-inline void Log(std::string_view message) { LogTo(LogLevel::Info, "game", message); }
-inline void LogWarning(std::string_view message) { LogTo(LogLevel::Warning, "game", message); }
-inline void LogError(std::string_view message) { LogTo(LogLevel::Error, "game", message); }
+// The channel of a line logged from `file`: engine code logs on its module's folder ("physics" for
+// engine/physics/..., "engine" for a file directly in engine/), everything else on "game".
+std::string_view LogChannelOf(std::string_view file);
+
+inline void Log(std::string_view message, std::source_location where = std::source_location::current()) {
+    LogTo(LogLevel::Info, LogChannelOf(where.file_name()), message);
+}
+inline void LogWarning(std::string_view message,
+                       std::source_location where = std::source_location::current()) {
+    LogTo(LogLevel::Warning, LogChannelOf(where.file_name()), message);
+}
+inline void LogError(std::string_view message, std::source_location where = std::source_location::current()) {
+    LogTo(LogLevel::Error, LogChannelOf(where.file_name()), message);
+}
 
 }  // namespace engine

@@ -8,4 +8,7 @@ set(_korvanth_sources
     Rigidbody.cpp
     Joint.cpp
     detail/PhysicsWorld.cpp
+    detail/PhysicsSync.cpp
+    detail/PhysicsContacts.cpp
+    detail/PhysicsQueries.cpp
     detail/ShapeGeometry.cpp)

@@ -4,6 +4,8 @@
 #include <string>
 #include <type_traits>
 
+#include "engine/core/Liveness.h"
+
 namespace engine {
 
 // A slot in the process's object table: a destroyed object's slot gets a new generation, so every handle to
@@ -37,6 +39,23 @@ protected:
 private:
     ObjectHandle _handle;
     std::uint64_t _serial;
+};
+
+// Handlers bound to an object (Delegate, Event, the game's buses) die with it.
+namespace detail {
+inline bool ObjectAlive(std::uint64_t key) {
+    return Object::IsAlive(
+        ObjectHandle{static_cast<std::uint32_t>(key), static_cast<std::uint32_t>(key >> 32)});
+}
+}  // namespace detail
+template <typename T>
+requires std::is_base_of_v<Object, T>
+struct LivenessOf<T> {
+    static LivenessToken Of(const Object& object) {
+        const ObjectHandle h = object.Handle();
+        return LivenessToken((static_cast<std::uint64_t>(h.generation) << 32) | h.index,
+                             &detail::ObjectAlive);
+    }
 };
 
 namespace detail {

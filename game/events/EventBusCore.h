@@ -16,7 +16,8 @@ using EventHandler = engine::Delegate<void(const T&)>;
 
 // The table behind one bus: event type -> ordered handlers. Each list is immutable once stored, so a
 // publication walks the list it found even if handlers subscribe, dispose or clear meanwhile, and
-// publishing allocates nothing (it copies one shared pointer).
+// publishing allocates nothing (it copies one shared pointer). A handler bound to a game object or component
+// is skipped once that object is destroyed, and dropped at the next publication or subscription.
 class EventBusCore {
 public:
     template <typename T>
@@ -25,7 +26,10 @@ public:
         const Key key = KeyOf<T>();
         auto it = _subscribers.find(key);
         auto next = std::make_shared<List<T>>();
-        if (it != _subscribers.end()) *next = *std::static_pointer_cast<const List<T>>(it->second);
+        if (it != _subscribers.end()) {
+            for (const EventHandler<T>& h : *std::static_pointer_cast<const List<T>>(it->second))
+                if (h.Alive()) next->push_back(h);
+        }
         next->push_back(handler);
         _subscribers[key] = std::move(next);
         return std::make_shared<Subscription>(
@@ -37,19 +41,27 @@ public:
         const auto it = _subscribers.find(KeyOf<T>());
         if (it == _subscribers.end()) return;
         const std::shared_ptr<const List<T>> handlers = std::static_pointer_cast<const List<T>>(it->second);
-        for (const EventHandler<T>& h : *handlers) h(evt);
+        bool someDied = false;
+        for (const EventHandler<T>& h : *handlers) {
+            if (h.Alive()) {
+                h(evt);
+            } else {
+                someDied = true;
+            }
+        }
+        if (someDied) (void)LiveList<T>();
     }
 
     void ClearAllSubscribers() { _subscribers.clear(); }
 
     template <typename T>
     bool HasEntry() const {
-        return _subscribers.count(KeyOf<T>()) > 0;
+        return LiveList<T>() != nullptr;
     }
     template <typename T>
     std::size_t HandlerCount() const {
-        const auto it = _subscribers.find(KeyOf<T>());
-        return it == _subscribers.end() ? 0 : std::static_pointer_cast<const List<T>>(it->second)->size();
+        const std::shared_ptr<const List<T>> handlers = LiveList<T>();
+        return handlers ? handlers->size() : 0;
     }
 
 private:
@@ -61,6 +73,27 @@ private:
     static Key KeyOf() {
         static const char tag = 0;
         return &tag;
+    }
+
+    // T's list once the handlers of destroyed objects are dropped (the entry goes if none is left).
+    template <typename T>
+    std::shared_ptr<const List<T>> LiveList() const {
+        const auto it = _subscribers.find(KeyOf<T>());
+        if (it == _subscribers.end()) return nullptr;
+        std::shared_ptr<const List<T>> current = std::static_pointer_cast<const List<T>>(it->second);
+        std::size_t alive = 0;
+        for (const EventHandler<T>& h : *current) alive += h.Alive() ? 1 : 0;
+        if (alive == current->size()) return current;
+        if (alive == 0) {
+            _subscribers.erase(it);
+            return nullptr;
+        }
+        auto next = std::make_shared<List<T>>();
+        next->reserve(alive);
+        for (const EventHandler<T>& h : *current)
+            if (h.Alive()) next->push_back(h);
+        it->second = next;
+        return next;
     }
 
     // Removes the last handler equal to this one; drops the entry once its list is empty.
@@ -98,7 +131,7 @@ private:
         bool _disposed = false;
     };
 
-    std::unordered_map<Key, std::shared_ptr<const void>> _subscribers;
+    mutable std::unordered_map<Key, std::shared_ptr<const void>> _subscribers;  // Publish drops dead handlers
 };
 
 // A process-wide bus with its own table; CombatEvents and MetaEvents are two of these.

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
@@ -13,6 +14,7 @@
 
 namespace engine {
 class Collider;
+class Component;
 class Joint;
 class Rigidbody;
 class Transform;
@@ -174,6 +176,34 @@ private:
     std::vector<std::unique_ptr<BodyProxy>> _bodies;
     std::vector<std::unique_ptr<JointProxy>> _joints;
     std::vector<PairState> _pairs;  // touching pairs after the last step, sorted
+
+    // The step's buffers, kept from step to step so that a steady step allocates nothing.
+    struct ContactRecord {
+        std::uint64_t idA = 0, idB = 0;  // InstanceIds of a and b, idA < idB
+        std::size_t arrival = 0;         // keeps Bullet's order within a pair
+        Collider* a = nullptr;
+        Collider* b = nullptr;
+        bool touching = false;
+        ContactPoint point;  // as seen from a
+        Vec3 impulse{0.f};   // on a
+        Vec3 velA{0.f}, velB{0.f};
+    };
+    struct PendingContact {
+        Ref<Collider> self, other;
+        bool trigger = false;
+        bool enter = true;
+        Collision info;
+    };
+    std::vector<ContactRecord> _contacts;
+    std::vector<PairState> _nextPairs;
+    std::vector<PendingContact> _pendingContacts;
+    std::vector<Ref<Component>> _listeners;
+    struct WriteOrder {
+        int depth = 0;
+        std::size_t index = 0;  // in _bodies
+        BodyProxy* body = nullptr;
+    };
+    std::vector<WriteOrder> _writeOrder;
     bool _topologyDirty = true;
     bool _stepping = false;
     std::uint64_t _syncedFrame = ~0ull;

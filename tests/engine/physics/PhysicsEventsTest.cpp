@@ -151,3 +151,44 @@ TEST_F(PhysicsEvents, ListenerThatDestroysWhatItMetIsSafe) {
 }
 
 }  // namespace
+
+// A listener may step the world from its callback, and that inner step has events of its own; the outer
+// step's remaining events still arrive whole.
+TEST_F(PhysicsEvents, AListenerThatStepsTheWorldAgainLosesNoEvents) {
+    class Stepper final : public Component, public ICollisionListener {
+    public:
+        Transform* late = nullptr;
+        void OnCollisionEnter(const Collision&) override {
+            if (!late) return;
+            late->SetPosition({10.f, 0.49f, 0.f});  // lands in the inner step
+            late = nullptr;
+            Physics::Simulate(kStep);
+        }
+        void OnCollisionExit(const Collision&) override {}
+    };
+    auto& ground = Box({0, -0.5f, 0}, {20, 1, 20});
+    ground.gameObject().name = "Ground";
+    auto& groundLog = ground.gameObject().AddComponent<Recorder>();
+    std::vector<Recorder*> logs;
+    Stepper* stepper = nullptr;
+    for (int i = 0; i < 4; ++i) {
+        GameObject& ball = Ball({i * 2.f, 0.49f, 0});  // already touching: every pair enters in one step
+        if (i == 0) stepper = &ball.AddComponent<Stepper>();
+        logs.push_back(&ball.AddComponent<Recorder>());
+    }
+    GameObject& late = Ball({10.f, 50.f, 0});
+    late.name = "Late";
+    logs.push_back(&late.AddComponent<Recorder>());
+    stepper->late = &late.transform();
+    Physics::Simulate(kStep);
+    EXPECT_EQ(groundLog.log, (Log{"collision enter Ball", "collision enter Late", "collision enter Ball",
+                                  "collision enter Ball", "collision enter Ball"}));
+    for (Recorder* r : logs) {
+        SCOPED_TRACE(r->gameObject().name);
+        EXPECT_EQ(r->log, Log{"collision enter Ground"});
+        ASSERT_EQ(r->collisions.size(), 1u);
+        ASSERT_FALSE(r->collisions[0].contacts.empty());
+        EXPECT_EQ(r->collisions[0].contacts[0].thisCollider, r->GetComponent<SphereCollider>());
+        EXPECT_GT(r->collisions[0].contacts[0].normal.y, 0.9f);
+    }
+}

@@ -4,8 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
 #include "game/events/CombatEvents.h"
 #include "game/events/MetaEvents.h"
+#include "tests/support/EngineFixture.h"
 
 using namespace game;
 
@@ -125,6 +128,70 @@ TEST_F(EventBusTest, BusesHaveSeparateTablesAndRejectAMissingHandler) {
         EXPECT_STREQ(e.what(), "handler");
     }
     EXPECT_FALSE(CombatEvents::Core().HasEntry<PlayerWeaponFiredEvent>());
+}
+
+namespace {
+
+class DamageProbe final : public engine::Component {
+public:
+    std::vector<std::string>* trace = nullptr;
+    void On(const PlayerDealtDamageEvent& e) {
+        trace->push_back(gameObject().name + ":" + std::to_string(e.Damage));
+    }
+};
+
+class BusLifetimeTest : public testing_support::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        CombatEvents::ClearAllSubscribers();
+    }
+    void TearDown() override {
+        CombatEvents::ClearAllSubscribers();
+        EngineTest::TearDown();
+    }
+    DamageProbe& Make(const char* name) {
+        DamageProbe& p = engine::GameObject::Create(name).AddComponent<DamageProbe>();
+        p.trace = &trace;
+        return p;
+    }
+    std::vector<std::string> trace;
+};
+
+}  // namespace
+
+TEST_F(BusLifetimeTest, ADestroyedComponentsHandlerIsSkippedAndDropped) {
+    DamageProbe& a = Make("a");
+    DamageProbe& b = Make("b");
+    Probe plain{&trace, "plain"};
+    // Nobody disposes a's and b's subscriptions: the bus must notice that they died.
+    auto sa = CombatEvents::Subscribe(&a, &DamageProbe::On);
+    auto sb = CombatEvents::Subscribe(&b, &DamageProbe::On);
+    auto sp = CombatEvents::Subscribe(&plain, &Probe::On);
+    auto killer = CombatEvents::Subscribe<PlayerDealtDamageEvent>([&](const PlayerDealtDamageEvent& e) {
+        if (e.WasKill) engine::DestroyImmediate(&b.gameObject());  // b's handler comes later in this list
+    });
+    auto sb2 = CombatEvents::Subscribe(&b, &DamageProbe::On);
+    CombatEvents::Publish(PlayerDealtDamageEvent(1, false));
+    EXPECT_EQ(trace, (std::vector<std::string>{"a:1", "b:1", "plain:1", "b:1"}));
+
+    trace.clear();
+    CombatEvents::Publish(PlayerDealtDamageEvent(2, true));
+    EXPECT_EQ(trace, (std::vector<std::string>{"a:2", "b:2", "plain:2"})) << "b died mid-publication";
+    EXPECT_EQ(CombatEvents::Core().HandlerCount<PlayerDealtDamageEvent>(), 3u);
+
+    engine::Destroy(&a.gameObject());
+    Step();
+    trace.clear();
+    CombatEvents::Publish(PlayerDealtDamageEvent(3, false));
+    EXPECT_EQ(trace, (std::vector<std::string>{"plain:3"}));
+    EXPECT_EQ(CombatEvents::Core().HandlerCount<PlayerDealtDamageEvent>(), 2u);
+    sa->Dispose();  // late disposal of a dropped handler changes nothing
+    sb->Dispose();
+    EXPECT_EQ(CombatEvents::Core().HandlerCount<PlayerDealtDamageEvent>(), 2u);
+    sp->Dispose();
+    killer->Dispose();
+    EXPECT_FALSE(CombatEvents::Core().HasEntry<PlayerDealtDamageEvent>());
 }
 
 TEST(EventRecords, NormalisingConstructorsAndFixedValues) {
