@@ -10,8 +10,8 @@
 #include "game/audio/GameAudioSettings.h"
 #include "game/audio/SoundEvent.h"
 #include "game/audio/UiSoundConfig.h"
-#include "game/weapons/WeaponConfigBase.h"
 #include "game/progress/ProgressDefinitions.h"
+#include "game/weapons/WeaponConfigBase.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
+#include "engine/core/StableInsertionSort.h"
 #include "engine/input/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -23,7 +24,6 @@
 #include "engine/render/RendererComponent.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Skybox.h"
-#include "engine/render/StableInsertionSort.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/FrameLoop.h"
 #include "engine/scene/GameObject.h"

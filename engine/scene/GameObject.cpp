@@ -46,21 +46,42 @@ Component& GameObject::Attach(std::unique_ptr<Component> component, int priority
     return c;
 }
 
+namespace {
+// The components and children a PropagateActive walk visits, copied because hooks may add or remove some.
+// Nested walks push above the outer walk's range and pop back, so a pooled Acquire or Release allocates
+// nothing once the stacks have grown.
+std::vector<Component*>& ComponentWalk() {
+    static std::vector<Component*> stack;
+    return stack;
+}
+std::vector<GameObject*>& ChildWalk() {
+    static std::vector<GameObject*> stack;
+    return stack;
+}
+}  // namespace
+
 void GameObject::PropagateActive(bool active) {
-    // Hooks may add components or children; walk copies.
-    std::vector<Component*> comps;
+    std::vector<Component*>& comps = ComponentWalk();
+    const std::size_t compBase = comps.size();
     for (const auto& c : _components) comps.push_back(c.get());
-    for (Component* c : comps) {
+    const std::size_t compEnd = comps.size();
+    for (std::size_t i = compBase; i < compEnd; ++i) {
         if (active) {
-            Lifecycle::Activate(c);
+            Lifecycle::Activate(comps[i]);
         } else {
-            Lifecycle::Deactivate(c);
+            Lifecycle::Deactivate(comps[i]);
         }
     }
-    const auto kids = _transform->children();
-    for (Transform* child : kids) {
-        if (child->gameObject().activeSelf()) child->gameObject().PropagateActive(active);
+    comps.resize(compBase);
+
+    std::vector<GameObject*>& kids = ChildWalk();
+    const std::size_t kidBase = kids.size();
+    for (Transform* child : _transform->children()) kids.push_back(&child->gameObject());
+    const std::size_t kidEnd = kids.size();
+    for (std::size_t i = kidBase; i < kidEnd; ++i) {
+        if (kids[i]->activeSelf()) kids[i]->PropagateActive(active);
     }
+    kids.resize(kidBase);
 }
 
 void GameObject::SetActive(bool value) {

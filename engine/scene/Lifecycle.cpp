@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/StableInsertionSort.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/ComponentIndex.h"
 #include "engine/scene/GameObject.h"
@@ -32,6 +33,7 @@ struct State {
     std::vector<PriorityGroup> groups;  // by priority
     std::vector<Component*> pendingUpdate;
     std::vector<Component*> startQueue;
+    std::vector<Component*> startWalk;  // the queue being walked; kept so a waiting frame allocates nothing
     std::vector<Component*> buildPending;
     Scene* building = nullptr;
     std::vector<std::vector<Component*>> batches;
@@ -184,9 +186,16 @@ void Lifecycle::RunStarts() {
         s.pendingUpdate.clear();
     }
     if (s.startQueue.empty()) return;
-    std::vector<Component*> queue = std::move(s.startQueue);
-    s.startQueue.clear();
-    std::stable_sort(queue.begin(), queue.end(), Before);
+    std::vector<Component*>& queue = s.startWalk;
+    ENGINE_ASSERT(queue.empty(), "RunStarts is not re-entrant");
+    queue.swap(s.startQueue);
+    // A scene load queues many at once; a steady frame has a few waiting to be enabled, sorted without a
+    // buffer.
+    if (queue.size() > 64) {
+        std::stable_sort(queue.begin(), queue.end(), Before);
+    } else {
+        StableInsertionSort(queue, Before);
+    }
     IterationGuard guard;
     for (Component* c : queue) {
         if (c->_destroyed || c->_started) {
@@ -201,6 +210,7 @@ void Lifecycle::RunStarts() {
         c->_started = true;
         c->Start();
     }
+    queue.clear();
 }
 
 // One per-frame hook on every started, enabled and active component, in priority order. Components that

@@ -5,8 +5,8 @@
 #include <typeinfo>
 #include <unordered_map>
 
+#include "engine/core/StableInsertionSort.h"
 #include "engine/input/Screen.h"
-#include "engine/render/StableInsertionSort.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
@@ -104,7 +104,7 @@ void Canvas::DrawingCanvases(std::vector<Canvas*>& out) {
     out.clear();
     for (const Ref<Canvas>& r : Registry())
         if (Canvas* c = r.Get(); c && c->IsActiveAndEnabled() && c->DrawsOwnList()) out.push_back(c);
-    render::StableInsertionSort(out, [](const Canvas* a, const Canvas* b) {
+    StableInsertionSort(out, [](const Canvas* a, const Canvas* b) {
         return a->EffectiveSortingOrder() < b->EffectiveSortingOrder();
     });
 }

@@ -82,8 +82,10 @@ void UiShowcaseDirector::Update() {
         const PopupQueueService* queue = PopupQueueService::Instance();
         const int waiting = queue ? queue->QueueLength() : 0;
         const bool showing = queue && queue->IsShowingPopup();
-        label->text = "Черга попапів: показано " + std::to_string(_shown) + " · " +
-                      (showing ? "1 на екрані" : "0 на екрані") + " · чекає " + std::to_string(waiting);
+        char line[160];
+        std::snprintf(line, sizeof line, "Черга попапів: показано %d · %d на екрані · чекає %d", _shown,
+                      showing ? 1 : 0, waiting);
+        label->text = line;
     }
     if (!switches.empty()) {
         _switchTimer += engine::Time::DeltaTime();

@@ -3,10 +3,10 @@
 #include <utility>
 #include <vector>
 
-namespace engine::render {
+namespace engine {
 
 // A stable sort that needs no buffer (std::stable_sort allocates one), for the short lists a frame sorts:
-// cameras, passes, canvases, overlay lists.
+// cameras, passes, canvases, overlay lists, components waiting to start.
 template <typename T, typename Less>
 void StableInsertionSort(std::vector<T>& items, Less less) {
     for (std::size_t i = 1; i < items.size(); ++i) {
@@ -17,4 +17,4 @@ void StableInsertionSort(std::vector<T>& items, Less less) {
     }
 }
 
-}  // namespace engine::render
+}  // namespace engine
