@@ -1,1 +1,6 @@
-set(_korvanth_sources)
+set(_korvanth_sources
+    CameraShakeConfigTest.cpp
+    CameraShakeTest.cpp
+    FovSwitcherTest.cpp
+    OrbitAroundTargetTest.cpp
+)
