@@ -17,7 +17,8 @@ bool IsBlank(std::string_view s) {
 }
 
 // "envelope": absent keeps the default ease; [] means no curve (linear fade); else a list of keys.
-engine::AnimationCurve ParseEnvelope(const engine::AssetReader& reader, const engine::AnimationCurve& fallback) {
+engine::AnimationCurve ParseEnvelope(const engine::AssetReader& reader,
+                                     const engine::AnimationCurve& fallback) {
     if (!reader.Has("envelope")) return fallback;
     std::vector<engine::CurveKey> keys;
     for (const engine::AssetReader& key : reader.Objects("envelope")) {
@@ -64,7 +65,8 @@ bool CameraShakeConfig::TryGetProfile(std::string_view id, CameraShakeProfile& p
 
 std::shared_ptr<CameraShakeConfig> CameraShakeConfig::Parse(const engine::AssetReader& reader) {
     auto config = std::make_shared<CameraShakeConfig>();
-    if (reader.Has("fallbackProfile")) config->fallbackProfile = ParseProfile(reader.Object("fallbackProfile"));
+    if (reader.Has("fallbackProfile"))
+        config->fallbackProfile = ParseProfile(reader.Object("fallbackProfile"));
     for (const engine::AssetReader& row : reader.Objects("entries")) {
         CameraShakeEntry entry;
         entry.id = row.String("id", entry.id);

@@ -49,7 +49,8 @@ public:
     CameraShakeProfile fallbackProfile = CameraShakeProfile::Default();
     std::vector<CameraShakeEntry> entries;
 
-    // The first entry whose id equals `id` (case-sensitive); false with the fallback for a blank or unknown id.
+    // The first entry whose id equals `id` (case-sensitive); false with the fallback for a blank or unknown
+    // id.
     bool TryGetProfile(std::string_view id, CameraShakeProfile& profile) const;
 
     static std::shared_ptr<CameraShakeConfig> Parse(const engine::AssetReader& reader);

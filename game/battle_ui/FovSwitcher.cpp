@@ -50,7 +50,8 @@ void FovSwitcher::SwitchFov() {
     ShowOption(_currentIndex);
     if (_transitionRoutine) StopRoutine(_transitionRoutine);
     _transitionRoutine = {};
-    _transitionRoutine = StartRoutine(Transition(config->Options()[static_cast<std::size_t>(_currentIndex)].fieldOfView));
+    _transitionRoutine =
+        StartRoutine(Transition(config->Options()[static_cast<std::size_t>(_currentIndex)].fieldOfView));
 }
 
 engine::Routine FovSwitcher::Transition(float target) {

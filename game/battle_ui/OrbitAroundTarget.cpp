@@ -53,8 +53,8 @@ void OrbitAroundTarget::LateUpdate() {
     const float y = glm::radians(_currentYaw);
     const float p = glm::radians(_currentPitch);
     const engine::Vec3 c = Centre();
-    transform().SetPosition(c + distance * engine::Vec3(std::sin(y) * std::cos(p), -std::sin(p),
-                                                        std::cos(y) * std::cos(p)));
+    transform().SetPosition(
+        c + distance * engine::Vec3(std::sin(y) * std::cos(p), -std::sin(p), std::cos(y) * std::cos(p)));
     transform().LookAt(c);
 }
 

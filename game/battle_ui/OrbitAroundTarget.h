@@ -9,7 +9,8 @@ class Transform;
 
 namespace game {
 
-// A drag-to-orbit viewer: circles its target (or the world origin) at a fixed distance, smoothed in game time.
+// A drag-to-orbit viewer: circles its target (or the world origin) at a fixed distance, smoothed in game
+// time.
 class OrbitAroundTarget final : public engine::Component {
 public:
     engine::Ref<engine::Transform> target;

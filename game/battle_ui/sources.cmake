@@ -4,4 +4,6 @@ set(_korvanth_sources
     CameraShakeTrigger.cpp
     FovSwitcher.cpp
     OrbitAroundTarget.cpp
+    ResultsUI.cpp
+    InGameMainUI.cpp
 )

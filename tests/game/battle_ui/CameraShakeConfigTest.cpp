@@ -36,7 +36,7 @@ TEST_F(CameraShakeConfigTest, LooksUpTheFirstExactMatchElseReportsTheFallback) {
     const Case cases[] = {
         {"enemy.death", true, 0.25f},  // the first of two equal ids
         {"Enemy.Death", true, 0.5f},   // case-sensitive
-        {"ENEMY.DEATH", false, 9.f}, {"", false, 9.f}, {"   ", false, 9.f}, {"explosion.heavy", false, 9.f},
+        {"ENEMY.DEATH", false, 9.f},  {"", false, 9.f}, {"   ", false, 9.f}, {"explosion.heavy", false, 9.f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -56,9 +56,9 @@ TEST_F(CameraShakeConfigTest, LooksUpTheFirstExactMatchElseReportsTheFallback) {
 TEST_F(CameraShakeConfigTest, TheGamesConfigHasAProfileForEveryRequestedIdentifier) {
     auto config = CameraShakeConfig::LoadNamed("BattleCameraShake");
     ASSERT_NE(config, nullptr);
-    for (const char* id : {CameraShakeIds::kMachineGunShot, CameraShakeIds::kBulletImpact,
-                           CameraShakeIds::kRocketImpact, CameraShakeIds::kHeavyExplosion,
-                           CameraShakeIds::kEnemyDeath, CameraShakeIds::kGeneric}) {
+    for (const char* id :
+         {CameraShakeIds::kMachineGunShot, CameraShakeIds::kBulletImpact, CameraShakeIds::kRocketImpact,
+          CameraShakeIds::kHeavyExplosion, CameraShakeIds::kEnemyDeath, CameraShakeIds::kGeneric}) {
         SCOPED_TRACE(id);
         CameraShakeProfile p;
         ASSERT_TRUE(config->TryGetProfile(id, p));
@@ -77,7 +77,9 @@ TEST_F(CameraShakeConfigTest, BadFilesFailWithTheFileAndFieldOrAreHeldToTheirLim
     const std::filesystem::path root = std::filesystem::temp_directory_path() / "korvanth_shake_defs";
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root / "camera_shakes");
-    const auto write = [&](const char* name, const char* json) { std::ofstream(root / "camera_shakes" / name) << json; };
+    const auto write = [&](const char* name, const char* json) {
+        std::ofstream(root / "camera_shakes" / name) << json;
+    };
     write("Blank.json", R"({"entries": [{"id": "  "}]})");
     write("Typed.json", R"({"entries": [{"id": "a", "profile": {"duration": "long"}}]})");
     write("Linear.json", R"({"entries": [{"id": "a", "profile": {"duration": -4, "envelope": []}}]})");
@@ -96,7 +98,7 @@ TEST_F(CameraShakeConfigTest, BadFilesFailWithTheFileAndFieldOrAreHeldToTheirLim
     ASSERT_TRUE(linear) << linear.ErrorMessage();
     CameraShakeProfile p;
     ASSERT_TRUE(linear.Value()->TryGetProfile("a", p));
-    EXPECT_FLOAT_EQ(p.duration, 0.01f);       // held to its floor
+    EXPECT_FLOAT_EQ(p.duration, 0.01f);      // held to its floor
     EXPECT_TRUE(p.envelope.Keys().empty());  // an empty envelope: the shake fades linearly
     std::filesystem::remove_all(root);
 }

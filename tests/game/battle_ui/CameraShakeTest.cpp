@@ -62,8 +62,8 @@ TEST_F(CameraShakeTest, KeepsTheNewestRequestsUpToItsLimitAndDropsThoseThatCanno
     EXPECT_EQ(shake.ActiveShakes().size(), 1u);
 
     for (float intensity : {0.f, -1.f}) Request("impact.generic", intensity);
-    Request("explosion.heavy");  // no entry: the fallback never plays
-    Request("");                 // blank: becomes "impact.generic" in the record
+    Request("explosion.heavy");                  // no entry: the fallback never plays
+    Request("");                                 // blank: becomes "impact.generic" in the record
     EXPECT_EQ(shake.ActiveShakes().size(), 1u);  // limit 1: the blank request replaced the last one
 
     shake.config = nullptr;

@@ -3,4 +3,6 @@ set(_korvanth_sources
     CameraShakeTest.cpp
     FovSwitcherTest.cpp
     OrbitAroundTargetTest.cpp
+    ResultsUITest.cpp
+    InGameMainUITest.cpp
 )
