@@ -46,7 +46,8 @@ TEST_F(InGameMainUITest, HidesTheFadeTargetsInOrderAndHandsTheResultToItsResults
     engine::GameObject& resultsObject = engine::GameObject::Create("Results", &root.transform());
     resultsObject.SetActive(false);  // found although inactive
     auto& results = resultsObject.AddComponent<ResultsUI>();
-    auto& title = engine::GameObject::Create("Title", &resultsObject.transform()).AddComponent<engine::Text>();
+    auto& title =
+        engine::GameObject::Create("Title", &resultsObject.transform()).AddComponent<engine::Text>();
     results.titleText = &title;
     results.animateTitle = false;
 

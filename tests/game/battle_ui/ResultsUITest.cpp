@@ -33,12 +33,13 @@ std::shared_ptr<SoundEvent> Sound(bool loop = false) {
     s->category = AudioCategory::PlayerImpact;  // no voice limit
     s->spatial = false;
     s->loop = loop;
-    s->clips.push_back(engine::AudioClip::FromSamples(std::vector<float>(engine::AudioClip::kSampleRate * 20, 0.f),
-                                                      1, engine::AudioClip::kSampleRate));
+    s->clips.push_back(engine::AudioClip::FromSamples(
+        std::vector<float>(engine::AudioClip::kSampleRate * 20, 0.f), 1, engine::AudioClip::kSampleRate));
     return s;
 }
 
-engine::RectTransform& Rect(engine::Transform& parent, const char* name, engine::Vec2 anchor, engine::Vec2 size) {
+engine::RectTransform& Rect(engine::Transform& parent, const char* name, engine::Vec2 anchor,
+                            engine::Vec2 size) {
     engine::GameObject& go = engine::GameObject::Create(name, &parent);
     auto& rt = engine::RectTransform::Ensure(go);
     rt.SetAnchors(anchor, anchor);

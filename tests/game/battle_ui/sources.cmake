@@ -6,3 +6,7 @@ set(_korvanth_sources
     ResultsUITest.cpp
     InGameMainUITest.cpp
 )
+# The showcase scene exists in development builds only.
+if(KORVANTH_DEVTOOLS)
+    list(APPEND _korvanth_sources ResultsShowcaseSceneTest.cpp)
+endif()
