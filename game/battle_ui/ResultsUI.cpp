@@ -64,12 +64,18 @@ std::size_t Utf8Length(unsigned char lead) {
 }
 
 char32_t DecodeAt(const std::string& s, std::size_t at, std::size_t length) {
-    const auto b = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(s[at + i])); };
+    const auto b = [&](std::size_t i) {
+        return static_cast<char32_t>(static_cast<unsigned char>(s[at + i]));
+    };
     switch (length) {
-        case 2: return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
-        case 3: return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
-        case 4: return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
-        default: return b(0);
+        case 2:
+            return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
+        case 3:
+            return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
+        case 4:
+            return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
+        default:
+            return b(0);
     }
 }
 
@@ -84,7 +90,8 @@ bool IsWhiteSpace(char32_t c) { return c == ' ' || (c >= 9 && c <= 13) || c == 0
 std::vector<std::string> ScramblePool(const std::string& charset) {
     std::vector<std::string> pool;
     for (std::size_t i = 0; i < charset.size();) {
-        const std::size_t n = std::min(Utf8Length(static_cast<unsigned char>(charset[i])), charset.size() - i);
+        const std::size_t n =
+            std::min(Utf8Length(static_cast<unsigned char>(charset[i])), charset.size() - i);
         pool.emplace_back(charset, i, n);
         i += n;
     }
@@ -116,7 +123,8 @@ unsigned char Blend(unsigned char from, unsigned char to, float h) {
 
 std::string FormatStats(std::string format, int killed, int total) {
     const auto replace = [&format](std::string_view key, const std::string& value) {
-        for (std::size_t at = format.find(key); at != std::string::npos; at = format.find(key, at + value.size()))
+        for (std::size_t at = format.find(key); at != std::string::npos;
+             at = format.find(key, at + value.size()))
             format.replace(at, key.size(), value);
     };
     replace("{0}", std::to_string(killed));
@@ -165,7 +173,8 @@ void ResultsUI::OnDisable() {
 }
 
 void ResultsUI::OnDestroy() {
-    if (auto* b = _boundMenuButton.Get()) b->onClick.Remove(engine::Event<>::Handler(this, &ResultsUI::LoadMainMenu));
+    if (auto* b = _boundMenuButton.Get())
+        b->onClick.Remove(engine::Event<>::Handler(this, &ResultsUI::LoadMainMenu));
     if (auto* b = _boundRestartButton.Get())
         b->onClick.Remove(engine::Event<>::Handler(this, &ResultsUI::ReloadScene));
 }
@@ -199,7 +208,7 @@ void ResultsUI::Show(const LevelResult& result) {
         if (auto* b = goToMenuButton.Get()) b->gameObject().SetActive(_showGoToMenuButtonAfterLose);
     }
     if (titleText.Get()) {
-        std::string title = result.IsWin ? winResultTitle
+        std::string title = result.IsWin                   ? winResultTitle
                             : IsBlank(result.DefeatReason) ? loseTitleFallback
                                                            : result.DefeatReason;
         const engine::Vec4 color = result.IsWin ? winTitleColor : loseTitleColor;
@@ -208,7 +217,8 @@ void ResultsUI::Show(const LevelResult& result) {
         _titleRoutine = StartRoutine(animateTitle ? TypeTitle(std::move(title), color, result.StarsEarned)
                                                   : StaticTitle(std::move(title), color, result.StarsEarned));
     }
-    if (auto* t = statsText.Get()) t->text = FormatStats(statsFormat, result.EnemiesKilled, result.EnemiesTotal);
+    if (auto* t = statsText.Get())
+        t->text = FormatStats(statsFormat, result.EnemiesKilled, result.EnemiesTotal);
 }
 
 std::vector<ResultsUI::TitleGlyph> ResultsUI::SplitTitle(const std::string& title) {
@@ -339,8 +349,8 @@ engine::Routine ResultsUI::TypeTitle(std::string title, engine::Vec4 target, int
                 const float h =
                     Clamp01(static_cast<float>((now - appearAt[static_cast<std::size_t>(i)]) / blend));
                 SetCharacterColor(*t, ch,
-                                  {Blend(white.r, goal.r, h), Blend(white.g, goal.g, h), Blend(white.b, goal.b, h),
-                                   Blend(white.a, goal.a, h)});
+                                  {Blend(white.r, goal.r, h), Blend(white.g, goal.g, h),
+                                   Blend(white.b, goal.b, h), Blend(white.a, goal.a, h)});
                 wrote = true;
             } else if (i == revealed) {
                 SetCharacterColor(*t, ch, white);
@@ -427,7 +437,8 @@ float ResultsUI::SlideDistance() {
         any = true;
     }
     const engine::Vec3 top((lo.x + hi.x) * 0.5f, hi.y, 0.f);
-    const engine::Vec3 inParent = parentTransform->InverseTransformPoint(text->transform().TransformPoint(top));
+    const engine::Vec3 inParent =
+        parentTransform->InverseTransformPoint(text->transform().TransformPoint(top));
     const engine::Rect parentRect = parent->rect();
     const float delta = parentRect.y + parentRect.height - titleMarginFromTop - inParent.y;
     if (!std::isfinite(delta)) return titleSlideUpPixels;
@@ -515,7 +526,8 @@ engine::Routine ResultsUI::BounceStar(engine::Image* star, float bounce, float p
         const float u = Clamp01(t / bounce);
         const float scale = u < 0.5f ? 1.f + Smooth(Clamp01(2.f * u)) * (peak - 1.f)
                                      : peak + Smooth(Clamp01(2.f * (u - 0.5f))) * (1.f - peak);
-        if (engine::Image* image = ref.Get()) image->transform().SetLocalScale(engine::Vec3(scale, scale, 1.f));
+        if (engine::Image* image = ref.Get())
+            image->transform().SetLocalScale(engine::Vec3(scale, scale, 1.f));
         co_await engine::NextFrame();
     }
     if (engine::Image* image = ref.Get()) image->transform().SetLocalScale(engine::Vec3(1.f));
@@ -524,7 +536,8 @@ engine::Routine ResultsUI::BounceStar(engine::Image* star, float bounce, float p
 void ResultsUI::RestoreLayout() {
     StopTypingLoop();
     if (_hasTitleDefaultAnchoredPosition) {
-        if (engine::RectTransform* rect = TitleRect()) rect->SetAnchoredPosition(_titleDefaultAnchoredPosition);
+        if (engine::RectTransform* rect = TitleRect())
+            rect->SetAnchoredPosition(_titleDefaultAnchoredPosition);
     }
     if (auto* row = starsRowRoot.Get()) row->SetActive(false);
     ResetSlots();
@@ -581,7 +594,8 @@ void ResultsUI::ReloadScene() {
         engine::Time::SetTimeScale(1.f);
         const std::string* name = engine::SceneManager::NameOfBuildIndex(buildIndex);
         if (!name) {
-            engine::LogError("ResultsUI: no scene with build index " + std::to_string(buildIndex) + " to restart");
+            engine::LogError("ResultsUI: no scene with build index " + std::to_string(buildIndex) +
+                             " to restart");
             return;
         }
         (void)engine::SceneManager::LoadSceneAsync(*name);
