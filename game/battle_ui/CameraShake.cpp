@@ -32,6 +32,7 @@ void CameraShake::OnEnable() {
 void CameraShake::OnDisable() {
     UndoOffset();
     _activeShakes.clear();
+    _profilesOwner.reset();
     Unsubscribe();
 }
 
@@ -52,18 +53,25 @@ void CameraShake::Unsubscribe() {
 
 void CameraShake::OnShakeRequested(const CameraShakeRequestedEvent& request) {
     if (!config || !(request.IntensityMultiplier > 0.f)) return;
-    CameraShakeProfile profile;
-    if (!config->TryGetProfile(request.ShakeId, profile)) return;
+    const CameraShakeProfile* profile = config->FindProfile(request.ShakeId);
+    if (!profile) return;
+    FollowConfig();
     const std::size_t limit = static_cast<std::size_t>(std::max(1, maxConcurrentShakes));
     while (_activeShakes.size() >= limit) _activeShakes.erase(_activeShakes.begin());
     ShakeInstance shake;
-    shake.Profile = std::move(profile);
+    shake.Profile = profile;
     shake.Intensity = request.IntensityMultiplier;
     const float r1 = engine::Random::Value();
     const float r2 = engine::Random::Value();
     const float r3 = engine::Random::Value();
     shake.Seed = engine::Vec3(100.f * r1, 100.f * r2, 100.f * r3);
-    _activeShakes.push_back(std::move(shake));
+    _activeShakes.push_back(shake);
+}
+
+void CameraShake::FollowConfig() {
+    if (_profilesOwner == config) return;
+    _activeShakes.clear();
+    _profilesOwner = config;
 }
 
 void CameraShake::UndoOffset() {
@@ -76,6 +84,7 @@ void CameraShake::UndoOffset() {
 
 void CameraShake::LateUpdate() {
     UndoOffset();
+    FollowConfig();
     if (!config || _activeShakes.empty()) return;
 
     const float dt = engine::Time::DeltaTime();
@@ -85,17 +94,17 @@ void CameraShake::LateUpdate() {
     for (std::size_t i = _activeShakes.size(); i-- > 0;) {
         ShakeInstance& s = _activeShakes[i];
         const float e = s.Elapsed + dt;
-        const float t = Clamp01(e / std::max(s.Profile.duration, 0.01f));
+        const float t = Clamp01(e / std::max(s.Profile->duration, 0.01f));
         if (t >= 1.f) {
             _activeShakes.erase(_activeShakes.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
-        const float v = s.Profile.envelope.Keys().empty() ? 1.f - t : s.Profile.envelope.Evaluate(t);
+        const float v = s.Profile->envelope.Keys().empty() ? 1.f - t : s.Profile->envelope.Evaluate(t);
         const float k = s.Intensity * v * globalIntensity;
-        const float time = s.Profile.frequency * T;
+        const float time = s.Profile->frequency * T;
         auto N = [time](float row) { return 2.f * engine::PerlinNoise(row, time) - 1.f; };
-        P += k * s.Profile.positionAmplitude * engine::Vec3(N(s.Seed.x), N(s.Seed.y), 0.5f * N(s.Seed.z));
-        E += k * s.Profile.rotationAmplitudeDeg *
+        P += k * s.Profile->positionAmplitude * engine::Vec3(N(s.Seed.x), N(s.Seed.y), 0.5f * N(s.Seed.z));
+        E += k * s.Profile->rotationAmplitudeDeg *
              engine::Vec3(N(s.Seed.x + 7.13f), N(s.Seed.y + 3.91f), N(s.Seed.z + 1.77f));
         s.Elapsed = e;
     }

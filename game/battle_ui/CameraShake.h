@@ -17,8 +17,9 @@ class CameraShake final : public engine::Component {
 public:
     static constexpr int kExecutionPriority = 100;
 
+    // Points into the config it was found in, which the component keeps alive: a request allocates nothing.
     struct ShakeInstance {
-        CameraShakeProfile Profile;
+        const CameraShakeProfile* Profile = nullptr;
         float Elapsed = 0.f;
         float Intensity = 1.f;
         engine::Vec3 Seed{0.f};
@@ -43,11 +44,14 @@ private:
     void Subscribe();
     void Unsubscribe();
     void UndoOffset();
+    // Drops the instances when the config was replaced under them.
+    void FollowConfig();
     void OnShakeRequested(const CameraShakeRequestedEvent& request);
 
     engine::Vec3 _lastOffsetPos{0.f};
     engine::Quat _lastOffsetRot{1.f, 0.f, 0.f, 0.f};
     std::vector<ShakeInstance> _activeShakes;
+    std::shared_ptr<const CameraShakeConfig> _profilesOwner;  // the config the instances point into
     std::shared_ptr<IDisposable> _subscription;
     bool _started = false;
 };

@@ -50,17 +50,18 @@ CameraShakeProfile CameraShakeProfile::Default() {
     return p;
 }
 
-bool CameraShakeConfig::TryGetProfile(std::string_view id, CameraShakeProfile& profile) const {
-    if (!IsBlank(id)) {
-        for (const CameraShakeEntry& entry : entries) {
-            if (entry.id == id) {
-                profile = entry.profile;
-                return true;
-            }
-        }
+const CameraShakeProfile* CameraShakeConfig::FindProfile(std::string_view id) const {
+    if (IsBlank(id)) return nullptr;
+    for (const CameraShakeEntry& entry : entries) {
+        if (entry.id == id) return &entry.profile;
     }
-    profile = fallbackProfile;
-    return false;
+    return nullptr;
+}
+
+bool CameraShakeConfig::TryGetProfile(std::string_view id, CameraShakeProfile& profile) const {
+    const CameraShakeProfile* found = FindProfile(id);
+    profile = found ? *found : fallbackProfile;
+    return found != nullptr;
 }
 
 std::shared_ptr<CameraShakeConfig> CameraShakeConfig::Parse(const engine::AssetReader& reader) {

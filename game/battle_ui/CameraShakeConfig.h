@@ -52,6 +52,8 @@ public:
     // The first entry whose id equals `id` (case-sensitive); false with the fallback for a blank or unknown
     // id.
     bool TryGetProfile(std::string_view id, CameraShakeProfile& profile) const;
+    // The same lookup without a copy: the entry's profile, or null where TryGetProfile reports false.
+    const CameraShakeProfile* FindProfile(std::string_view id) const;
 
     static std::shared_ptr<CameraShakeConfig> Parse(const engine::AssetReader& reader);
     static void RegisterDefinitions(engine::AssetDatabase& db);

@@ -69,6 +69,13 @@ TEST_F(CameraShakeTest, KeepsTheNewestRequestsUpToItsLimitAndDropsThoseThatCanno
     shake.config = nullptr;
     Request("impact.generic");
     EXPECT_EQ(shake.ActiveShakes().size(), 1u);
+
+    // A new config drops the shakes found in the old one, which may be gone by now.
+    shake.config = OneEntry("impact.generic", CameraShakeProfile::Default());
+    Step(1, kDt);
+    EXPECT_TRUE(shake.ActiveShakes().empty());
+    Request("impact.generic");
+    EXPECT_EQ(shake.ActiveShakes().size(), 1u);
 }
 
 TEST_F(CameraShakeTest, TheDefaultShakeFadesOutAndLeavesTheCameraWhereItWas) {
