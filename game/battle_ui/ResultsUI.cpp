@@ -590,12 +590,15 @@ void ResultsUI::ReloadScene() {
     StopOutcomeMusic();
     const engine::Scene* active = engine::SceneManager::GetActiveScene();
     const int buildIndex = active ? active->buildIndex() : -1;
-    ADService::ShowInterAds(ADInterPlacement::ResultsRestart, [buildIndex] {
+    engine::Ref<ResultsUI> self(this);
+    ADService::ShowInterAds(ADInterPlacement::ResultsRestart, [self, buildIndex] {
         engine::Time::SetTimeScale(1.f);
         const std::string* name = engine::SceneManager::NameOfBuildIndex(buildIndex);
         if (!name) {
             engine::LogError("ResultsUI: no scene with build index " + std::to_string(buildIndex) +
                              " to restart");
+            if (ResultsUI* screen = self.Get())
+                screen->_loadRequested = false;  // the menu button still works
             return;
         }
         (void)engine::SceneManager::LoadSceneAsync(*name);

@@ -248,6 +248,13 @@ TEST_F(ResultsUITest, CharactersAppearOnTheirGridAndALongFrameCatchesUp) {
     EXPECT_EQ(title->text, "OBJ" + kCursor);
     Step(1, 0.05);  // 0.25: the fourth at 0.24, on the grid
     EXPECT_EQ(title->text, "OBJE" + kCursor);
+    // The first three appeared together 0.05 s ago: a seventh of the way from white to green, cut to 8 bits.
+    const engine::TextInfo& info = title->textInfo();
+    for (int i = 0; i < 3; ++i) {
+        const auto c = title->vertexColors()[static_cast<std::size_t>(info.characterInfo[i].vertexIndex)];
+        EXPECT_EQ(c.r, 226);  // 255 + (56 - 255) × 0.05 / 0.35
+        EXPECT_EQ(c.g, 250);  // 255 + (224 - 255) × 0.05 / 0.35
+    }
     Step(1, 0.01);
     EXPECT_EQ(title->text, "OBJE" + kCursor);
 
@@ -328,6 +335,9 @@ TEST_F(ResultsUITest, TheMenuButtonLoadsTheMainMenuAfterTheFrameEnds) {
     int menus = 0;
     engine::SceneManager::RegisterScene("MainMenu", 1, [&](engine::Scene&) { ++menus; });
     ui->Show(LevelResult::CreateLose(1, 0, 3, "Боєприпаси закінчилися"));
+    restart->onClick.Invoke();  // no mission scene to restart: said so, and the menu stays reachable
+    EXPECT_TRUE(log.Contains("ResultsUI: no scene with build index"));
+    EXPECT_FALSE(ui->LoadRequested());
     engine::Time::SetTimeScale(0.f);  // paused
     menu->onClick.Invoke();
     menu->onClick.Invoke();
