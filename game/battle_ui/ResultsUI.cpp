@@ -204,9 +204,7 @@ void ResultsUI::Show(const LevelResult& result) {
     PlayOutcomeMusic(result.IsWin);
     if (auto* o = winImage.Get()) o->SetActive(result.IsWin);
     if (auto* o = loseImage.Get()) o->SetActive(!result.IsWin);
-    if (!result.IsWin) {
-        if (auto* b = goToMenuButton.Get()) b->gameObject().SetActive(_showGoToMenuButtonAfterLose);
-    }
+    ShowButtons(result);
     if (titleText.Get()) {
         std::string title = result.IsWin                   ? winResultTitle
                             : IsBlank(result.DefeatReason) ? loseTitleFallback
@@ -219,6 +217,11 @@ void ResultsUI::Show(const LevelResult& result) {
     }
     if (auto* t = statsText.Get())
         t->text = FormatStats(statsFormat, result.EnemiesKilled, result.EnemiesTotal);
+}
+
+void ResultsUI::ShowButtons(const LevelResult& result) {
+    if (result.IsWin) return;
+    if (auto* b = goToMenuButton.Get()) b->gameObject().SetActive(_showGoToMenuButtonAfterLose);
 }
 
 std::vector<ResultsUI::TitleGlyph> ResultsUI::SplitTitle(const std::string& title) {
@@ -568,10 +571,15 @@ void ResultsUI::StopOutcomeMusic() {
     _outcomeMusicHandle = 0;
 }
 
-void ResultsUI::LoadMainMenu() {
+bool ResultsUI::ClaimLoad() {
     // However fast the buttons are tapped, one of them loads one scene.
-    if (_loadRequested) return;
+    if (_loadRequested) return false;
     _loadRequested = true;
+    return true;
+}
+
+void ResultsUI::LoadMainMenu() {
+    if (!ClaimLoad()) return;
     StartRoutine(LoadMainMenuAfterFrame());
 }
 
@@ -585,8 +593,7 @@ engine::Routine ResultsUI::LoadMainMenuAfterFrame() {
 }
 
 void ResultsUI::ReloadScene() {
-    if (_loadRequested) return;
-    _loadRequested = true;
+    if (!ClaimLoad()) return;
     StopOutcomeMusic();
     const engine::Scene* active = engine::SceneManager::GetActiveScene();
     const int buildIndex = active ? active->buildIndex() : -1;

@@ -26,7 +26,7 @@ struct LevelResult;
 // The results screen: types the title behind a blinking block cursor, slides it up, pops the star slots in
 // and fills the earned ones, writes the kills line. All of it runs in real time, whatever the time scale.
 // Its buttons leave for the main menu or restart, each through a transition placement, and load once.
-class ResultsUI final : public engine::Component {
+class ResultsUI : public engine::Component {
 public:
     static constexpr const char* TitleCursorChar = "\xE2\x96\x88";  // U+2588 full block
 
@@ -83,8 +83,8 @@ public:
 
     void PlayOutcomeMusic(bool isWin);
     void Show(const LevelResult& result);
-    void LoadMainMenu();
-    void ReloadScene();
+    virtual void LoadMainMenu();
+    virtual void ReloadScene();
 
     // The cursor as it is written after the title, with its size and offset tags.
     std::string CursorMarkup() const;
@@ -93,6 +93,14 @@ public:
     bool LoadRequested() const { return _loadRequested; }
     int TypingLoopHandle() const { return _typingLoopHandle; }
     int OutcomeMusicHandle() const { return _outcomeMusicHandle; }
+
+protected:
+    // Which buttons an outcome shows.
+    virtual void ShowButtons(const LevelResult& result);
+    void StopOutcomeMusic();
+    // Claims the one scene load the buttons may start; false when one was already started.
+    bool ClaimLoad();
+    void ReleaseLoad() { _loadRequested = false; }
 
 private:
     // One character of the title with the rich-text tags written right before it.
@@ -125,7 +133,6 @@ private:
     void ResetSlots();
     void StopTypingLoop();
     void StopTitleRoutine();
-    void StopOutcomeMusic();
 
     int _typingLoopHandle = 0;
     int _outcomeMusicHandle = 0;

@@ -5,5 +5,6 @@ set(_korvanth_sources
     FovSwitcher.cpp
     OrbitAroundTarget.cpp
     ResultsUI.cpp
+    TutorialUIResult.cpp
     InGameMainUI.cpp
 )

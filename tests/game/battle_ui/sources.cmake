@@ -5,6 +5,7 @@ set(_korvanth_sources
     OrbitAroundTargetTest.cpp
     ResultsUITest.cpp
     InGameMainUITest.cpp
+    TutorialUIResultTest.cpp
 )
 # The showcase scene exists in development builds only.
 if(KORVANTH_DEVTOOLS)
