@@ -30,7 +30,7 @@ using engine::Vec2;
 using engine::Vec4;
 
 constexpr Vec4 kSlate{0.071f, 0.086f, 0.102f, 0.85f};  // #12161A at 85 %
-constexpr Vec4 kAmber{0.941f, 0.627f, 0.125f, 1.f};   // #F0A020
+constexpr Vec4 kAmber{0.941f, 0.627f, 0.125f, 1.f};    // #F0A020
 constexpr Vec4 kWin{0.22f, 0.88f, 0.42f, 1.f};
 constexpr Vec4 kLose{0.92f, 0.2f, 0.22f, 1.f};
 
@@ -89,8 +89,9 @@ void Backdrop(engine::Transform& canvas) {
               Vec4(0.36f, 0.38f, 0.22f, 1.f));
     ui::Image(ui::Rect(canvas, "Road", Vec2(0.f, 0.2f), Vec2(1.f, 0.26f), Vec2(0.5f), Vec2(0.f), Vec2(0.f)),
               Vec4(0.62f, 0.56f, 0.42f, 1.f));
-    ui::Image(ui::Rect(canvas, "TreeLine", Vec2(0.f, 0.55f), Vec2(1.f, 0.6f), Vec2(0.5f), Vec2(0.f), Vec2(0.f)),
-              Vec4(0.18f, 0.22f, 0.14f, 1.f));
+    ui::Image(
+        ui::Rect(canvas, "TreeLine", Vec2(0.f, 0.55f), Vec2(1.f, 0.6f), Vec2(0.5f), Vec2(0.f), Vec2(0.f)),
+        Vec4(0.18f, 0.22f, 0.14f, 1.f));
     ui::Image(ui::Fill(canvas, "Dim"), kSlate);
 }
 
@@ -116,38 +117,40 @@ void BuildResultsShowcase(engine::Scene&) {
     engine::Canvas& canvas = ui::Canvas("InGameUI", 10);
     engine::Transform& c = canvas.transform();
     Backdrop(c);
-    auto& caption = ui::Label(
-        ui::Rect(c, "Caption", Vec2(0.f, 1.f), Vec2(0.f, 1.f), Vec2(0.f, 1.f), Vec2(56.f, -52.f), Vec2(900.f, 34.f)),
-        "", 22.f, ui::kMuted);
+    auto& caption = ui::Label(ui::Rect(c, "Caption", Vec2(0.f, 1.f), Vec2(0.f, 1.f), Vec2(0.f, 1.f),
+                                       Vec2(56.f, -52.f), Vec2(900.f, 34.f)),
+                              "", 22.f, ui::kMuted);
     caption.horizontalAlignment = engine::HorizontalAlignment::Left;
 
     // The results screen: its own object holds the component, the panel below it is what Show opens.
     engine::GameObject& resultsObject = engine::GameObject::Create("ResultsUI", &c);
     engine::RectTransform::Ensure(resultsObject).Stretch();
-    auto& panel = ui::Rect(resultsObject.transform(), "Panel", Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0.f, -8.f),
-                           Vec2(880.f, 560.f));
+    auto& panel = ui::Rect(resultsObject.transform(), "Panel", Vec2(0.5f), Vec2(0.5f), Vec2(0.5f),
+                           Vec2(0.f, -8.f), Vec2(880.f, 560.f));
     ui::Image(panel, Vec4(1.f), "panel").type = engine::Image::Type::Sliced;
     engine::Transform& p = panel.transform();
     engine::GameObject& win = Emblem(p, "WinImage", "results_emblem_win", kWin);
     engine::GameObject& lose = Emblem(p, "LoseImage", "results_emblem_lose", kLose);
 
-    auto& titleRect = ui::Rect(p, "Title", Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0.f, 10.f), Vec2(820.f, 130.f));
+    auto& titleRect =
+        ui::Rect(p, "Title", Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0.f, 10.f), Vec2(820.f, 130.f));
     auto& title = ui::Label(titleRect, "", 46.f, Vec4(1.f), true);
 
-    auto& row = ui::Rect(p, "StarsRow", Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0.f, 40.f), Vec2(420.f, 140.f));
+    auto& row =
+        ui::Rect(p, "StarsRow", Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0.f, 40.f), Vec2(420.f, 140.f));
     std::array<engine::Image*, 3> stars{};
     const float sizes[3] = {104.f, 132.f, 104.f};
     const float xs[3] = {-132.f, 0.f, 132.f};
     const float ys[3] = {-6.f, 6.f, -6.f};
     for (int i = 0; i < 3; ++i) {
-        auto& slot = ui::Rect(row.transform(), "Star" + std::to_string(i + 1), Vec2(0.5f), Vec2(0.5f), Vec2(0.5f),
-                              Vec2(xs[i], ys[i]), Vec2(sizes[i]));
+        auto& slot = ui::Rect(row.transform(), "Star" + std::to_string(i + 1), Vec2(0.5f), Vec2(0.5f),
+                              Vec2(0.5f), Vec2(xs[i], ys[i]), Vec2(sizes[i]));
         stars[static_cast<std::size_t>(i)] = &ui::Image(slot, Vec4(1.f), "star_empty");
     }
 
-    auto& stats = ui::Label(ui::Rect(p, "Stats", Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0.f, -86.f),
-                                     Vec2(760.f, 40.f)),
-                            "", 28.f, ui::kInk);
+    auto& stats = ui::Label(
+        ui::Rect(p, "Stats", Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0.f, -86.f), Vec2(760.f, 40.f)), "",
+        28.f, ui::kInk);
 
     engine::Button& menu = ui::Button(p, "MenuButton", "ГОЛОВНЕ МЕНЮ", Vec2(0.5f, 0.f), Vec2(-180.f, 84.f),
                                       Vec2(320.f, 84.f), Vec4(0.78f, 0.82f, 0.86f, 1.f));
