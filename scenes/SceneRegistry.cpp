@@ -8,6 +8,7 @@
 #include "scenes/PlaceholderScenes.h"
 #ifdef KORVANTH_DEVTOOLS
 #include "scenes/devtools/PhysicsShowcaseScene.h"
+#include "scenes/devtools/ResultsShowcaseScene.h"
 #include "scenes/devtools/UiShowcaseScene.h"
 #endif
 
@@ -28,6 +29,7 @@ void RegisterAllScenes() {
     // Development scenes, reached with --scene; not part of a release build.
     SceneManager::RegisterScene("DevPhysicsShowcase", 100, BuildPhysicsShowcase);
     SceneManager::RegisterScene("DevUiShowcase", 101, BuildUiShowcase);
+    SceneManager::RegisterScene("DevResultsShowcase", 102, BuildResultsShowcase);
 #endif
 }
 

@@ -1,1 +1,10 @@
-set(_korvanth_sources)
+set(_korvanth_sources
+    CameraShakeConfig.cpp
+    CameraShake.cpp
+    CameraShakeTrigger.cpp
+    FovSwitcher.cpp
+    OrbitAroundTarget.cpp
+    ResultsUI.cpp
+    TutorialUIResult.cpp
+    InGameMainUI.cpp
+)

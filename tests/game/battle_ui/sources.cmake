@@ -1,1 +1,13 @@
-set(_korvanth_sources)
+set(_korvanth_sources
+    CameraShakeConfigTest.cpp
+    CameraShakeTest.cpp
+    FovSwitcherTest.cpp
+    OrbitAroundTargetTest.cpp
+    ResultsUITest.cpp
+    InGameMainUITest.cpp
+    TutorialUIResultTest.cpp
+)
+# The showcase scene exists in development builds only.
+if(KORVANTH_DEVTOOLS)
+    list(APPEND _korvanth_sources ResultsShowcaseSceneTest.cpp)
+endif()

@@ -1,0 +1,30 @@
+#include "game/battle_ui/TutorialUIResult.h"
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Button.h"
+#include "game/types/LevelResult.h"
+
+namespace game {
+
+void TutorialUIResult::ShowButtons(const LevelResult& result) {
+    if (auto* b = restartButton.Get()) b->gameObject().SetActive(!result.IsWin);
+    if (auto* b = goToMenuButton.Get()) b->gameObject().SetActive(result.IsWin);
+}
+
+void TutorialUIResult::LoadMainMenu() {
+    if (!ClaimLoad()) return;
+    StopOutcomeMusic();
+    engine::Time::SetTimeScale(1.f);
+    (void)engine::SceneManager::LoadSceneAsync(kMainMenuScene);
+}
+
+void TutorialUIResult::ReloadScene() {
+    if (!ClaimLoad()) return;
+    StopOutcomeMusic();
+    engine::Time::SetTimeScale(1.f);
+    (void)engine::SceneManager::LoadSceneAsync(kTutorialScene);
+}
+
+}  // namespace game

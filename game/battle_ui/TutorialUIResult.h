@@ -1,0 +1,20 @@
+#pragma once
+#include "game/battle_ui/ResultsUI.h"
+
+namespace game {
+
+// The results screen of the tutorial scene: the same sequence, but a win offers only the menu and a defeat
+// only the restart, and both load at once, without a transition placement.
+class TutorialUIResult final : public ResultsUI {
+public:
+    static constexpr const char* kTutorialScene = "TutorialScene";
+    static constexpr const char* kMainMenuScene = "MainMenu";
+
+    void LoadMainMenu() override;
+    void ReloadScene() override;
+
+private:
+    void ShowButtons(const LevelResult& result) override;
+};
+
+}  // namespace game
