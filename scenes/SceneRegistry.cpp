@@ -7,6 +7,7 @@
 #include "scenes/BootstrapScene.h"
 #include "scenes/PlaceholderScenes.h"
 #ifdef KORVANTH_DEVTOOLS
+#include "scenes/devtools/BattlefieldShowcaseScene.h"
 #include "scenes/devtools/PhysicsShowcaseScene.h"
 #include "scenes/devtools/UiShowcaseScene.h"
 #endif
@@ -28,6 +29,7 @@ void RegisterAllScenes() {
     // Development scenes, reached with --scene; not part of a release build.
     SceneManager::RegisterScene("DevPhysicsShowcase", 100, BuildPhysicsShowcase);
     SceneManager::RegisterScene("DevUiShowcase", 101, BuildUiShowcase);
+    SceneManager::RegisterScene("DevBattlefieldShowcase", 102, BuildBattlefieldShowcase);
 #endif
 }
 
