@@ -208,7 +208,7 @@ void BuildRocketVisual(engine::GameObject& root) {
         kit.Box(Paint::AllyOlive, Vec3(0.f, 0.f, -0.42f), Vec3(0.02f, 0.34f, 0.2f),
                 Vec3(0.f, 0.f, 45.f + 90.f * static_cast<float>(i)));
     }
-    kit.Sphere(Paint::ExhaustGlow, Vec3(0.f, 0.f, -0.62f), Vec3(0.22f, 0.22f, 0.5f));
+    kit.Sphere(Paint::ExhaustGlow, Vec3(0.f, 0.f, -0.7f), Vec3(0.34f, 0.34f, 0.8f));
     kit.BakeOnto(root, "Rocket");
     Smoke(root, 0.3f, 1.6f);
 }
@@ -224,7 +224,7 @@ void BuildGuidedRocketVisual(engine::GameObject& root) {
                 Vec3(0.f, 0.f, roll));  // canards
         kit.Box(Paint::AllyOlive, Vec3(0.f, 0.f, -0.6f), Vec3(0.02f, 0.44f, 0.22f), Vec3(0.f, 0.f, roll));
     }
-    kit.Sphere(Paint::ExhaustGlow, Vec3(0.f, 0.f, -0.8f), Vec3(0.26f, 0.26f, 0.6f));
+    kit.Sphere(Paint::ExhaustGlow, Vec3(0.f, 0.f, -0.95f), Vec3(0.4f, 0.4f, 0.9f));
     kit.BakeOnto(root, "GuidedRocket");
     Smoke(root, 0.35f, 2.2f);
 }

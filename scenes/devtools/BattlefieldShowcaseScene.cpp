@@ -80,8 +80,15 @@ void BuildBattlefieldShowcase(engine::Scene&) {
     battle::BuildSandbagsVisual(place.At("Sandbags", -2.f, -15.f, 0.f), 5.f);
 
     // Enemies coming down the road from the north.
-    battle::BuildTankVisual(place.At("EnemyTank", 4.f, 22.f, 190.f));
-    battle::BuildTankVisual(place.At("EnemyTank", 22.f, 38.f, 205.f));
+    // Turrets swung towards the allies' flank, so the barrels show in profile.
+    const struct {
+        float x, z, heading, turret;
+    } tanks[] = {{4.f, 22.f, 190.f, -55.f}, {22.f, 38.f, 205.f, -70.f}};
+    for (const auto& t : tanks) {
+        engine::GameObject& tank = place.At("EnemyTank", t.x, t.z, t.heading);
+        battle::BuildTankVisual(tank);
+        tank.transform().Find("Turret")->SetLocalRotation(engine::math::Euler(0.f, t.turret, 0.f));
+    }
     const Vec2 enemies[] = {{-6.f, 2.f}, {-2.f, 0.f}, {3.f, 3.f}, {7.f, 1.f}};
     for (const Vec2& e : enemies) {
         battle::BuildSoldierVisual(place.At("EnemySoldier", e.x, e.y, 195.f), battle::Side::Enemy);
@@ -108,6 +115,17 @@ void BuildBattlefieldShowcase(engine::Scene&) {
     battle::BuildTracerVisual(tracer);
     tracer.AddComponent<ShowcaseFlight>().speed = 30.f;
     tracer.GetComponent<ShowcaseFlight>()->range = 20.f;
+
+    // Enemy rounds landing: dust in front of the sandbags, sparks off the vehicle, again and again.
+    engine::ParticleSystem& dust =
+        battle::BuildHitVisual(place.At("HitDust", -13.f, -12.f, 0.f), battle::HitSurface::Ground, true);
+    dust.main.looping = true;
+    dust.main.duration = 0.7f;
+    engine::GameObject& spark = engine::GameObject::Create("HitSparks");
+    spark.transform().SetPosition(Vec3(-8.f, battle::TerrainHeight(layout, -8.f, -24.f) + 2.f, -22.5f));
+    engine::ParticleSystem& sparks = battle::BuildHitVisual(spark, battle::HitSurface::Metal, true);
+    sparks.main.looping = true;
+    sparks.main.duration = 0.45f;
 
     engine::GameObject& blast = place.At("Blast", 26.f, 8.f, 0.f);
     const battle::BlastVisual look = battle::BuildBlastVisual(blast, 1.6f);
