@@ -88,8 +88,13 @@ Vec4 GroundColor(const TerrainLayout& l, float x, float z, float slope) {
     const float wz = z + (Noise(l.seed + 4, x / 40.f, z / 40.f) - 0.5f) * 30.f;
     const int cx = static_cast<int>(std::floor(wx / 62.f)), cz = static_cast<int>(std::floor(wz / 48.f));
     Vec4 c = kFields[static_cast<int>(Hash(l.seed, cx, cz) * 5.999f)];
-    const float grain = 0.9f + 0.2f * Noise(l.seed + 5, x / 6.f, z / 6.f);
+    const float grain =
+        0.86f + 0.18f * Noise(l.seed + 5, x / 5.f, z / 5.f) + 0.08f * Noise(l.seed + 8, x / 1.7f, z / 1.7f);
     c = Vec4(Vec3(c) * grain, 1.f);
+    // A darker grass margin where two fields meet.
+    const float fx = wx / 62.f - std::floor(wx / 62.f), fz = wz / 48.f - std::floor(wz / 48.f);
+    const float edge = std::min(std::min(fx, 1.f - fx) * 62.f, std::min(fz, 1.f - fz) * 48.f);
+    c = Mix(c, Vec4(0.33f, 0.36f, 0.22f, 1.f), 0.6f * (1.f - Smooth(std::clamp(edge / 2.5f, 0.f, 1.f))));
     c = Mix(c, Vec4(0.45f, 0.4f, 0.3f, 1.f), std::clamp((slope - 0.08f) * 3.f, 0.f, 0.5f));  // bare slopes
     const float hedge = 1.f - Smooth(std::clamp((NearestOf(p, l.hedges) - 2.f) / 4.f, 0.f, 1.f));
     c = Mix(c, Vec4(0.24f, 0.27f, 0.17f, 1.f), hedge * 0.85f);

@@ -13,7 +13,7 @@ namespace scenes::battle {
 // A battlefield's ground, in world metres on the XZ plane around the origin.
 struct TerrainLayout {
     float size = 420.f;    // square side
-    int resolution = 140;  // quads per side
+    int resolution = 160;  // quads per side
     float relief = 2.5f;   // height of the gentle rolling
     engine::Vec2 ridgeFrom{-200.f, 120.f};
     engine::Vec2 ridgeTo{200.f, 60.f};
