@@ -109,6 +109,11 @@ void BuildBattlefieldShowcase(engine::Scene&) {
     rocket.transform().LookAt(Vec3(4.f, 1.f, 22.f));
     battle::BuildGuidedRocketVisual(rocket);
     rocket.AddComponent<ShowcaseFlight>().range = 44.f;
+    engine::GameObject& unguided = engine::GameObject::Create("Rocket");
+    unguided.transform().SetPosition(Vec3(-10.f, 9.f, -26.f));
+    unguided.transform().LookAt(Vec3(22.f, 1.f, 38.f));
+    battle::BuildRocketVisual(unguided);
+    unguided.AddComponent<ShowcaseFlight>().range = 60.f;
     engine::GameObject& tracer = engine::GameObject::Create("Tracer");
     tracer.transform().SetPosition(Vec3(-6.f, 1.3f, -17.f));
     tracer.transform().LookAt(Vec3(0.f, 1.f, 6.f));
