@@ -1,7 +1,9 @@
 #include "scenes/battle/ModelKit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+#include <map>
 
 #include "engine/math/WorldMath.h"
 #include "engine/render/Material.h"
@@ -84,10 +86,41 @@ void ModelKit::BlobShadow(float sizeX, float sizeZ, const Vec3& center) {
     Add(Shapes().disc, Paint::BlobShadow, center + Vec3(0.f, 0.04f, 0.f), Vec3(sizeX, 1.f, sizeZ), Vec3(0.f));
 }
 
+render::MergedMesh ModelKit::Bake(const std::string& meshName) const {
+    return render::MergeByMaterial(_parts, meshName);
+}
+
 void ModelKit::BakeOnto(engine::GameObject& target, const std::string& meshName) const {
-    render::MergedMesh merged = render::MergeByMaterial(_parts, meshName);
+    render::MergedMesh merged = Bake(meshName);
     target.AddComponent<render::MeshFilter>().mesh = std::move(merged.mesh);
     target.AddComponent<render::MeshRenderer>().sharedMaterials = std::move(merged.materials);
+}
+
+void AttachSharedModel(engine::GameObject& target, const std::string& key,
+                       const std::function<void(ModelKit&)>& compose) {
+    struct Entry {
+        std::weak_ptr<render::Mesh> mesh;
+        std::vector<std::weak_ptr<render::Material>> materials;
+    };
+    static std::map<std::string, Entry> cache;
+    render::MergedMesh model;
+    if (auto it = cache.find(key); it != cache.end()) {
+        model.mesh = it->second.mesh.lock();
+        for (const auto& m : it->second.materials) model.materials.push_back(m.lock());
+        const bool whole = model.mesh && std::all_of(model.materials.begin(), model.materials.end(),
+                                                     [](const auto& m) { return m != nullptr; });
+        if (!whole) model = {};
+    }
+    if (!model.mesh) {
+        ModelKit kit;
+        compose(kit);
+        model = kit.Bake(key);
+        Entry& entry = cache[key];
+        entry.mesh = model.mesh;
+        entry.materials.assign(model.materials.begin(), model.materials.end());
+    }
+    target.AddComponent<render::MeshFilter>().mesh = std::move(model.mesh);
+    target.AddComponent<render::MeshRenderer>().sharedMaterials = std::move(model.materials);
 }
 
 namespace {

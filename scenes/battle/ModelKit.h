@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ public:
     void BlobShadow(float sizeX, float sizeZ, const engine::Vec3& center = engine::Vec3(0.f));
 
     int PartCount() const { return static_cast<int>(_parts.size()); }
+    // Everything collected so far as one mesh called `meshName`.
+    engine::render::MergedMesh Bake(const std::string& meshName) const;
     // Adds a MeshFilter and a MeshRenderer to `target` drawing everything collected so far.
     void BakeOnto(engine::GameObject& target, const std::string& meshName) const;
 
@@ -37,6 +40,13 @@ private:
              const engine::Vec3& scale, const engine::Vec3& euler);
     std::vector<engine::render::MeshPart> _parts;
 };
+
+// Adds a MeshFilter and a MeshRenderer to `target` drawing the model called `key`: baked by `compose` the
+// first time, then the same mesh for every later call while some renderer still draws it, so repeated units,
+// props and projectiles keep one copy of their geometry on the device. `key` names everything `compose`
+// depends on.
+void AttachSharedModel(engine::GameObject& target, const std::string& key,
+                       const std::function<void(ModelKit&)>& compose);
 
 // Turns every model under `root` scorched black-brown (its blob shadow stays), for a destroyed unit.
 void ApplyScorchedLook(engine::GameObject& root);

@@ -130,7 +130,25 @@ TEST_F(UnitVisualsTest, ModelsOfOneColourShareItsMaterial) {
     EXPECT_EQ(PaintMaterial(Paint::EnemyRed), red);
 }
 
+TEST_F(UnitVisualsTest, RepeatedModelsShareOneMeshAndDifferentShapesDoNot) {
+    engine::GameObject& a = engine::GameObject::Create("A");
+    engine::GameObject& b = engine::GameObject::Create("B");
+    BuildTracerVisual(a);
+    BuildTracerVisual(b);
+    EXPECT_EQ(a.GetComponent<render::MeshRenderer>()->mesh(), b.GetComponent<render::MeshRenderer>()->mesh());
+    engine::GameObject& shortWall = engine::GameObject::Create("Short");
+    engine::GameObject& longWall = engine::GameObject::Create("Long");
+    BuildSandbagsVisual(shortWall, 3.f);
+    BuildSandbagsVisual(longWall, 8.f);
+    const render::Mesh* shortMesh = shortWall.GetComponent<render::MeshRenderer>()->mesh();
+    const render::Mesh* longMesh = longWall.GetComponent<render::MeshRenderer>()->mesh();
+    ASSERT_NE(shortMesh, longMesh);
+    EXPECT_GT(longMesh->bounds().size().x, shortMesh->bounds().size().x + 4.f);
+}
+
 TEST_F(UnitVisualsTest, AScorchedUnitIsAllScorchedButItsShadow) {
+    engine::GameObject& intact = engine::GameObject::Create("Intact");
+    BuildTankVisual(intact);
     engine::GameObject& tank = engine::GameObject::Create("Wreck");
     BuildTankVisual(tank);
     const int draws = CountDrawCalls(tank);
@@ -147,6 +165,7 @@ TEST_F(UnitVisualsTest, AScorchedUnitIsAllScorchedButItsShadow) {
     }
     EXPECT_EQ(shadows, 1);
     EXPECT_FALSE(Uses(tank, Paint::EnemyRed));
+    EXPECT_TRUE(Uses(intact, Paint::EnemyRed)) << "the other tank of the same mesh keeps its colours";
 }
 
 TEST_F(UnitVisualsTest, PropsAndProjectilesDrawInAFewCalls) {
