@@ -1,8 +1,13 @@
 #include "scenes/battle/BattlePalette.h"
 
 #include <array>
+#include <iterator>
+#include <optional>
 #include <string>
 
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/AssetReader.h"
+#include "engine/core/Log.h"
 #include "engine/render/Material.h"
 
 namespace scenes::battle {
@@ -72,12 +77,69 @@ PaintLook LookOf(Paint paint) {
     return {Vec4(1.f, 0.f, 1.f, 1.f), none};
 }
 
+constexpr const char* kNames[] = {
+    "AllySand",   "AllyOlive", "AllyBlue", "EnemyGreen",  "EnemyDark", "EnemyRed",   "Gunmetal", "Skin",
+    "Scorched",   "Wood",      "Roof",     "DrumOchre",   "Sandbag",   "Bark",       "Foliage",  "Hedge",
+    "RocketBody", "Ground",    "Tracer",   "ExhaustGlow", "Smoke",     "BlobShadow",
+};
+static_assert(std::size(kNames) == PaletteDef::kCount, "a name for every paint");
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// "#RRGGBB" or "#RRGGBBAA".
+std::optional<Vec4> ParseHex(const std::string& text) {
+    if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return std::nullopt;
+    float c[4] = {1.f, 1.f, 1.f, 1.f};
+    for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
+        const int hi = HexDigit(text[i + 1]), lo = HexDigit(text[i + 2]);
+        if (hi < 0 || lo < 0) return std::nullopt;
+        c[i / 2] = static_cast<float>(hi * 16 + lo) / 255.f;
+    }
+    return Vec4(c[0], c[1], c[2], c[3]);
+}
+
+void ReadColours(const engine::AssetReader& r, const char* key,
+                 std::array<std::optional<Vec4>, PaletteDef::kCount>& out) {
+    if (!r.Has(key)) return;
+    const engine::AssetReader group = r.Object(key);
+    for (std::size_t i = 0; i < PaletteDef::kCount; ++i) {
+        if (!group.Has(kNames[i])) continue;
+        const std::string text = group.String(kNames[i]);
+        out[i] = ParseHex(text);
+        if (!out[i]) group.Fail(kNames[i], "\"" + text + "\" is not a colour \"#RRGGBB\"");
+    }
+}
+
+// The designer's palette, or null (said once) when it cannot be read: the built-in colours stand.
+std::shared_ptr<const PaletteDef> DesignedPalette() {
+    auto& db = engine::AssetDatabase::Default();
+    if (!db.HasKind("palettes")) db.RegisterKind<PaletteDef>("palettes", &PaletteDef::Parse);
+    auto loaded = db.Load<PaletteDef>("palettes", "Battlefield");
+    if (loaded) return loaded.Value();
+    static std::string reported;
+    if (reported != loaded.ErrorMessage()) {
+        reported = loaded.ErrorMessage();
+        engine::LogError("BattlePalette: " + reported + "; using the built-in colours");
+    }
+    return nullptr;
+}
+
 std::shared_ptr<render::Material> Make(Paint paint) {
-    const PaintLook look = LookOf(paint);
+    PaintLook look = LookOf(paint);
+    if (const auto designed = DesignedPalette()) {
+        const auto i = static_cast<std::size_t>(paint);
+        if (designed->colors[i]) look.color = *designed->colors[i];
+        if (designed->emission[i]) look.emission = *designed->emission[i];
+    }
     const bool lit = look.kind == PaintLook::Kind::Lit;
     auto m = render::Material::Create(lit ? "Korvanth/Lit" : "Korvanth/Unlit");
     if (!m) return nullptr;
-    m->name = "Paint" + std::to_string(static_cast<int>(paint));
+    m->name = PaintName(paint);
     m->SetColor(look.color);
     if (lit) {
         m->SetColor("_EmissionColor", look.emission);
@@ -91,6 +153,18 @@ std::shared_ptr<render::Material> Make(Paint paint) {
 }
 
 }  // namespace
+
+const char* PaintName(Paint paint) {
+    const auto i = static_cast<std::size_t>(paint);
+    return i < PaletteDef::kCount ? kNames[i] : "?";
+}
+
+std::shared_ptr<PaletteDef> PaletteDef::Parse(const engine::AssetReader& reader) {
+    auto def = std::make_shared<PaletteDef>();
+    ReadColours(reader, "colors", def->colors);
+    ReadColours(reader, "emission", def->emission);
+    return def;
+}
 
 std::shared_ptr<render::Material> PaintMaterial(Paint paint) {
     static std::array<std::weak_ptr<render::Material>, static_cast<std::size_t>(Paint::Count)> cache;
