@@ -7,6 +7,7 @@
 #include "scenes/BootstrapScene.h"
 #include "scenes/PlaceholderScenes.h"
 #ifdef KORVANTH_DEVTOOLS
+#include "scenes/devtools/BattlefieldShowcaseScene.h"
 #include "scenes/devtools/PhysicsShowcaseScene.h"
 #include "scenes/devtools/ResultsShowcaseScene.h"
 #include "scenes/devtools/UiShowcaseScene.h"
@@ -30,6 +31,7 @@ void RegisterAllScenes() {
     SceneManager::RegisterScene("DevPhysicsShowcase", 100, BuildPhysicsShowcase);
     SceneManager::RegisterScene("DevUiShowcase", 101, BuildUiShowcase);
     SceneManager::RegisterScene("DevResultsShowcase", 102, BuildResultsShowcase);
+    SceneManager::RegisterScene("DevBattlefieldShowcase", 103, BuildBattlefieldShowcase);
 #endif
 }
 

@@ -9,6 +9,7 @@ set(_korvanth_sources
     LineRenderer.cpp
     Material.cpp
     Mesh.cpp
+    MeshMerge.cpp
     MeshRenderer.cpp
     Model.cpp
     NullDevice.cpp

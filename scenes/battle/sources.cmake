@@ -1,0 +1,1 @@
+set(_korvanth_sources BattlePalette.cpp ModelKit.cpp UnitVisuals.cpp EffectVisuals.cpp Terrain.cpp)
