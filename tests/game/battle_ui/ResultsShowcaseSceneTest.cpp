@@ -17,44 +17,22 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/battle_ui/ResultsUI.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/OffscreenSceneTest.h"
 
 namespace {
 
-// The results showcase on a real offscreen GL frame of 1280 x 720, as the app runs it headless.
-class ResultsShowcaseSceneTest : public testing_support::EngineTest {
+// The results showcase at 1280 x 720, as the app runs it headless.
+class ResultsShowcaseSceneOnScreenTest : public testing_support::OffscreenSceneTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        engine::render::GraphicsContextOptions o;
-        o.width = 1280;
-        o.height = 720;
-        o.headless = true;
-        o.vsync = false;
-        auto made = engine::render::GraphicsContext::Create(o);
-        if (!made) GTEST_SKIP() << "no GL context here: " << made.ErrorMessage();
-        context = std::move(made).Value();
-        engine::Screen::SetSize(1280, 720);
-        renderer = std::make_unique<engine::render::Renderer>(context->CreateDevice());
-        renderer->Install();
-        engine::UiSystem::Install();
-        engine::SceneManager::RegisterScene("DevResultsShowcase", 102, scenes::BuildResultsShowcase);
+        OffscreenSceneTest::SetUp();
+        SetUpScene("DevResultsShowcase", 102, scenes::BuildResultsShowcase);
     }
-    void TearDown() override {
-        engine::FrameLoop::Shutdown();
-        engine::FrameLoop::ClearHooks();
-        engine::render::ClearOverlays();
-        renderer.reset();
-        context.reset();
-        EngineTest::TearDown();
-    }
-    std::unique_ptr<engine::render::GraphicsContext> context;
-    std::unique_ptr<engine::render::Renderer> renderer;
 };
 
 }  // namespace
 
-TEST_F(ResultsShowcaseSceneTest, TheOneStarWinIsOnScreenWithItsTitleStarsAndButtons) {
+TEST_F(ResultsShowcaseSceneOnScreenTest, TheOneStarWinIsOnScreenWithItsTitleStarsAndButtons) {
     (void)engine::SceneManager::LoadSceneAsync("DevResultsShowcase");
     const std::filesystem::path shot = std::filesystem::temp_directory_path() / "results_showcase.png";
     std::filesystem::remove(shot);

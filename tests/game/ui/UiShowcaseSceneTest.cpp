@@ -18,44 +18,22 @@
 #include "game/ui/MenuPanelSlideTransition.h"
 #include "game/ui/PopupQueueService.h"
 #include "game/ui/UiFadeTarget.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/OffscreenSceneTest.h"
 
 namespace {
 
-// The showcase scene on a real offscreen GL frame of 1280 x 720, as the app runs it headless.
-class UiShowcaseSceneTest : public testing_support::EngineTest {
+// The showcase scene at 1280 x 720, as the app runs it headless.
+class UiShowcaseSceneOnScreenTest : public testing_support::OffscreenSceneTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        engine::render::GraphicsContextOptions o;
-        o.width = 1280;
-        o.height = 720;
-        o.headless = true;
-        o.vsync = false;
-        auto made = engine::render::GraphicsContext::Create(o);
-        if (!made) GTEST_SKIP() << "no GL context here: " << made.ErrorMessage();
-        context = std::move(made).Value();
-        engine::Screen::SetSize(1280, 720);
-        renderer = std::make_unique<engine::render::Renderer>(context->CreateDevice());
-        renderer->Install();
-        engine::UiSystem::Install();
-        engine::SceneManager::RegisterScene("DevUiShowcase", 101, scenes::BuildUiShowcase);
+        OffscreenSceneTest::SetUp();
+        SetUpScene("DevUiShowcase", 101, scenes::BuildUiShowcase);
     }
-    void TearDown() override {
-        engine::FrameLoop::Shutdown();
-        engine::FrameLoop::ClearHooks();
-        engine::render::ClearOverlays();
-        renderer.reset();
-        context.reset();
-        EngineTest::TearDown();
-    }
-    std::unique_ptr<engine::render::GraphicsContext> context;
-    std::unique_ptr<engine::render::Renderer> renderer;
 };
 
 }  // namespace
 
-TEST_F(UiShowcaseSceneTest, AtFrameSixtyThePanelIsInTheSecondPopupUpAndTheWidgetFading) {
+TEST_F(UiShowcaseSceneOnScreenTest, AtFrameSixtyThePanelIsInTheSecondPopupUpAndTheWidgetFading) {
     (void)engine::SceneManager::LoadSceneAsync("DevUiShowcase");
     const std::filesystem::path shot = std::filesystem::temp_directory_path() / "ui_showcase.png";
     std::filesystem::remove(shot);
