@@ -1,5 +1,4 @@
 // Cost of the camera shake: a frame with its shakes playing, and a frame that also takes a new request.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"  // counting operator new wraps malloc on purpose
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -7,23 +6,12 @@
 #include <memory>
 #include <new>
 
+#include "bench/AllocationCounter.h"
 #include "engine/scene/FrameLoop.h"
 #include "engine/scene/GameObject.h"
 #include "game/battle_ui/CameraShake.h"
 #include "game/battle_ui/CameraShakeConfig.h"
 #include "game/events/CombatEvents.h"
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -51,13 +39,12 @@ void BM_CameraShakeFrame(benchmark::State& state) {
     const game::CameraShakeRequestedEvent request(game::CameraShakeIds::kRocketImpact, 1.f);
     for (int i = 0; i < 8; ++i) game::CombatEvents::Publish(request);
     engine::FrameLoop::Tick(1.0 / 60);
-    const long long before = g_allocations.load();
+    const bench_support::CountedAllocations counted;
     for (auto _ : state) {
         for (int i = 0; i < state.range(0); ++i) game::CombatEvents::Publish(request);
         engine::FrameLoop::Tick(1.0 / 60);
     }
-    state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) /
-                                         static_cast<double>(std::max<long long>(1, state.iterations()));
+    state.counters["allocs_per_frame"] = counted.PerIteration(state);
     state.counters["shakes"] = static_cast<double>(shake.ActiveShakes().size());
     engine::FrameLoop::Shutdown();
     game::CombatEvents::ClearAllSubscribers();

@@ -1,27 +1,15 @@
 // Cost of the two event buses and of the per-frame Update walk.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"  // counting operator new wraps malloc on purpose
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
+#include "bench/AllocationCounter.h"
 #include "engine/scene/FrameLoop.h"
 #include "engine/scene/GameObject.h"
 #include "game/events/CombatEvents.h"
 #include "game/events/MetaEvents.h"
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -37,14 +25,12 @@ void PublishBench(benchmark::State& state, const T& evt) {
     std::vector<Receiver> receivers(static_cast<std::size_t>(state.range(0)));
     std::vector<std::shared_ptr<game::IDisposable>> subs;
     for (auto& r : receivers) subs.push_back(Bus::Subscribe(&r, M));
-    const long long before = g_allocations.load();
+    const bench_support::CountedAllocations counted;
     for (auto _ : state) {
         Bus::Publish(evt);
         benchmark::ClobberMemory();
     }
-    const long long allocations = g_allocations.load() - before;
-    state.counters["allocs_per_publish"] =
-        static_cast<double>(allocations) / static_cast<double>(std::max<long long>(1, state.iterations()));
+    state.counters["allocs_per_publish"] = counted.PerIteration(state);
     Bus::ClearAllSubscribers();
 }
 

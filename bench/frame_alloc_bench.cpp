@@ -1,10 +1,6 @@
 // Heap allocations on the main thread per steady frame of real scenes, and peak memory over a long run, on
 // the offscreen GL context.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"  // counting operator new wraps malloc on purpose
 #include <benchmark/benchmark.h>
-
-#include <execinfo.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -14,6 +10,7 @@
 #include <new>
 #include <string>
 
+#include "bench/AllocationCounter.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/render/GraphicsContext.h"
@@ -25,35 +22,6 @@
 #include "engine/ui/UiSystem.h"
 #include "game/startup/GameServices.h"
 #include "scenes/SceneRegistry.h"
-
-namespace {
-// Only the thread that runs the frames counts: audio, loader and driver threads allocate on their own.
-thread_local bool t_counting = false;
-thread_local bool t_tracing = false;
-std::atomic<long long> g_allocations{0};
-// KORVANTH_ALLOC_TRACE=1: the stack of every counted allocation goes to stderr, to find where they come from.
-bool g_trace = std::getenv("KORVANTH_ALLOC_TRACE") != nullptr;
-}  // namespace
-
-void* operator new(std::size_t n) {
-    if (t_counting) {
-        g_allocations.fetch_add(1, std::memory_order_relaxed);
-        if (g_trace && !t_tracing) {
-            // backtrace_symbols_fd writes without allocating; symbolise the offsets with addr2line.
-            t_tracing = true;
-            void* frames[24];
-            const int depth = backtrace(frames, 24);
-            constexpr char kMark[] = "allocation:\n";
-            (void)!write(2, kMark, sizeof kMark - 1);
-            backtrace_symbols_fd(frames, depth, 2);
-            t_tracing = false;
-        }
-    }
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -119,14 +87,12 @@ void FrameAllocations(benchmark::State& state, const char* scene) {
         return;
     }
     for (int i = 0; i < kWarmupFrames; ++i) game.Frame();
-    const long long before = g_allocations.load();
+    long long allocations = 0;
     for (auto _ : state) {
-        t_counting = true;
+        const bench_support::CountedAllocations counted;
         game.Frame();
-        t_counting = false;
-        g_trace = false;  // one frame's stacks are enough
+        allocations += counted.Count();
     }
-    const long long allocations = g_allocations.load() - before;
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(std::max<long long>(1, state.iterations()));
 }

@@ -1,5 +1,4 @@
 // Query costs against a battle-sized world: 500 colliders of mixed shapes over a ground mesh.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"  // counting operator new wraps malloc on purpose
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -7,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "bench/AllocationCounter.h"
 #include "engine/core/Random.h"
 #include "engine/math/WorldMath.h"
 #include "engine/physics/BoxCollider.h"
@@ -21,22 +21,6 @@
 #include "engine/scene/Transform.h"
 
 using namespace engine;
-
-// Every operator new of the process is counted, so a benchmark can report what one step allocates.
-namespace {
-std::atomic<std::size_t> gAllocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -184,10 +168,9 @@ void BM_StepAtRest(benchmark::State& state) {
         }
     }
     for (int i = 0; i < 200; ++i) Physics::Simulate(0.02f);  // settle
-    const std::size_t before = gAllocations.load();
+    const bench_support::CountedAllocations counted;
     for (auto _ : state) Physics::Simulate(0.02f);
-    state.counters["allocs_per_step"] =
-        static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_step"] = counted.PerIteration(state);
     FrameLoop::Shutdown();
 }
 BENCHMARK(BM_StepAtRest)->Unit(benchmark::kMicrosecond);

@@ -14,8 +14,8 @@ namespace testing_support {
 // built on it are named "*SceneOnScreenTest" so that the sanitizer run knows they draw.
 class OffscreenSceneTest : public EngineTest {
 protected:
-    void SetUpScene(const std::string& name, int buildIndex, engine::SceneBuilder builder,
-                    int width = 1280, int height = 720);
+    void SetUpScene(const std::string& name, int buildIndex, engine::SceneBuilder builder, int width = 1280,
+                    int height = 720);
     void TearDown() override;
 
     std::unique_ptr<engine::render::GraphicsContext> context;

@@ -1,0 +1,70 @@
+#pragma once
+// Heap allocations for the benchmarks that report them. Include this in exactly one source file of a
+// benchmark program: it replaces the global operator new and delete, counting through malloc.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#include <benchmark/benchmark.h>
+
+#include <execinfo.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+
+namespace bench_support {
+namespace detail {
+// Only the thread that opened a CountedAllocations counts: audio, loader and driver threads allocate on their
+// own. KORVANTH_ALLOC_TRACE=1 writes to stderr the stack of every allocation of the first scope that counts any.
+inline thread_local int t_depth = 0;
+inline thread_local long long t_count = 0;
+inline thread_local bool t_tracing = false;
+inline bool g_trace = std::getenv("KORVANTH_ALLOC_TRACE") != nullptr;
+
+inline void Note() {
+    if (t_depth == 0) return;
+    ++t_count;
+    if (g_trace && !t_tracing) {
+        // backtrace_symbols_fd writes without allocating; symbolise the offsets with addr2line.
+        t_tracing = true;
+        void* frames[24];
+        const int depth = backtrace(frames, 24);
+        constexpr char kMark[] = "allocation:\n";
+        (void)!write(2, kMark, sizeof kMark - 1);
+        backtrace_symbols_fd(frames, depth, 2);
+        t_tracing = false;
+    }
+}
+}  // namespace detail
+
+// Counts the calling thread's allocations while it lives.
+class CountedAllocations {
+public:
+    CountedAllocations() : _start(detail::t_count) { ++detail::t_depth; }
+    ~CountedAllocations() {
+        --detail::t_depth;
+        if (Count() > 0) detail::g_trace = false;  // one scope's stacks are enough
+    }
+    CountedAllocations(const CountedAllocations&) = delete;
+    CountedAllocations& operator=(const CountedAllocations&) = delete;
+
+    long long Count() const { return detail::t_count - _start; }
+    double PerIteration(const benchmark::State& state) const {
+        return static_cast<double>(Count()) / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    }
+
+private:
+    long long _start;
+};
+
+}  // namespace bench_support
+
+void* operator new(std::size_t n) {
+    bench_support::detail::Note();
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
