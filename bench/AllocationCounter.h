@@ -14,7 +14,8 @@
 namespace bench_support {
 namespace detail {
 // Only the thread that opened a CountedAllocations counts: audio, loader and driver threads allocate on their
-// own. KORVANTH_ALLOC_TRACE=1 writes to stderr the stack of every allocation of the first scope that counts any.
+// own. KORVANTH_ALLOC_TRACE=1 writes to stderr the stack of every allocation of the first scope that counts
+// any.
 inline thread_local int t_depth = 0;
 inline thread_local long long t_count = 0;
 inline thread_local bool t_tracing = false;
@@ -49,7 +50,8 @@ public:
 
     long long Count() const { return detail::t_count - _start; }
     double PerIteration(const benchmark::State& state) const {
-        return static_cast<double>(Count()) / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+        return static_cast<double>(Count()) /
+               static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
     }
 
 private:

@@ -9,6 +9,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzing::ClearScratch();
     fuzzing::WriteFile(fuzzing::Scratch() / "platform.json", data, size);
     engine::platform::PlatformSettings::Current() = engine::platform::PlatformSettings{};
-    engine::platform::PlatformSettings::LoadFromDataFolder();
+    (void)engine::platform::PlatformSettings::LoadFromDataFolder();
     return 0;
 }

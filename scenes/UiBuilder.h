@@ -11,7 +11,7 @@ class CanvasGroup;
 class GameObject;
 class Image;
 class RectTransform;
-class Sprite;
+struct Sprite;
 class Text;
 class Transform;
 }  // namespace engine

@@ -46,7 +46,7 @@ std::shared_ptr<const LogSink> CurrentSink() {
 // The path of the tree's root as this build spells it (absolute, or relative to the build folder).
 std::string_view RootOfTree() {
     static const std::string root = [] {
-        const std::string_view self = std::source_location::current().file_name();
+        const std::string_view self = __builtin_FILE();
         constexpr std::string_view kSelf = "engine/core/Log.cpp";
         return self.size() >= kSelf.size() && self.substr(self.size() - kSelf.size()) == kSelf
                    ? std::string(self.substr(0, self.size() - kSelf.size()))

@@ -1,6 +1,5 @@
 #pragma once
 #include <functional>
-#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -28,15 +27,16 @@ void LogTo(LogLevel level, std::string_view channel, std::string_view message);
 // engine/physics/..., "engine" for a file directly in engine/), everything else on "game".
 std::string_view LogChannelOf(std::string_view file);
 
-inline void Log(std::string_view message, std::source_location where = std::source_location::current()) {
-    LogTo(LogLevel::Info, LogChannelOf(where.file_name()), message);
+// The caller's file comes from __builtin_FILE (GCC and clang alike; clang 14's library has no
+// std::source_location).
+inline void Log(std::string_view message, const char* file = __builtin_FILE()) {
+    LogTo(LogLevel::Info, LogChannelOf(file), message);
 }
-inline void LogWarning(std::string_view message,
-                       std::source_location where = std::source_location::current()) {
-    LogTo(LogLevel::Warning, LogChannelOf(where.file_name()), message);
+inline void LogWarning(std::string_view message, const char* file = __builtin_FILE()) {
+    LogTo(LogLevel::Warning, LogChannelOf(file), message);
 }
-inline void LogError(std::string_view message, std::source_location where = std::source_location::current()) {
-    LogTo(LogLevel::Error, LogChannelOf(where.file_name()), message);
+inline void LogError(std::string_view message, const char* file = __builtin_FILE()) {
+    LogTo(LogLevel::Error, LogChannelOf(file), message);
 }
 
 }  // namespace engine

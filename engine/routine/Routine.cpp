@@ -102,12 +102,12 @@ void Compact() {
 
 std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
     std::coroutine_handle<promise_type> h) noexcept {
-    RoutineTask* task = h.promise().task;
+    RoutineTask* owner = h.promise().task;
     std::coroutine_handle<> next = h.promise().continuation;
-    if (task && !task->stack.empty() && task->stack.back() == h) task->stack.pop_back();
+    if (owner && !owner->stack.empty() && owner->stack.back() == h) owner->stack.pop_back();
     h.destroy();
-    if (task && task->stack.empty()) task->finished = true;
-    if (next && task && !task->stopRequested) return next;
+    if (owner && owner->stack.empty()) owner->finished = true;
+    if (next && owner && !owner->stopRequested) return next;
     return std::noop_coroutine();
 }
 

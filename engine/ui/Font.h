@@ -64,7 +64,6 @@ private:
     int _atlasSize = 0;
     int _shelfX = 0, _shelfY = 0, _shelfHeight = 0;
     std::uint64_t _generation = 1;
-    bool _atlasDirty = false;
 };
 
 }  // namespace engine

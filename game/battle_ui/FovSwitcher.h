@@ -11,7 +11,7 @@
 namespace engine {
 class Button;
 class Image;
-class Sprite;
+struct Sprite;
 class Text;
 namespace render {
 class Camera;

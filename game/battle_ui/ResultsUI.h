@@ -14,7 +14,7 @@ class Button;
 class GameObject;
 class Image;
 class RectTransform;
-class Sprite;
+struct Sprite;
 class Text;
 }  // namespace engine
 

@@ -8,7 +8,7 @@
 namespace game {
 
 class BootstrapLogo;
-struct BuffConfig;
+class BuffConfig;
 
 // Runs the start-up: frame rate, event buses, analytics SDK, advertisements; then the tutorial scene on a
 // first run, or the two main-menu scenes.

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <source_location>
 #include <string>
 #include <vector>
 
@@ -87,7 +86,7 @@ TEST(LogChannel, EngineModulesHaveTheirOwnChannelsAndEverythingElseIsGame) {
         EXPECT_EQ(LogChannelOf(c.file), c.channel);
     }
     // This file is not engine code, though it lives under tests/engine/.
-    EXPECT_EQ(LogChannelOf(std::source_location::current().file_name()), "game");
+    EXPECT_EQ(LogChannelOf(__builtin_FILE()), "game");
 }
 
 class LogChannelTest : public testing_support::EngineTest {};
