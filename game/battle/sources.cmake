@@ -1,2 +1,10 @@
 set(_korvanth_sources
+    AllyRegistry.cpp
+    AllyUnit.cpp
+    BattleStatics.cpp
+    EnemyRegistry.cpp
+    EnemyUnit.cpp
+    Health.cpp
+    TimelineSignalBridge.cpp
+    UnitContourBounds.cpp
 )

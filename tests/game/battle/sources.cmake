@@ -1,1 +1,5 @@
-set(_korvanth_sources)
+set(_korvanth_sources
+    AllyRegistryTest.cpp
+    EnemyUnitTest.cpp
+    HealthTest.cpp
+)
