@@ -5,6 +5,9 @@ set(_korvanth_sources
     EnemyRegistry.cpp
     EnemyUnit.cpp
     Health.cpp
+    ImpactNotify.cpp
+    ObjectTemplate.cpp
     TimelineSignalBridge.cpp
     UnitContourBounds.cpp
+    VehicleImpactHandler.cpp
 )

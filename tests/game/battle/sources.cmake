@@ -2,4 +2,5 @@ set(_korvanth_sources
     AllyRegistryTest.cpp
     EnemyUnitTest.cpp
     HealthTest.cpp
+    VehicleImpactHandlerTest.cpp
 )
