@@ -2,11 +2,14 @@ set(_korvanth_sources
     AllyRegistry.cpp
     AllyUnit.cpp
     BattleStatics.cpp
+    Destructible.cpp
+    DestructibleListeners.cpp
     EnemyRegistry.cpp
     EnemyUnit.cpp
     Health.cpp
     ImpactNotify.cpp
     ObjectTemplate.cpp
+    SplashDamageHelper.cpp
     TimelineSignalBridge.cpp
     UnitContourBounds.cpp
     VehicleImpactHandler.cpp
