@@ -1,6 +1,7 @@
 set(_korvanth_sources
     AllyRegistry.cpp
     AllyUnit.cpp
+    AmmoInventory.cpp
     BattleStatics.cpp
     Destructible.cpp
     DestructibleListeners.cpp
@@ -8,6 +9,7 @@ set(_korvanth_sources
     EnemyUnit.cpp
     Health.cpp
     ImpactNotify.cpp
+    LevelAmmoConfig.cpp
     ObjectTemplate.cpp
     SplashDamageHelper.cpp
     TimelineSignalBridge.cpp

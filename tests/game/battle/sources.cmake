@@ -1,5 +1,6 @@
 set(_korvanth_sources
     AllyRegistryTest.cpp
+    AmmoInventoryTest.cpp
     DestructibleTest.cpp
     EnemyUnitTest.cpp
     HealthTest.cpp
