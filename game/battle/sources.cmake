@@ -3,6 +3,7 @@ set(_korvanth_sources
     AllyUnit.cpp
     AmmoInventory.cpp
     BattleStatics.cpp
+    CustomActivationTrack.cpp
     Destructible.cpp
     DestructibleListeners.cpp
     EnemyRegistry.cpp
@@ -11,7 +12,9 @@ set(_korvanth_sources
     ImpactNotify.cpp
     LevelAmmoConfig.cpp
     ObjectTemplate.cpp
+    PathMovers.cpp
     SplashDamageHelper.cpp
+    SplinePath.cpp
     TimelineSignalBridge.cpp
     UnitContourBounds.cpp
     VehicleImpactHandler.cpp

@@ -5,5 +5,6 @@ set(_korvanth_sources
     EnemyUnitTest.cpp
     HealthTest.cpp
     SplashDamageHelperTest.cpp
+    SplinePathTest.cpp
     VehicleImpactHandlerTest.cpp
 )
