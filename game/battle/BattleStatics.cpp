@@ -1,8 +1,10 @@
 #include "game/battle/BattleStatics.h"
 
 #include "game/battle/AllyRegistry.h"
+#include "game/battle/EffectPool.h"
 #include "game/battle/EnemyRegistry.h"
 #include "game/battle/EnemyUnit.h"
+#include "game/battle/Projectile.h"
 
 namespace game {
 
@@ -10,6 +12,8 @@ void ResetBattleStatics() {
     AllyRegistry::ResetStatics();
     EnemyRegistry::ResetStatics();
     EnemyUnit::OnAddToEnemyListRequested.Clear();
+    PlayerProjectileRegistry::ResetStatics();
+    EffectPool::ResetStatics();
 }
 
 }  // namespace game

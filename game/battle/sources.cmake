@@ -6,6 +6,8 @@ set(_korvanth_sources
     CustomActivationTrack.cpp
     Destructible.cpp
     DestructibleListeners.cpp
+    EffectParking.cpp
+    EffectPool.cpp
     EnemyRegistry.cpp
     EnemyUnit.cpp
     Health.cpp
@@ -13,8 +15,10 @@ set(_korvanth_sources
     LevelAmmoConfig.cpp
     ObjectTemplate.cpp
     PathMovers.cpp
+    Projectile.cpp
     SplashDamageHelper.cpp
     SplinePath.cpp
+    TestTarget.cpp
     TimelineSignalBridge.cpp
     UnitContourBounds.cpp
     VehicleImpactHandler.cpp
