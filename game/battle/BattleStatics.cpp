@@ -4,6 +4,7 @@
 #include "game/battle/EffectPool.h"
 #include "game/battle/EnemyRegistry.h"
 #include "game/battle/EnemyUnit.h"
+#include "game/battle/PlayerContext.h"
 #include "game/battle/Projectile.h"
 
 namespace game {
@@ -14,6 +15,7 @@ void ResetBattleStatics() {
     EnemyUnit::OnAddToEnemyListRequested.Clear();
     PlayerProjectileRegistry::ResetStatics();
     EffectPool::ResetStatics();
+    PlayerContext::ResetStatics();
 }
 
 }  // namespace game

@@ -33,12 +33,12 @@ namespace {
 
 int Mask(std::uint32_t layers) { return static_cast<int>(layers); }
 
-const SoundEvent* FindSound(const std::string& name) {
+std::shared_ptr<const SoundEvent> FindSound(const std::string& name) {
     if (name.empty()) return nullptr;
     engine::AssetDatabase& db = engine::AssetDatabase::Default();
     if (!db.HasKind("sounds")) return nullptr;
     auto loaded = db.Load<SoundEvent>("sounds", name);
-    return loaded.Ok() ? loaded.Value().get() : nullptr;
+    return loaded.Ok() ? loaded.Value() : nullptr;
 }
 
 }  // namespace
@@ -65,7 +65,8 @@ void Projectile::ApplyWeaponConfig(const WeaponConfigBase* config) {
     _splashRadius = config->splashRadius;
     _splashEnabled = config->enableSplash && config->splashRadius > 0.f;
     _splashDamageLayers = config->splashDamageLayers;
-    _impactSound = FindSound(config->impactSound);
+    _impactSoundHeld = FindSound(config->impactSound);
+    _impactSound = _impactSoundHeld.get();
     if (dynamic_cast<const GuidedRocketWeaponConfig*>(config)) {
         _shotEventId = PlayerShotEventId::GuidedRocketShot;
     } else if (dynamic_cast<const RocketWeaponConfig*>(config)) {

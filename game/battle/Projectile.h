@@ -43,7 +43,10 @@ public:
 
     void ApplyWeaponConfig(const WeaponConfigBase* config);
     void ApplyDamageMultiplier(float multiplier);
-    void SetImpactSound(const SoundEvent* sound) { _impactSound = sound; }
+    void SetImpactSound(const SoundEvent* sound) {
+        _impactSoundHeld.reset();
+        _impactSound = sound;
+    }
     void Initialize(const engine::Vec3& shootDirection);
     // Flights other than the straight bullet (bent arcs, guidance) are handed in whole.
     void InitializeWithBehavior(std::unique_ptr<IProjectileBehavior> behavior);
@@ -89,6 +92,7 @@ private:
     engine::Ref<engine::GameObject> _damageInstigator;
     PlayerShotEventId _shotEventId = PlayerShotEventId::BulletShot;
     const SoundEvent* _impactSound = nullptr;
+    std::shared_ptr<const SoundEvent> _impactSoundHeld;  // when it came from the weapon's definition
     double spawnTime = 0.0;
     bool _isPlayerOwned = false;
     bool _removed = false;

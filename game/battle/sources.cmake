@@ -3,6 +3,7 @@ set(_korvanth_sources
     AllyUnit.cpp
     AmmoInventory.cpp
     BattleStatics.cpp
+    CameraOrbit.cpp
     CustomActivationTrack.cpp
     Destructible.cpp
     DestructibleListeners.cpp
@@ -15,11 +16,14 @@ set(_korvanth_sources
     LevelAmmoConfig.cpp
     ObjectTemplate.cpp
     PathMovers.cpp
+    PlayerContext.cpp
     Projectile.cpp
     SplashDamageHelper.cpp
     SplinePath.cpp
+    TemplateLibrary.cpp
     TestTarget.cpp
     TimelineSignalBridge.cpp
     UnitContourBounds.cpp
     VehicleImpactHandler.cpp
+    WeaponSystem.cpp
 )

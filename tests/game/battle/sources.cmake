@@ -8,4 +8,5 @@ set(_korvanth_sources
     SplashDamageHelperTest.cpp
     SplinePathTest.cpp
     VehicleImpactHandlerTest.cpp
+    WeaponSystemTest.cpp
 )
