@@ -4,8 +4,10 @@
 #include "game/battle/EffectPool.h"
 #include "game/battle/EnemyRegistry.h"
 #include "game/battle/EnemyUnit.h"
+#include "game/battle/LevelConditions.h"
 #include "game/battle/PlayerContext.h"
 #include "game/battle/Projectile.h"
+#include "game/battle/TimeScaleOwner.h"
 
 namespace game {
 
@@ -16,6 +18,8 @@ void ResetBattleStatics() {
     PlayerProjectileRegistry::ResetStatics();
     EffectPool::ResetStatics();
     PlayerContext::ResetStatics();
+    AllEnemiesDeadWinCondition::OnLastTrackedEnemyKilled.Clear();
+    TimeScaleOwner::ResetStatics();
 }
 
 }  // namespace game

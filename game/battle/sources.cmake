@@ -14,6 +14,7 @@ set(_korvanth_sources
     Health.cpp
     ImpactNotify.cpp
     LevelAmmoConfig.cpp
+    LevelConditions.cpp
     ObjectTemplate.cpp
     PathMovers.cpp
     PlayerContext.cpp
@@ -22,6 +23,7 @@ set(_korvanth_sources
     SplinePath.cpp
     TemplateLibrary.cpp
     TestTarget.cpp
+    TimeScaleOwner.cpp
     TimelineSignalBridge.cpp
     UnitContourBounds.cpp
     VehicleImpactHandler.cpp

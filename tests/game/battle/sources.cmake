@@ -4,6 +4,7 @@ set(_korvanth_sources
     DestructibleTest.cpp
     EnemyUnitTest.cpp
     HealthTest.cpp
+    LevelConditionsTest.cpp
     ProjectileTest.cpp
     SplashDamageHelperTest.cpp
     SplinePathTest.cpp
