@@ -90,13 +90,14 @@ TEST_F(ProjectileTest, ABulletSweepsItsStepPlusTheHitRadiusAndMovesItsStep) {
     for (const auto& c : kSweeps) {
         SCOPED_TRACE(c.wallAhead);
         engine::Collider& wall = Wall({0.f, 0.f, c.wallAhead + 0.05f});
-        Projectile& p = Fire(bullet, {0.f, 0.f, 0.f}, {0.f, 0.f, 1.f});
+        // Weak: without a trail the projectile's object goes at the end of its hit frame.
+        const engine::Ref<Projectile> p(&Fire(bullet, {0.f, 0.f, 0.f}, {0.f, 0.f, 1.f}));
         int frames = 0;
-        while (!p.RemovalStarted() && frames < 10) {
+        while (p && !p->RemovalStarted() && frames < 10) {
             Step(1, kDt);
             ++frames;
-            if (!p.RemovalStarted()) {
-                EXPECT_NEAR(p.transform().position().z, static_cast<float>(frames), 1e-4f);
+            if (p && !p->RemovalStarted()) {
+                EXPECT_NEAR(p->transform().position().z, static_cast<float>(frames), 1e-4f);
             }
         }
         EXPECT_EQ(frames, c.framesToHit);
@@ -151,12 +152,12 @@ TEST_F(ProjectileTest, ADirectRocketHitDamagesItsTargetOnceAndSplashesTheRest) {
     std::vector<std::pair<int, bool>> reports;
     Projectile& p = Fire(rocket, {0.f, 0.f, 0.f}, {0.f, 0.f, 1.f});
     p.OnDealDamage += [&](int d, bool k) { reports.emplace_back(d, k); };
+    EXPECT_EQ(p.ShotEventId(), PlayerShotEventId::RocketShot);
     Step(5, kDt);
     EXPECT_EQ(hit.Health()->CurrentHealth(), 60);
     EXPECT_LT(near.Health()->CurrentHealth(), 100);
     EXPECT_GT(near.Health()->CurrentHealth(), 60);
     EXPECT_EQ(reports.size(), 2u);
-    EXPECT_EQ(p.ShotEventId(), PlayerShotEventId::RocketShot);
 }
 
 TEST_F(ProjectileTest, ARocketReachingAnEmptyTargetPointBurstsInTheAir) {
