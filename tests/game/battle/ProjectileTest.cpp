@@ -247,4 +247,26 @@ TEST_F(ProjectileTest, ATestTargetFlashesOnAHitAndEasesBack) {
     EXPECT_NEAR(target.CurrentColor().y, 1.f, 1e-2f);
 }
 
+// An enemy missile the player can shoot down: its death plays the interception and removes it there.
+TEST_F(ProjectileTest, AProjectileWithHealthIsShotDownWhereItWasHit) {
+    engine::GameObject& go = engine::GameObject::Create("Missile");
+    go.SetActive(false);
+    go.AddComponent<Health>().maxHealth = 20;
+    auto& missile = go.AddComponent<Projectile>();
+    auto& handler = go.AddComponent<ProjectileDeathHandler>();
+    handler.deathEffectTemplate = effect;
+    go.SetActive(true);
+    missile.ApplyWeaponConfig(&bullet);
+    missile.Initialize({0.f, 0.f, 1.f});
+    DamageInfo hit;
+    hit.damage = 25;
+    hit.hitPoint = {0.f, 5.f, 0.f};
+    go.GetComponent<Health>()->TakeDamage(hit);
+    EXPECT_EQ(effectsBuilt, 1);
+    EXPECT_TRUE(missile.RemovalStarted());
+    const engine::Ref<engine::GameObject> alive(&go);
+    Step(1, kDt);
+    EXPECT_FALSE(alive);  // no trail: gone at the end of the frame
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 set(_korvanth_sources
     AllyRegistryTest.cpp
     AmmoInventoryTest.cpp
+    CameraOrbitTest.cpp
     DestructibleTest.cpp
     EnemyUnitTest.cpp
     HealthTest.cpp
