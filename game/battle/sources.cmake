@@ -19,6 +19,7 @@ set(_korvanth_sources
     PathMovers.cpp
     PlayerContext.cpp
     Projectile.cpp
+    ProjectileTemplates.cpp
     SplashDamageHelper.cpp
     SplinePath.cpp
     TemplateLibrary.cpp

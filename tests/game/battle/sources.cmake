@@ -6,6 +6,7 @@ set(_korvanth_sources
     EnemyUnitTest.cpp
     HealthTest.cpp
     LevelConditionsTest.cpp
+    ProjectileTemplatesTest.cpp
     ProjectileTest.cpp
     SplashDamageHelperTest.cpp
     SplinePathTest.cpp
