@@ -1,2 +1,32 @@
 set(_korvanth_sources
+    AllyRegistry.cpp
+    AllyUnit.cpp
+    AmmoInventory.cpp
+    BattleStatics.cpp
+    CameraOrbit.cpp
+    CustomActivationTrack.cpp
+    Destructible.cpp
+    DestructibleListeners.cpp
+    EffectParking.cpp
+    EffectPool.cpp
+    EnemyRegistry.cpp
+    EnemyUnit.cpp
+    Health.cpp
+    ImpactNotify.cpp
+    LevelAmmoConfig.cpp
+    LevelConditions.cpp
+    ObjectTemplate.cpp
+    PathMovers.cpp
+    PlayerContext.cpp
+    Projectile.cpp
+    ProjectileTemplates.cpp
+    SplashDamageHelper.cpp
+    SplinePath.cpp
+    TemplateLibrary.cpp
+    TestTarget.cpp
+    TimeScaleOwner.cpp
+    TimelineSignalBridge.cpp
+    UnitContourBounds.cpp
+    VehicleImpactHandler.cpp
+    WeaponSystem.cpp
 )

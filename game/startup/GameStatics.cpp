@@ -6,6 +6,7 @@
 #include "game/audio/AudioSettings.h"
 #include "game/audio/GameAudioManager.h"
 #include "game/audio/UiSoundService.h"
+#include "game/battle/BattleStatics.h"
 #include "game/events/CombatEvents.h"
 #include "game/events/MetaEvents.h"
 #include "game/progress/BuffProgress.h"
@@ -31,6 +32,7 @@ void ResetGameStatics() {
     ProgressStarsCache::Invalidate();
     LevelBuffs::Reset();
     ArsenalWeaponSelection::Reset();
+    ResetBattleStatics();
 }
 
 void RegisterGameStaticResets() { engine::StaticResetHooks::Register(&ResetGameStatics); }

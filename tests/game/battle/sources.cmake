@@ -1,1 +1,15 @@
-set(_korvanth_sources)
+set(_korvanth_sources
+    AllyRegistryTest.cpp
+    AmmoInventoryTest.cpp
+    CameraOrbitTest.cpp
+    DestructibleTest.cpp
+    EnemyUnitTest.cpp
+    HealthTest.cpp
+    LevelConditionsTest.cpp
+    ProjectileTemplatesTest.cpp
+    ProjectileTest.cpp
+    SplashDamageHelperTest.cpp
+    SplinePathTest.cpp
+    VehicleImpactHandlerTest.cpp
+    WeaponSystemTest.cpp
+)

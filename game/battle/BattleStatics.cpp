@@ -1,0 +1,25 @@
+#include "game/battle/BattleStatics.h"
+
+#include "game/battle/AllyRegistry.h"
+#include "game/battle/EffectPool.h"
+#include "game/battle/EnemyRegistry.h"
+#include "game/battle/EnemyUnit.h"
+#include "game/battle/LevelConditions.h"
+#include "game/battle/PlayerContext.h"
+#include "game/battle/Projectile.h"
+#include "game/battle/TimeScaleOwner.h"
+
+namespace game {
+
+void ResetBattleStatics() {
+    AllyRegistry::ResetStatics();
+    EnemyRegistry::ResetStatics();
+    EnemyUnit::OnAddToEnemyListRequested.Clear();
+    PlayerProjectileRegistry::ResetStatics();
+    EffectPool::ResetStatics();
+    PlayerContext::ResetStatics();
+    AllEnemiesDeadWinCondition::OnLastTrackedEnemyKilled.Clear();
+    TimeScaleOwner::ResetStatics();
+}
+
+}  // namespace game

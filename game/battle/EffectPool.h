@@ -1,0 +1,49 @@
+#pragma once
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+#include "game/battle/EffectTemplate.h"
+
+namespace game {
+
+class PooledEffect;
+
+// Instances of hit and death effects, kept per template (at most 32 idle each) under "[EffectPool]", a
+// root that survives scene loads; reused with their particle systems restarted.
+class EffectPool {
+public:
+    static constexpr int MaxPerTemplate = 32;
+
+    // Null for a null template. The instance returns itself after `lifetime` seconds of game time.
+    static engine::GameObject* Spawn(const EffectTemplateRef& effectTemplate, const engine::Vec3& position,
+                                     const engine::Quat& rotation, float lifetime = 5.f);
+    static void Return(PooledEffect* effect);
+    static engine::Transform& Root();
+    static int IdleCount(const EffectTemplate* effectTemplate);
+
+    static void ResetStatics();
+
+private:
+    static inline std::unordered_map<const EffectTemplate*, std::vector<engine::Ref<PooledEffect>>> _pools;
+    static inline engine::Ref<engine::GameObject> _root;
+};
+
+// On every pooled instance: returns it to the pool when its time is up.
+class PooledEffect final : public engine::Component {
+public:
+    std::weak_ptr<const EffectTemplate> SourceTemplate;
+
+    void ScheduleReturn(double atGameTime);
+    bool Scheduled() const { return _scheduled; }
+
+private:
+    void Update() override;
+
+    double _returnAtTime = 0.0;
+    bool _scheduled = false;
+};
+
+}  // namespace game

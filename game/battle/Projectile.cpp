@@ -1,0 +1,314 @@
+#include "game/battle/Projectile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/assets/AssetDatabase.h"
+#include "engine/core/Mathf.h"
+#include "engine/math/WorldMath.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/TrailRenderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/time/Time.h"
+#include "game/audio/GameAudio.h"
+#include "game/audio/SoundEvent.h"
+#include "game/battle/EffectPool.h"
+#include "game/battle/EnemyUnit.h"
+#include "game/battle/Health.h"
+#include "game/battle/ImpactNotify.h"
+#include "game/battle/SplashDamageHelper.h"
+#include "game/battle/TestTarget.h"
+#include "game/events/CombatEvents.h"
+#include "game/weapons/GuidedRocketWeaponConfig.h"
+#include "game/weapons/RocketWeaponConfig.h"
+#include "game/weapons/WeaponConfigBase.h"
+
+namespace game {
+
+namespace m = engine::math;
+
+namespace {
+
+int Mask(std::uint32_t layers) { return static_cast<int>(layers); }
+
+std::shared_ptr<const SoundEvent> FindSound(const std::string& name) {
+    if (name.empty()) return nullptr;
+    engine::AssetDatabase& db = engine::AssetDatabase::Default();
+    if (!db.HasKind("sounds")) return nullptr;
+    auto loaded = db.Load<SoundEvent>("sounds", name);
+    return loaded.Ok() ? loaded.Value() : nullptr;
+}
+
+}  // namespace
+
+void Projectile::Awake() {
+    _cachedTrails.clear();
+    for (auto* trail : GetComponentsInChildren<engine::render::TrailRenderer>(true))
+        _cachedTrails.emplace_back(trail);
+    _cachedRenderers.clear();
+    for (auto* r : GetComponentsInChildren<engine::render::RendererComponent>(true))
+        _cachedRenderers.emplace_back(r);
+    _cachedRootCollider = GetComponent<engine::Collider>();
+    _cachedRootTrail = GetComponent<engine::render::TrailRenderer>();
+}
+
+void Projectile::ApplyWeaponConfig(const WeaponConfigBase* config) {
+    if (!config) return;
+    _speed = std::max(0.f, config->projectileSpeed);
+    _lifetime = std::max(0.01f, config->projectileLifetime);
+    _hitLayers = config->hitLayers;
+    _hitRadius = std::max(0.f, config->hitRadius);
+    _damage = std::max(0, config->damage);
+    _impactForce = config->physicsImpactForce;
+    _splashRadius = config->splashRadius;
+    _splashEnabled = config->enableSplash && config->splashRadius > 0.f;
+    _splashDamageLayers = config->splashDamageLayers;
+    _impactSoundHeld = FindSound(config->impactSound);
+    _impactSound = _impactSoundHeld.get();
+    if (dynamic_cast<const GuidedRocketWeaponConfig*>(config)) {
+        _shotEventId = PlayerShotEventId::GuidedRocketShot;
+    } else if (dynamic_cast<const RocketWeaponConfig*>(config)) {
+        _shotEventId = PlayerShotEventId::RocketShot;
+    } else {
+        _shotEventId = PlayerShotEventId::BulletShot;
+    }
+}
+
+void Projectile::ApplyDamageMultiplier(float multiplier) {
+    if (multiplier <= 0.f) return;
+    const float tolerance = std::max(1e-6f * std::max(std::fabs(multiplier), 1.f),
+                                     8.f * std::numeric_limits<float>::denorm_min());
+    if (std::fabs(1.f - multiplier) < tolerance) return;
+    const float product = std::min(static_cast<float>(_damage) * multiplier, 2147483520.f);
+    _damage = std::max(0, engine::RoundToInt(product));
+}
+
+void Projectile::Initialize(const engine::Vec3& shootDirection) {
+    spawnTime = engine::Time::GameTime();
+    _behavior = std::make_unique<BulletBehavior>(*this, shootDirection);
+}
+
+void Projectile::InitializeWithBehavior(std::unique_ptr<IProjectileBehavior> behavior) {
+    spawnTime = engine::Time::GameTime();
+    _behavior = std::move(behavior);
+}
+
+void Projectile::Update() {
+    if (_removed) return;
+    if (_behavior) _behavior->Update(engine::Time::DeltaTime());
+    if (_removed) return;
+    if (engine::Time::GameTime() - spawnTime > static_cast<double>(_lifetime)) Remove(transform().position());
+}
+
+bool Projectile::ReportDamage(IDamageable& target, int damage) {
+    const auto* health = dynamic_cast<const Health*>(&target);
+    const bool wasKill = health && health->CurrentHealth() <= 0;
+    OnDealDamage.Invoke(damage, wasKill);
+    if (wasKill) {
+        if (const EnemyUnit* enemy = health->GetComponentInParent<EnemyUnit>(true)) {
+            const auto type = enemy->Type() == EnemyType::Infantry ? EnemyDestroyedAudioType::Infantry
+                                                                   : EnemyDestroyedAudioType::Vehicle;
+            CombatEvents::Publish(PlayerEnemyDestroyedEvent(type, _shotEventId));
+        }
+    }
+    return wasKill;
+}
+
+bool Projectile::ApplySplash(const engine::Vec3& center, const engine::Collider* directHit) {
+    if (_splashRadius <= 0.f) return false;
+    _splashKilled = false;
+    SplashDamageHelper::ApplySplashDamage(
+        center, _splashRadius, Mask(_splashDamageLayers), _damage, directHit, nullptr,
+        _damageInstigator.Get(),
+        [this](IDamageable& target, int damage) {
+            _splashKilled = ReportDamage(target, damage) || _splashKilled;
+        },
+        _impactForce);
+    return _splashKilled;
+}
+
+void Projectile::HandleHit(const engine::RaycastHit& hit, bool isRocketHit) {
+    if (_removed) return;
+    engine::Collider* collider = hit.collider;
+    engine::GameObject* hitObject = collider ? &collider->gameObject() : nullptr;
+    const engine::Vec3 forward = transform().forward();
+
+    CombatEvents::Publish(CameraShakeRequestedEvent(
+        isRocketHit ? "projectile.rocket.impact" : "projectile.bullet.impact", 1.f));
+
+    EffectTemplateRef effect;
+    if (hitObject) {
+        const std::uint32_t layerBit = 1u << (static_cast<unsigned>(hitObject->layer) & 31u);
+        for (const LayerHitEffect& e : layerHitEffects) {
+            if (e.effectTemplate && (e.layer & layerBit)) {
+                effect = e.effectTemplate;
+                break;
+            }
+        }
+    }
+    if (!effect) effect = hitEffectTemplate;
+    if (effect)
+        EffectPool::Spawn(effect, hit.point, impact::ImpactNotify::RotationFromHitNormal(hit.normal, forward),
+                          5.f);
+
+    bool killed = false;
+    if (collider) {
+        IDamageable* target = collider->GetComponentInParent<IDamageable>();
+        if (target && SplashDamageHelper::CanSplashDamageTarget(target)) {
+            const auto* health = dynamic_cast<const Health*>(target);
+            const bool alreadyDead = health && health->IsDestroyed();
+            DamageInfo info;
+            info.damage = _damage;
+            info.hitPoint = hit.point;
+            info.hitNormal = hit.normal;
+            info.impactDirection = forward;
+            info.impactForce = _impactForce;
+            info.isExplosion = _splashEnabled;
+            info.damageSource = _damageInstigator.Get();
+            target->TakeDamage(info);
+            if (!alreadyDead && !SplashDamageHelper::ShouldSuppressDamageEvent(target))
+                killed = ReportDamage(*target, _damage);
+        }
+    }
+    if (isRocketHit) {
+        impact::ImpactNotify::NotifyRocketDirectImpact(hitObject, hit.point, hit.normal, forward,
+                                                       static_cast<float>(_damage));
+    } else {
+        impact::ImpactNotify::NotifyBulletImpact(hitObject, hit.point, hit.normal, forward,
+                                                 static_cast<float>(_damage));
+    }
+    if (_splashEnabled) killed = ApplySplash(hit.point, collider) || killed;
+    if (hitObject) {
+        if (TestTarget* target = hitObject->GetComponent<TestTarget>()) target->OnHit(hit.point, hit.normal);
+    }
+    if (!killed) CombatEvents::Publish(PlayerWeaponImpactEvent(_shotEventId));
+    if (_impactSound) GameAudio::PlayAtPosition(_impactSound, hit.point);
+    Remove(hit.point);
+}
+
+void Projectile::RequestResolveHitAtTarget(const engine::Vec3& targetPos, const engine::Vec3& startPos,
+                                           const engine::Vec3& impactDirection) {
+    if (_removed) return;
+    const engine::Vec3 dir = m::Normalize(targetPos - startPos);
+    const engine::Vec3 origin = targetPos - 2.f * dir;
+    engine::RaycastHit hit;
+    if (engine::Physics::Raycast(origin, dir, hit, 3.f, Mask(_hitLayers)) ||
+        engine::Physics::SphereCast(origin, 2.f * _hitRadius, dir, hit, 3.f, Mask(_hitLayers))) {
+        HandleHit(hit, true);
+        return;
+    }
+    const bool killed = _splashEnabled && ApplySplash(targetPos, nullptr);
+    if (hitEffectTemplate)
+        EffectPool::Spawn(hitEffectTemplate, targetPos, m::LookRotation(impactDirection, m::kUp), 5.f);
+    if (!killed) CombatEvents::Publish(PlayerWeaponImpactEvent(_shotEventId));
+    if (_impactSound) GameAudio::PlayAtPosition(_impactSound, targetPos);
+    Remove(targetPos);
+}
+
+void Projectile::DestroyFromHealthDepleted(const engine::Vec3& hitPoint) {
+    _behavior.reset();
+    Remove(hitPoint);
+}
+
+bool Projectile::TryGetGuidedLaserFrame(engine::Vec3& worldStart, engine::Vec3& aimWorldEnd) const {
+    if (_behavior) return _behavior->TryGetGuidedLaserFrame(worldStart, aimWorldEnd);
+    worldStart = aimWorldEnd = engine::Vec3(0.f);
+    return false;
+}
+
+void Projectile::SetEngineVfxActive(bool active) {
+    for (const auto& ref : engineVfxObjects)
+        if (engine::GameObject* go = ref.Get(); go && go->activeSelf() != active) go->SetActive(active);
+}
+
+void Projectile::Remove(const engine::Vec3& finalPosition) {
+    if (_removed) return;
+    _removed = true;
+    engine::render::TrailRenderer* rootTrail = _cachedRootTrail.Get();
+    for (const auto& ref : _cachedTrails) {
+        engine::render::TrailRenderer* trail = ref.Get();
+        if (!trail || trail == rootTrail || &trail->gameObject() == &gameObject()) continue;
+        engine::GameObject& trailObject = trail->gameObject();
+        trailObject.transform().SetParent(nullptr, true);
+        trailObject.transform().SetPosition(finalPosition);
+        engine::Destroy(&trailObject, trail->time);
+    }
+    if (!rootTrail) {
+        engine::Destroy(&gameObject());
+        return;
+    }
+    transform().SetPosition(finalPosition);
+    if (engine::Collider* c = _cachedRootCollider.Get()) c->SetEnabled(false);
+    for (const auto& ref : _cachedRenderers)
+        if (auto* r = ref.Get(); r && r != rootTrail) r->SetEnabled(false);
+    engine::Destroy(&gameObject(), rootTrail->time);
+}
+
+void Projectile::OnDestroy() {
+    if (_isPlayerOwned) PlayerProjectileRegistry::NotifyDestroyed();
+    _isPlayerOwned = false;
+}
+
+BulletBehavior::BulletBehavior(Projectile& projectile, const engine::Vec3& shootDirection)
+    : proj(projectile), direction(m::Normalize(shootDirection)) {
+    if (m::SqrMagnitude(direction) > 0.f) proj.transform().SetRotation(m::LookRotation(direction, m::kUp));
+}
+
+void BulletBehavior::Update(float deltaTime) {
+    const engine::Vec3 step = direction * proj.Speed() * deltaTime;
+    const float length = m::Magnitude(step) + proj.HitRadius();
+    if (m::SqrMagnitude(direction) > 0.f) {
+        engine::RaycastHit hit;
+        if (engine::Physics::Raycast(proj.transform().position(), direction, hit, length,
+                                     static_cast<int>(proj.HitLayers()))) {
+            proj.HandleHit(hit, false);
+            return;
+        }
+    }
+    proj.transform().SetPosition(proj.transform().position() + step);
+}
+
+bool BulletBehavior::TryGetGuidedLaserFrame(engine::Vec3& worldStart, engine::Vec3& aimWorldEnd) const {
+    worldStart = aimWorldEnd = engine::Vec3(0.f);
+    return false;
+}
+
+void PlayerProjectileRegistry::Register(Projectile* projectile) {
+    if (!projectile || projectile->IsPlayerOwned()) return;
+    projectile->MarkPlayerOwned();
+    ++_activeCount;
+}
+
+void PlayerProjectileRegistry::NotifyDestroyed() { _activeCount = std::max(0, _activeCount - 1); }
+
+void ProjectileDeathHandler::Awake() {
+    _health = GetComponent<Health>();
+    _projectile = GetComponent<Projectile>();
+}
+
+void ProjectileDeathHandler::OnEnable() {
+    if (Health* health = _health.Get(); health && !_subscribed) {
+        health->OnDeath.Add({this, &ProjectileDeathHandler::HandleDeath});
+        _subscribed = true;
+    }
+}
+
+void ProjectileDeathHandler::OnDisable() {
+    if (!_subscribed) return;
+    if (Health* health = _health.Get()) health->OnDeath.Remove({this, &ProjectileDeathHandler::HandleDeath});
+    _subscribed = false;
+}
+
+void ProjectileDeathHandler::HandleDeath(const engine::Vec3& hitPoint, engine::GameObject*) {
+    if (deathEffectTemplate) EffectPool::Spawn(deathEffectTemplate, hitPoint, m::Identity(), 5.f);
+    if (interceptSound) GameAudio::PlayAtPosition(interceptSound, hitPoint);
+    if (Projectile* projectile = _projectile.Get()) {
+        projectile->DestroyFromHealthDepleted(hitPoint);
+    } else {
+        engine::Destroy(&gameObject());
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,148 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+#include "game/battle/EffectTemplate.h"
+#include "game/battle/IProjectileBehavior.h"
+#include "game/events/EventRecords.h"
+
+namespace engine {
+class Collider;
+struct RaycastHit;
+namespace render {
+class RendererComponent;
+class TrailRenderer;
+}  // namespace render
+}  // namespace engine
+
+namespace game {
+
+class IDamageable;
+class SoundEvent;
+class WeaponConfigBase;
+
+// Every shot, the player's and the enemies': flies by its behaviour, resolves its hits (direct damage,
+// splash, impact reactions, effect, sound, reports) and removes itself, leaving its trails to fade.
+class Projectile final : public engine::Component {
+public:
+    struct LayerHitEffect {
+        std::uint32_t layer = 0;  // a mask of the layers hit
+        EffectTemplateRef effectTemplate;
+    };
+
+    EffectTemplateRef hitEffectTemplate;
+    std::vector<LayerHitEffect> layerHitEffects;
+    std::vector<engine::Ref<engine::GameObject>> engineVfxObjects;
+
+    // (damage, wasKill), for each target damaged
+    engine::Event<int, bool> OnDealDamage;
+
+    void ApplyWeaponConfig(const WeaponConfigBase* config);
+    void ApplyDamageMultiplier(float multiplier);
+    void SetImpactSound(const SoundEvent* sound) {
+        _impactSoundHeld.reset();
+        _impactSound = sound;
+    }
+    void Initialize(const engine::Vec3& shootDirection);
+    // Flights other than the straight bullet (bent arcs, guidance) are handed in whole.
+    void InitializeWithBehavior(std::unique_ptr<IProjectileBehavior> behavior);
+
+    void HandleHit(const engine::RaycastHit& hit, bool isRocketHit);
+    void RequestResolveHitAtTarget(const engine::Vec3& targetPos, const engine::Vec3& startPos,
+                                   const engine::Vec3& impactDirection);
+    void DestroyFromHealthDepleted(const engine::Vec3& hitPoint);
+    bool TryGetGuidedLaserFrame(engine::Vec3& worldStart, engine::Vec3& aimWorldEnd) const;
+    void SetEngineVfxActive(bool active);
+
+    void SetDamageInstigator(engine::GameObject* instigator) { _damageInstigator = instigator; }
+    void MarkPlayerOwned() { _isPlayerOwned = true; }
+
+    float Speed() const { return _speed; }
+    std::uint32_t HitLayers() const { return _hitLayers; }
+    float HitRadius() const { return _hitRadius; }
+    int Damage() const { return _damage; }
+    bool IsPlayerOwned() const { return _isPlayerOwned; }
+    bool SplashEnabled() const { return _splashEnabled; }
+    PlayerShotEventId ShotEventId() const { return _shotEventId; }
+    bool RemovalStarted() const { return _removed; }
+
+private:
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    // Reports one damaged target; true when it killed.
+    bool ReportDamage(IDamageable& target, int damage);
+    bool ApplySplash(const engine::Vec3& center, const engine::Collider* directHit);
+    void Remove(const engine::Vec3& finalPosition);
+
+    float _speed = 0.f;
+    float _lifetime = 5.f;
+    std::uint32_t _hitLayers = 0xFFFFFFFFu;
+    float _hitRadius = 0.f;
+    int _damage = 0;
+    float _impactForce = 0.f;
+    bool _splashEnabled = false;
+    float _splashRadius = 0.f;
+    std::uint32_t _splashDamageLayers = 0xFFFFFFFFu;
+    engine::Ref<engine::GameObject> _damageInstigator;
+    PlayerShotEventId _shotEventId = PlayerShotEventId::BulletShot;
+    const SoundEvent* _impactSound = nullptr;
+    std::shared_ptr<const SoundEvent> _impactSoundHeld;  // when it came from the weapon's definition
+    double spawnTime = 0.0;
+    bool _isPlayerOwned = false;
+    bool _removed = false;
+    bool _splashKilled = false;  // scratch of one splash
+    std::vector<engine::Ref<engine::render::TrailRenderer>> _cachedTrails;
+    std::vector<engine::Ref<engine::render::RendererComponent>> _cachedRenderers;
+    engine::Ref<engine::Collider> _cachedRootCollider;
+    engine::Ref<engine::render::TrailRenderer> _cachedRootTrail;
+    std::unique_ptr<IProjectileBehavior> _behavior;
+};
+
+// The straight flight: one ray per frame of the step's length plus the hit radius.
+class BulletBehavior final : public IProjectileBehavior {
+public:
+    BulletBehavior(Projectile& projectile, const engine::Vec3& shootDirection);
+    void Update(float deltaTime) override;
+    bool TryGetGuidedLaserFrame(engine::Vec3& worldStart, engine::Vec3& aimWorldEnd) const override;
+
+private:
+    Projectile& proj;
+    engine::Vec3 direction;
+};
+
+// The count of the player's projectiles that exist (the out-of-ammunition condition waits for them).
+class PlayerProjectileRegistry {
+public:
+    static void Register(Projectile* projectile);
+    static void NotifyDestroyed();
+    static int ActiveCount() { return _activeCount; }
+    static void ResetStatics() { _activeCount = 0; }
+
+private:
+    static inline int _activeCount = 0;
+};
+
+// A projectile that can be shot down (it carries a Health): an effect and a sound, then its removal.
+class ProjectileDeathHandler final : public engine::Component {
+public:
+    EffectTemplateRef deathEffectTemplate;
+    const SoundEvent* interceptSound = nullptr;
+
+private:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void HandleDeath(const engine::Vec3& hitPoint, engine::GameObject* damageSource);
+
+    engine::Ref<class Health> _health;
+    engine::Ref<Projectile> _projectile;
+    bool _subscribed = false;
+};
+
+}  // namespace game
