@@ -12,7 +12,7 @@ namespace {
 class CanvasGroupTest : public testing_support::EngineTest {};
 
 // A chain root -> middle -> leaf; each level may carry groups, in component order.
-struct GroupSpec {
+struct GroupCase {
     float alpha = 1.f;
     bool interactable = true;
     bool blocksRaycasts = true;
@@ -21,7 +21,7 @@ struct GroupSpec {
 };
 struct EffectiveCase {
     const char* name;
-    std::vector<GroupSpec> root, middle, leaf;
+    std::vector<GroupCase> root, middle, leaf;
     CanvasGroup::State expected;
 };
 
@@ -64,8 +64,8 @@ TEST_F(CanvasGroupTest, FoldsTheGroupsOfTheObjectAndItsAncestors) {
         GameObject& leaf = GameObject::Create("Leaf");
         middle.transform().SetParent(&root.transform());
         leaf.transform().SetParent(&middle.transform());
-        const auto add = [](GameObject& go, const std::vector<GroupSpec>& specs) {
-            for (const GroupSpec& s : specs) {
+        const auto add = [](GameObject& go, const std::vector<GroupCase>& groups) {
+            for (const GroupCase& s : groups) {
                 auto& g = go.AddComponent<CanvasGroup>();
                 g.alpha = s.alpha;
                 g.interactable = s.interactable;
