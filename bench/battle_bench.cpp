@@ -103,7 +103,8 @@ void BM_SteadyBattleFrame(benchmark::State& state) {
         p.Initialize({0.f, 1.f, 0.f});  // up and away: a ray each frame that meets nothing
     }
     auto effect = std::make_shared<game::EffectTemplate>();
-    effect->build = [](GameObject& root) { GameObject::Create("Smoke", &root.transform()); };
+    effect->build =
+        ObjectTemplate("Smoke", [](GameObject& root) { GameObject::Create("Smoke", &root.transform()); });
     for (int i = 0; i < 20; ++i)
         game::EffectPool::Spawn(effect, {0.f, 1.f, static_cast<float>(i)}, math::Identity(), 1e6f);
     for (int i = 0; i < 120; ++i) FrameLoop::Tick(kDt);  // warm-up
