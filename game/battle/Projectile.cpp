@@ -180,8 +180,10 @@ void Projectile::HandleHit(const engine::RaycastHit& hit, bool isRocketHit) {
     engine::GameObject* hitObject = collider ? &collider->gameObject() : nullptr;
     const engine::Vec3 forward = transform().forward();
 
-    CombatEvents::Publish(CameraShakeRequestedEvent(
-        isRocketHit ? "projectile.rocket.impact" : "projectile.bullet.impact", 1.f));
+    // Made once: a record's name would cost an allocation per hit.
+    static const CameraShakeRequestedEvent kRocketShake("projectile.rocket.impact", 1.f);
+    static const CameraShakeRequestedEvent kBulletShake("projectile.bullet.impact", 1.f);
+    CombatEvents::Publish(isRocketHit ? kRocketShake : kBulletShake);
 
     EffectTemplateRef effect;
     if (hitObject) {

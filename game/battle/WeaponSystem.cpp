@@ -213,8 +213,11 @@ void WeaponSystem::PerformShoot(const WeaponConfigBase& weapon) {
     } else if (dynamic_cast<const RocketWeaponConfig*>(&weapon)) {
         shot = PlayerShotEventId::RocketShot;
     }
-    if (shot == PlayerShotEventId::BulletShot)
-        CombatEvents::Publish(CameraShakeRequestedEvent("weapon.machinegun.shot", 1.f));
+    if (shot == PlayerShotEventId::BulletShot) {
+        // Made once: a record's name would cost an allocation per shot.
+        static const CameraShakeRequestedEvent kShake("weapon.machinegun.shot", 1.f);
+        CombatEvents::Publish(kShake);
+    }
     if (const SoundEvent* sound = FireSoundOf(weapon)) GameAudio::PlayAtPosition(sound, position);
     CombatEvents::Publish(PlayerWeaponFiredEvent(shot));
 }
