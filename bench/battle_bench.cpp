@@ -1,22 +1,21 @@
 // A steady battle (60 units on their paths, 200 bullets in flight, 20 live effects) stepped headless, the
-// road of one shot, and a splash among 50 units.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"  // counting operator new wraps malloc on purpose
-#include <benchmark/benchmark.h>
+// road of one shot, a frame that fires N shots through the weapon (pooled) or spawns them fresh, and a
+// splash among 50 units.
+#include "bench/AllocationCounter.h"
 
 #include <algorithm>
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "engine/core/Random.h"
 #include "engine/math/WorldMath.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/FrameLoop.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/ObjectTemplate.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
 #include "game/battle/AllyUnit.h"
@@ -27,24 +26,13 @@
 #include "game/battle/PathMovers.h"
 #include "game/battle/PlayerContext.h"
 #include "game/battle/Projectile.h"
+#include "game/battle/ProjectileTemplates.h"
 #include "game/battle/SplashDamageHelper.h"
 #include "game/battle/SplinePath.h"
 #include "game/battle/TemplateLibrary.h"
 #include "game/battle/WeaponSystem.h"
 #include "game/startup/GameStatics.h"
 #include "game/weapons/BulletWeaponConfig.h"
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace engine;
 
@@ -103,15 +91,16 @@ void BM_SteadyBattleFrame(benchmark::State& state) {
         p.Initialize({0.f, 1.f, 0.f});  // up and away: a ray each frame that meets nothing
     }
     auto effect = std::make_shared<game::EffectTemplate>();
-    effect->build = [](GameObject& root) { GameObject::Create("Smoke", &root.transform()); };
+    effect->build =
+        ObjectTemplate("Smoke", [](GameObject& root) { GameObject::Create("Smoke", &root.transform()); });
     for (int i = 0; i < 20; ++i)
         game::EffectPool::Spawn(effect, {0.f, 1.f, static_cast<float>(i)}, math::Identity(), 1e6f);
     for (int i = 0; i < 120; ++i) FrameLoop::Tick(kDt);  // warm-up
-    const long long before = g_allocations.load();
-    for (auto _ : state) FrameLoop::Tick(kDt);
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(g_allocations.load() - before) /
-        static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    {
+        const bench_support::CountedAllocations counted;
+        for (auto _ : state) FrameLoop::Tick(kDt);
+        state.counters["allocs_per_frame"] = counted.PerIteration(state);
+    }
     FrameLoop::Shutdown();
 }
 BENCHMARK(BM_SteadyBattleFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -148,22 +137,88 @@ void BM_OneShot(benchmark::State& state) {
 }
 BENCHMARK(BM_OneShot)->Unit(benchmark::kMicrosecond);
 
+// The player's rig with a camera looking along +Z and a wall 20 ahead that bullets meet within a frame or
+// two.
+game::WeaponSystem& FiringRig() {
+    auto& rig = GameObject::Create("PlayerRig");
+    rig.SetActive(false);
+    rig.AddComponent<game::PlayerContext>();
+    auto& weapons = rig.AddComponent<game::WeaponSystem>();
+    auto& cam = GameObject::Create("Camera", &rig.transform());
+    weapons.playerCamera = &cam.AddComponent<render::Camera>();
+    rig.AddComponent<game::PlayerController>();
+    rig.SetActive(true);
+    auto& wall = GameObject::Create("Wall");
+    wall.transform().SetPosition({0.f, 0.f, 20.f});
+    wall.AddComponent<BoxCollider>().size = {200.f, 200.f, 1.f};
+    return weapons;
+}
+
+// A steady frame that fires N shots of the shipped bullet (its mesh and trail) into the wall: through the
+// weapon (arg 1: the template's pool) or spawned fresh from the template and destroyed where they end
+// (arg 0: the cost pooling removes). The counter is the allocations per frame after a warm-up.
+void BM_FiringFrame(benchmark::State& state) {
+    FreshEngine();
+    game::RegisterProjectileTemplates();
+    const int shots = static_cast<int>(state.range(0));
+    const bool pooled = state.range(1) != 0;
+    game::WeaponSystem& weapons = FiringRig();
+    // One definition per shot of a frame: each has its own fire interval.
+    std::vector<game::BulletWeaponConfig> guns(static_cast<std::size_t>(shots));
+    for (auto& gun : guns) {
+        gun.projectileTemplate = "BulletProjectile";
+        gun.fireRate = 1e6f;
+        gun.projectileSpeed = 400.f;
+    }
+    const ObjectTemplate* bullet = game::TemplateLibrary::Find("BulletProjectile");
+    auto fire = [&] {
+        for (auto& gun : guns) {
+            if (pooled) {
+                weapons.TryFireWithWeapon(&gun);
+                continue;
+            }
+            GameObject& go = Spawn(*bullet, weapons.firePoint->position(), math::Identity());
+            auto* p = go.GetComponent<game::Projectile>();
+            p->ApplyWeaponConfig(&gun);
+            p->Initialize(math::kForward);
+        }
+        FrameLoop::Tick(kDt);
+    };
+    FrameLoop::Tick(kDt);
+    for (int i = 0; i < 120; ++i) fire();  // warm-up: the pool reaches the shots in flight
+    {
+        const bench_support::CountedAllocations counted;
+        for (auto _ : state) fire();
+        state.counters["allocs_per_frame"] = counted.PerIteration(state);
+    }
+    state.counters["shots_per_frame"] = shots;
+    FrameLoop::Shutdown();
+}
+BENCHMARK(BM_FiringFrame)
+    ->Args({8, 1})
+    ->Args({8, 0})
+    ->Args({32, 1})
+    ->Args({32, 0})
+    ->Unit(benchmark::kMicrosecond);
+
 void BM_Splash50(benchmark::State& state) {
     FreshEngine();
     const auto units = BuildUnits(50, 1.5f, false);
     FrameLoop::Tick(kDt);
     Physics::SyncTransforms();
-    const long long before = g_allocations.load();
-    for (auto _ : state) {
-        game::SplashDamageHelper::ApplySplashDamage({0.f, 0.f, 0.f}, 5.f, Physics::kAllLayers, 10, nullptr,
-                                                    nullptr, nullptr, {}, 1.f);
+    double allocsPerSplash = 0.0;
+    {
+        const bench_support::CountedAllocations counted;
+        for (auto _ : state) {
+            game::SplashDamageHelper::ApplySplashDamage({0.f, 0.f, 0.f}, 5.f, Physics::kAllLayers, 10,
+                                                        nullptr, nullptr, nullptr, {}, 1.f);
+        }
+        allocsPerSplash = counted.PerIteration(state);
     }
     int hurt = 0;
     for (const game::EnemyUnit* u : units) hurt += u->Health()->CurrentHealth() < 1000000 ? 1 : 0;
     state.counters["units_in_radius"] = hurt;
-    state.counters["allocs_per_splash"] =
-        static_cast<double>(g_allocations.load() - before) /
-        static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["allocs_per_splash"] = allocsPerSplash;
     FrameLoop::Shutdown();
 }
 BENCHMARK(BM_Splash50)->Unit(benchmark::kMicrosecond);

@@ -108,6 +108,11 @@ std::vector<Collider*> Physics::OverlapSphere(const Vec3& center, float radius, 
     return PhysicsWorld::Get().OverlapSphere(center, radius, MakeFilter(layerMask, triggers, ignore));
 }
 
+void Physics::OverlapSphere(const Vec3& center, float radius, std::vector<Collider*>& results, int layerMask,
+                            QueryTriggerInteraction triggers, const Transform* ignore) {
+    PhysicsWorld::Get().OverlapSphere(center, radius, MakeFilter(layerMask, triggers, ignore), results);
+}
+
 Vec3 Physics::ClosestPoint(const Vec3& point, const Collider& collider) {
     return collider.ClosestPoint(point);
 }

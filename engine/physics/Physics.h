@@ -64,6 +64,12 @@ public:
         const Vec3& center, float radius, int layerMask = kAllLayers,
         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal,
         const Transform* ignore = nullptr);
+    // As above, into the caller's list (cleared first): with a kept list the query allocates nothing once
+    // the list has grown.
+    static void OverlapSphere(const Vec3& center, float radius, std::vector<Collider*>& results,
+                              int layerMask = kAllLayers,
+                              QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal,
+                              const Transform* ignore = nullptr);
     static Vec3 ClosestPoint(const Vec3& point, const Collider& collider);
 
     // Bullet objects in the world (tests, diagnostics).

@@ -7,6 +7,7 @@
 #include "game/battle/LevelConditions.h"
 #include "game/battle/PlayerContext.h"
 #include "game/battle/Projectile.h"
+#include "game/battle/TemplateLibrary.h"
 #include "game/battle/TimeScaleOwner.h"
 
 namespace game {
@@ -17,6 +18,7 @@ void ResetBattleStatics() {
     EnemyUnit::OnAddToEnemyListRequested.Clear();
     PlayerProjectileRegistry::ResetStatics();
     EffectPool::ResetStatics();
+    TemplateLibrary::ResetPools();
     PlayerContext::ResetStatics();
     AllEnemiesDeadWinCondition::OnLastTrackedEnemyKilled.Clear();
     TimeScaleOwner::ResetStatics();

@@ -6,6 +6,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/RendererComponent.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/ObjectTemplate.h"
 #include "game/audio/GameAudio.h"
 #include "game/battle/Destructible.h"
 
@@ -19,6 +20,11 @@ void PlayAll(const std::vector<engine::Ref<engine::ParticleSystem>>& particles) 
 }
 
 const engine::Quat kUnrotated{1.f, 0.f, 0.f, 0.f};
+
+// An empty template spawns nothing.
+void SpawnIfAny(const engine::ObjectTemplate& objectTemplate, const engine::Vec3& position) {
+    if (objectTemplate.IsValid()) engine::Spawn(objectTemplate, position, kUnrotated);
+}
 
 }  // namespace
 
@@ -41,13 +47,13 @@ void DestructibleDisableVisuals::OnDestructibleDestroyed(const engine::Vec3& hit
     for (const auto& c : _colliders)
         if (auto* collider = c.Get()) collider->SetEnabled(false);
     PlayAll(particlesToPlay);
-    SpawnTemplate(effectTemplateToSpawn, hitPoint, kUnrotated);
+    SpawnIfAny(effectTemplateToSpawn, hitPoint);
 }
 
 void DestructibleEffects::OnDestructibleDestroyed(const engine::Vec3& hitPoint, const engine::Vec3&, float,
                                                   bool) {
     const engine::Vec3 position = spawnAtHitPoint ? hitPoint : transform().position();
-    for (const ObjectTemplate& t : templatesToSpawn) SpawnTemplate(t, position, kUnrotated);
+    for (const engine::ObjectTemplate& t : templatesToSpawn) SpawnIfAny(t, position);
     for (const auto& b : rigidbodiesToEnable)
         if (engine::Rigidbody* body = b.Get()) body->SetKinematic(false);
     PlayAll(particlesToPlay);
@@ -78,7 +84,7 @@ void DestructibleRigidbodyExplosion::OnDestructibleDestroyed(const engine::Vec3&
         }
     }
     PlayAll(particlesToPlay);
-    SpawnTemplate(effectTemplateToSpawn, hitPoint, kUnrotated);
+    SpawnIfAny(effectTemplateToSpawn, hitPoint);
 }
 
 }  // namespace game

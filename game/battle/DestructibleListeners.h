@@ -4,8 +4,8 @@
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/ObjectTemplate.h"
 #include "game/battle/IDestructibleListener.h"
-#include "game/battle/ObjectTemplate.h"
 
 namespace engine {
 class Collider;
@@ -24,7 +24,7 @@ class SoundEvent;
 class DestructibleDisableVisuals final : public engine::Component, public IDestructibleListener {
 public:
     std::vector<engine::Ref<engine::ParticleSystem>> particlesToPlay;
-    ObjectTemplate effectTemplateToSpawn;
+    engine::ObjectTemplate effectTemplateToSpawn;
 
     void OnDestructibleDestroyed(const engine::Vec3& hitPoint, const engine::Vec3& impactDirection,
                                  float impactForce, bool isExplosion) override;
@@ -41,7 +41,7 @@ private:
 // Effects, freed bodies, particles and a sound where the object broke.
 class DestructibleEffects final : public engine::Component, public IDestructibleListener {
 public:
-    std::vector<ObjectTemplate> templatesToSpawn;
+    std::vector<engine::ObjectTemplate> templatesToSpawn;
     bool spawnAtHitPoint = true;
     std::vector<engine::Ref<engine::Rigidbody>> rigidbodiesToEnable;
     std::vector<engine::Ref<engine::ParticleSystem>> particlesToPlay;
@@ -60,7 +60,7 @@ public:
     float explosionRadius = 4.f;
     float explosionUpwardModifier = 0.5f;
     std::vector<engine::Ref<engine::ParticleSystem>> particlesToPlay;
-    ObjectTemplate effectTemplateToSpawn;
+    engine::ObjectTemplate effectTemplateToSpawn;
 
     void OnDestructibleDestroyed(const engine::Vec3& hitPoint, const engine::Vec3& impactDirection,
                                  float impactForce, bool isExplosion) override;

@@ -4,10 +4,16 @@
 
 #include "engine/anim/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
-#include "game/battle/EffectParking.h"
 
 namespace game {
+
+std::unordered_map<const EffectTemplate*, EffectPool::Entry>& EffectPool::Pools() {
+    // Never destroyed: a pool's destruction reaches the engine's own pool records, which may be gone at exit.
+    static auto* pools = new std::unordered_map<const EffectTemplate*, Entry>();
+    return *pools;
+}
 
 engine::Transform& EffectPool::Root() {
     if (engine::GameObject* root = _root.Get()) return root->transform();
@@ -19,70 +25,54 @@ engine::Transform& EffectPool::Root() {
 
 engine::GameObject* EffectPool::Spawn(const EffectTemplateRef& effectTemplate, const engine::Vec3& position,
                                       const engine::Quat& rotation, float lifetime) {
-    if (!effectTemplate) return nullptr;
-    PooledEffect* effect = nullptr;
-    if (auto it = _pools.find(effectTemplate.get()); it != _pools.end()) {
-        // An idle instance destroyed while it waited is skipped.
-        while (!effect && !it->second.empty()) {
-            effect = it->second.back().Get();
-            it->second.pop_back();
-            // A template freed and another made at its address: the old instances are not its.
-            if (effect && effect->SourceTemplate.lock() != effectTemplate) {
-                engine::Destroy(&effect->gameObject());
-                effect = nullptr;
-            }
-        }
+    if (!effectTemplate || !effectTemplate->build.IsValid()) return nullptr;
+    Entry& entry = Pools()[effectTemplate.get()];
+    // A template freed and another made at its address: the old instances are not its.
+    if (entry.pool && entry.source.lock() != effectTemplate) entry.pool.reset();
+    if (!entry.pool) {
+        entry.source = effectTemplate;
+        entry.pool = std::make_unique<engine::ObjectPool>(effectTemplate->build);
     }
-    engine::GameObject* instance = nullptr;
-    if (effect) {
-        instance = &effect->gameObject();
-        instance->transform().SetPositionAndRotation(position, rotation);
-        effect_parking::Unpark(*instance);
-    } else {
-        instance = SpawnTemplate(effectTemplate->build, position, rotation, &Root());
-        if (!instance) return nullptr;
-        instance->name = effectTemplate->name;
-        effect = &instance->AddComponent<PooledEffect>();
+    engine::GameObject& instance = entry.pool->Acquire(position, rotation, &Root());
+    auto* effect = instance.GetComponent<PooledEffect>();
+    if (!effect) {
+        instance.name = effectTemplate->name;
+        effect = &instance.AddComponent<PooledEffect>();
         effect->SourceTemplate = effectTemplate;
     }
-    for (engine::ParticleSystem* particles :
-         instance->GetComponentsInChildren<engine::ParticleSystem>(true)) {
+    for (engine::ParticleSystem* particles : instance.GetComponentsInChildren<engine::ParticleSystem>(true)) {
         particles->Clear(false);
         particles->Play(false);
     }
     effect->ScheduleReturn(engine::Time::GameTime() + std::max(0.f, lifetime));
-    return instance;
+    return &instance;
 }
 
 void EffectPool::Return(PooledEffect* effect) {
     if (!effect) return;
     engine::GameObject& instance = effect->gameObject();
-    effect_parking::Park(instance, Root());
     const std::shared_ptr<const EffectTemplate> source = effect->SourceTemplate.lock();
-    if (!source) {
+    const auto it = source ? Pools().find(source.get()) : Pools().end();
+    engine::ObjectPool* pool = it != Pools().end() ? it->second.pool.get() : nullptr;
+    if (!pool || !pool->Owns(instance) || pool->ParkedCount() >= MaxPerTemplate) {
         engine::Destroy(&instance);
         return;
     }
-    std::vector<engine::Ref<PooledEffect>>& stack = _pools[source.get()];
-    // Destroyed idle instances make room.
-    stack.erase(std::remove_if(stack.begin(), stack.end(), [](const auto& r) { return !r.Get(); }),
-                stack.end());
-    if (static_cast<int>(stack.size()) >= MaxPerTemplate) {
-        engine::Destroy(&instance);
-        return;
-    }
-    stack.emplace_back(effect);
+    pool->Release(instance);
+    // The engine parks under a root of the current scene; idle effects outlive scene loads as before.
+    if (engine::Transform* parking = instance.transform().parent();
+        parking && parking->gameObject().scene() != &engine::SceneManager::PersistentScene())
+        engine::DontDestroyOnLoad(&parking->gameObject());
 }
 
 int EffectPool::IdleCount(const EffectTemplate* effectTemplate) {
-    const auto it = _pools.find(effectTemplate);
-    if (it == _pools.end()) return 0;
-    return static_cast<int>(
-        std::count_if(it->second.begin(), it->second.end(), [](const auto& r) { return r.Get(); }));
+    const auto it = Pools().find(effectTemplate);
+    if (it == Pools().end() || !it->second.pool) return 0;
+    return it->second.pool->ParkedCount();
 }
 
 void EffectPool::ResetStatics() {
-    _pools.clear();
+    Pools().clear();
     _root.Reset();
 }
 

@@ -1,18 +1,19 @@
 #pragma once
 #include <memory>
 #include <unordered_map>
-#include <vector>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/ObjectPool.h"
 #include "game/battle/EffectTemplate.h"
 
 namespace game {
 
 class PooledEffect;
 
-// Instances of hit and death effects, kept per template (at most 32 idle each) under "[EffectPool]", a
-// root that survives scene loads; reused with their particle systems restarted.
+// Instances of hit and death effects, live under "[EffectPool]" (a root that survives scene loads), parked in
+// one engine pool per template (at most 32 idle each; the parking survives scene loads too); reused with
+// their particle systems restarted.
 class EffectPool {
 public:
     static constexpr int MaxPerTemplate = 32;
@@ -27,7 +28,11 @@ public:
     static void ResetStatics();
 
 private:
-    static inline std::unordered_map<const EffectTemplate*, std::vector<engine::Ref<PooledEffect>>> _pools;
+    struct Entry {
+        std::weak_ptr<const EffectTemplate> source;
+        std::unique_ptr<engine::ObjectPool> pool;
+    };
+    static std::unordered_map<const EffectTemplate*, Entry>& Pools();
     static inline engine::Ref<engine::GameObject> _root;
 };
 

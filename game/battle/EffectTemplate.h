@@ -2,14 +2,14 @@
 #include <memory>
 #include <string>
 
-#include "game/battle/ObjectTemplate.h"
+#include "engine/scene/ObjectTemplate.h"
 
 namespace game {
 
-// A named effect template: the pool keys its idle instances on the template's identity (this object).
+// A named effect template: the pool keys its instances on the template's identity (this object).
 struct EffectTemplate {
     std::string name;
-    ObjectTemplate build;
+    engine::ObjectTemplate build;
 };
 using EffectTemplateRef = std::shared_ptr<const EffectTemplate>;
 

@@ -1,6 +1,7 @@
 #include "game/battle/ImpactNotify.h"
 
 #include <cmath>
+#include <deque>
 
 #include "engine/math/WorldMath.h"
 #include "engine/physics/Collider.h"
@@ -37,8 +38,17 @@ void ImpactNotify::NotifyRocketBlastImpact(engine::GameObject* hitObject, const 
 
 void ImpactNotify::NotifyRocketBlastInRadius(const engine::Vec3& explosionCenter, float radius,
                                              float damageFalloffMaxDistance, int layerMask) {
-    const std::vector<engine::Collider*> hits =
-        engine::Physics::OverlapSphere(explosionCenter, radius, layerMask);
+    // Kept per nesting depth: a receiver may set off another blast.
+    static std::deque<std::vector<engine::Collider*>> kept;
+    static std::size_t depth = 0;
+    if (kept.size() <= depth) kept.emplace_back();
+    std::vector<engine::Collider*>& hits = kept[depth];
+    ++depth;
+    struct Leave {
+        std::size_t& d;
+        ~Leave() { --d; }
+    } leave{depth};
+    engine::Physics::OverlapSphere(explosionCenter, radius, hits, layerMask);
     for (engine::Collider* collider : hits) {
         if (!collider || !collider->IsAlive()) continue;  // a receiver may have destroyed it
         const engine::Vec3 closest = engine::Physics::ClosestPoint(explosionCenter, *collider);

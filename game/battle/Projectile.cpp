@@ -11,6 +11,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/ObjectPool.h"
 #include "engine/time/Time.h"
 #include "game/audio/GameAudio.h"
 #include "game/audio/SoundEvent.h"
@@ -87,16 +88,60 @@ void Projectile::ApplyDamageMultiplier(float multiplier) {
 
 void Projectile::Initialize(const engine::Vec3& shootDirection) {
     spawnTime = engine::Time::GameTime();
-    _behavior = std::make_unique<BulletBehavior>(*this, shootDirection);
+    _ownedBehavior.reset();
+    _bullet.emplace(*this, shootDirection);
+    _behavior = &*_bullet;
 }
 
 void Projectile::InitializeWithBehavior(std::unique_ptr<IProjectileBehavior> behavior) {
     spawnTime = engine::Time::GameTime();
-    _behavior = std::move(behavior);
+    _bullet.reset();
+    _ownedBehavior = std::move(behavior);
+    _behavior = _ownedBehavior.get();
+}
+
+void Projectile::PublishDealtDamage() {
+    if (_publishesDealtDamage) return;
+    _publishesDealtDamage = true;
+    OnDealDamage.Add(
+        [](int damage, bool wasKill) { CombatEvents::Publish(PlayerDealtDamageEvent(damage, wasKill)); });
+}
+
+void Projectile::OnEnable() {
+    // A new flight: nothing of the last one's (a pooled instance) carries over but the authored fields.
+    _removed = false;
+    _releaseAtTime = -1.0;
+    _splashKilled = false;
+    _behavior = nullptr;
+    _bullet.reset();
+    _ownedBehavior.reset();
+    _damageInstigator = nullptr;
+    spawnTime = engine::Time::GameTime();
+    if (_rootColliderHidden) {
+        if (engine::Collider* c = _cachedRootCollider.Get()) c->SetEnabled(true);
+        _rootColliderHidden = false;
+    }
+    for (const auto& ref : _hiddenRenderers)
+        if (auto* r = ref.Get()) r->SetEnabled(true);
+    _hiddenRenderers.clear();
+    for (const auto& ref : _cachedTrails)
+        if (auto* trail = ref.Get()) trail->Clear();
+}
+
+void Projectile::OnDisable() {
+    // Parked or destroyed: it no longer counts among the player's shots.
+    if (_isPlayerOwned) PlayerProjectileRegistry::NotifyDestroyed();
+    _isPlayerOwned = false;
 }
 
 void Projectile::Update() {
-    if (_removed) return;
+    if (_removed) {
+        if (_releaseAtTime >= 0.0 && engine::Time::GameTime() >= _releaseAtTime) {
+            _releaseAtTime = -1.0;
+            engine::ObjectPool::ReleaseOrDestroy(gameObject());
+        }
+        return;
+    }
     if (_behavior) _behavior->Update(engine::Time::DeltaTime());
     if (_removed) return;
     if (engine::Time::GameTime() - spawnTime > static_cast<double>(_lifetime)) Remove(transform().position());
@@ -135,8 +180,10 @@ void Projectile::HandleHit(const engine::RaycastHit& hit, bool isRocketHit) {
     engine::GameObject* hitObject = collider ? &collider->gameObject() : nullptr;
     const engine::Vec3 forward = transform().forward();
 
-    CombatEvents::Publish(CameraShakeRequestedEvent(
-        isRocketHit ? "projectile.rocket.impact" : "projectile.bullet.impact", 1.f));
+    // Made once: a record's name would cost an allocation per hit.
+    static const CameraShakeRequestedEvent kRocketShake("projectile.rocket.impact", 1.f);
+    static const CameraShakeRequestedEvent kBulletShake("projectile.bullet.impact", 1.f);
+    CombatEvents::Publish(isRocketHit ? kRocketShake : kBulletShake);
 
     EffectTemplateRef effect;
     if (hitObject) {
@@ -208,7 +255,8 @@ void Projectile::RequestResolveHitAtTarget(const engine::Vec3& targetPos, const 
 }
 
 void Projectile::DestroyFromHealthDepleted(const engine::Vec3& hitPoint) {
-    _behavior.reset();
+    // Only the pointer: this may run inside the behaviour's own update.
+    _behavior = nullptr;
     Remove(hitPoint);
 }
 
@@ -236,14 +284,21 @@ void Projectile::Remove(const engine::Vec3& finalPosition) {
         engine::Destroy(&trailObject, trail->time);
     }
     if (!rootTrail) {
-        engine::Destroy(&gameObject());
+        engine::ObjectPool::ReleaseOrDestroy(gameObject());
         return;
     }
     transform().SetPosition(finalPosition);
-    if (engine::Collider* c = _cachedRootCollider.Get()) c->SetEnabled(false);
-    for (const auto& ref : _cachedRenderers)
-        if (auto* r = ref.Get(); r && r != rootTrail) r->SetEnabled(false);
-    engine::Destroy(&gameObject(), rootTrail->time);
+    if (engine::Collider* c = _cachedRootCollider.Get(); c && c->enabled()) {
+        c->SetEnabled(false);
+        _rootColliderHidden = true;
+    }
+    for (const auto& ref : _cachedRenderers) {
+        if (auto* r = ref.Get(); r && r != rootTrail && r->enabled()) {
+            r->SetEnabled(false);
+            _hiddenRenderers.push_back(ref);
+        }
+    }
+    _releaseAtTime = engine::Time::GameTime() + static_cast<double>(std::max(0.f, rootTrail->time));
 }
 
 void Projectile::OnDestroy() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -22,11 +23,26 @@ class TrailRenderer;
 namespace game {
 
 class IDamageable;
+class Projectile;
 class SoundEvent;
 class WeaponConfigBase;
 
+// The straight flight: one ray per frame of the step's length plus the hit radius.
+class BulletBehavior final : public IProjectileBehavior {
+public:
+    BulletBehavior(Projectile& projectile, const engine::Vec3& shootDirection);
+    void Update(float deltaTime) override;
+    bool TryGetGuidedLaserFrame(engine::Vec3& worldStart, engine::Vec3& aimWorldEnd) const override;
+
+private:
+    Projectile& proj;
+    engine::Vec3 direction;
+};
+
 // Every shot, the player's and the enemies': flies by its behaviour, resolves its hits (direct damage,
-// splash, impact reactions, effect, sound, reports) and removes itself, leaving its trails to fade.
+// splash, impact reactions, effect, sound, reports) and removes itself, leaving its trails to fade. A shot
+// from a pool goes back to it then; OnEnable and OnDisable are its reset points (flight, looks, trails,
+// the player's count).
 class Projectile final : public engine::Component {
 public:
     struct LayerHitEffect {
@@ -50,6 +66,9 @@ public:
     void Initialize(const engine::Vec3& shootDirection);
     // Flights other than the straight bullet (bent arcs, guidance) are handed in whole.
     void InitializeWithBehavior(std::unique_ptr<IProjectileBehavior> behavior);
+    // Each damage dealt is published as the player's (PlayerDealtDamageEvent). Added once: the handler stays
+    // with a pooled instance from shot to shot.
+    void PublishDealtDamage();
 
     void HandleHit(const engine::RaycastHit& hit, bool isRocketHit);
     void RequestResolveHitAtTarget(const engine::Vec3& targetPos, const engine::Vec3& startPos,
@@ -72,6 +91,8 @@ public:
 
 private:
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
     void OnDestroy() override;
 
@@ -101,19 +122,15 @@ private:
     std::vector<engine::Ref<engine::render::RendererComponent>> _cachedRenderers;
     engine::Ref<engine::Collider> _cachedRootCollider;
     engine::Ref<engine::render::TrailRenderer> _cachedRootTrail;
-    std::unique_ptr<IProjectileBehavior> _behavior;
-};
-
-// The straight flight: one ray per frame of the step's length plus the hit radius.
-class BulletBehavior final : public IProjectileBehavior {
-public:
-    BulletBehavior(Projectile& projectile, const engine::Vec3& shootDirection);
-    void Update(float deltaTime) override;
-    bool TryGetGuidedLaserFrame(engine::Vec3& worldStart, engine::Vec3& aimWorldEnd) const override;
-
-private:
-    Projectile& proj;
-    engine::Vec3 direction;
+    // Ended flights give their object back (to its pool, else destroyed) once the trail has faded.
+    double _releaseAtTime = -1.0;
+    bool _publishesDealtDamage = false;
+    bool _rootColliderHidden = false;
+    std::vector<engine::Ref<engine::render::RendererComponent>> _hiddenRenderers;  // by the last removal
+    // The straight flight lives in place (a shot allocates nothing); others are handed in.
+    std::optional<BulletBehavior> _bullet;
+    std::unique_ptr<IProjectileBehavior> _ownedBehavior;
+    IProjectileBehavior* _behavior = nullptr;
 };
 
 // The count of the player's projectiles that exist (the out-of-ammunition condition waits for them).

@@ -1,6 +1,7 @@
 #include "game/battle/SplashDamageHelper.h"
 
 #include <algorithm>
+#include <deque>
 #include <vector>
 
 #include "engine/core/Mathf.h"
@@ -17,6 +18,31 @@
 namespace game {
 
 namespace m = engine::math;
+
+namespace {
+
+// Kept lists of one splash. A damaged target may set off another splash inside this one (a chain of breaking
+// objects), so each nesting depth has its own; a deque keeps the outer ones where they are.
+struct SplashScratch {
+    std::vector<engine::Collider*> colliders;
+    std::vector<const Health*> damaged;
+};
+std::deque<SplashScratch> g_scratch;
+std::size_t g_depth = 0;
+
+struct ScratchLease {
+    ScratchLease() {
+        if (g_scratch.size() <= g_depth) g_scratch.emplace_back();
+        scratch = &g_scratch[g_depth++];
+        scratch->damaged.clear();
+    }
+    ~ScratchLease() { --g_depth; }
+    ScratchLease(const ScratchLease&) = delete;
+    ScratchLease& operator=(const ScratchLease&) = delete;
+    SplashScratch* scratch;
+};
+
+}  // namespace
 
 bool SplashDamageHelper::CanSplashDamageTarget(const IDamageable* target) {
     const auto* component = dynamic_cast<const engine::Component*>(target);
@@ -40,11 +66,12 @@ void SplashDamageHelper::ApplySplashDamage(const engine::Vec3& center, float rad
                                            engine::GameObject* damageInstigator,
                                            const DamageCallback& onDamageForUi, float baseImpactForce) {
     if (!(radius > 0.f)) return;
-    const std::vector<engine::Collider*> colliders =
-        engine::Physics::OverlapSphere(center, radius, damageLayers);
+    const ScratchLease lease;
+    std::vector<engine::Collider*>& colliders = lease.scratch->colliders;
+    engine::Physics::OverlapSphere(center, radius, colliders, damageLayers);
 
     // Health components already hit: a unit takes one splash however many of its colliders overlap.
-    std::vector<const Health*> damaged;
+    std::vector<const Health*>& damaged = lease.scratch->damaged;
     if (directHitCollider) {
         if (auto* direct =
                 dynamic_cast<const Health*>(directHitCollider->GetComponentInParent<IDamageable>()))

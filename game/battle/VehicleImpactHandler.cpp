@@ -17,10 +17,9 @@ namespace m = engine::math;
 
 namespace {
 
-void SpawnTimedEffect(const ObjectTemplate& effect, const engine::Vec3& position,
+void SpawnTimedEffect(const engine::ObjectTemplate& effect, const engine::Vec3& position,
                       const engine::Quat& rotation, float lifetime) {
-    if (engine::GameObject* spawned = SpawnTemplate(effect, position, rotation))
-        engine::Destroy(spawned, lifetime);
+    if (effect.IsValid()) engine::Destroy(&engine::Spawn(effect, position, rotation), lifetime);
 }
 
 float EaseOut(float t) {

@@ -2,8 +2,8 @@
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/ObjectTemplate.h"
 #include "game/battle/ImpactReceivers.h"
-#include "game/battle/ObjectTemplate.h"
 
 namespace game::impact {
 
@@ -20,13 +20,13 @@ public:
     float maxTiltAngleDeg = 22.f;  // 0 = no limit
     float tiltAngleRandomRange = 0.75f;
     float tiltAxisJitterDegrees = 4.f;
-    ObjectTemplate bulletSparkEffectTemplate;
+    engine::ObjectTemplate bulletSparkEffectTemplate;
     float bulletTiltAngle = 3.f;
     float bulletTiltDuration = 0.15f;
-    ObjectTemplate rocketDirectEffectTemplate;
+    engine::ObjectTemplate rocketDirectEffectTemplate;
     float rocketDirectTiltAngle = 8.f;
     float rocketDirectTiltDuration = 0.35f;
-    ObjectTemplate rocketBlastEffectTemplate;
+    engine::ObjectTemplate rocketBlastEffectTemplate;
     float blastTiltAngle = 5.f;
     float blastTiltDuration = 0.4f;
     float blastShakeAmount = 0.03f;

@@ -11,6 +11,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/ObjectPool.h"
 #include "engine/time/Time.h"
 #include "game/audio/GameAudio.h"
 #include "game/audio/SoundEvent.h"
@@ -186,7 +187,7 @@ const SoundEvent* WeaponSystem::FireSoundOf(const WeaponConfigBase& weapon) {
 
 void WeaponSystem::PerformShoot(const WeaponConfigBase& weapon) {
     engine::Transform* origin = FirePointFor(&weapon);
-    const ObjectTemplate* objectTemplate = TemplateLibrary::Find(weapon.projectileTemplate);
+    engine::ObjectPool* pool = TemplateLibrary::PoolOf(weapon.projectileTemplate);
     if (!origin) return;
     engine::Vec3 dir = ShotDirectionFrom(*origin);
     if (const auto* bullet = dynamic_cast<const BulletWeaponConfig*>(&weapon); bullet && bullet->spread > 0.f)
@@ -194,8 +195,8 @@ void WeaponSystem::PerformShoot(const WeaponConfigBase& weapon) {
     const engine::Vec3 position = origin->position();
     const engine::Quat rotation =
         m::SqrMagnitude(dir) > 0.f ? m::LookRotation(dir, m::kUp) : origin->rotation();
-    engine::GameObject* instance =
-        objectTemplate ? SpawnTemplate(*objectTemplate, position, rotation) : nullptr;
+    // Shots come from the template's pool and go back to it where their flight ends.
+    engine::GameObject* instance = pool ? &pool->Acquire(position, rotation) : nullptr;
     Projectile* projectile = instance ? instance->GetComponent<Projectile>() : nullptr;
     if (projectile) {
         PlayerProjectileRegistry::Register(projectile);
@@ -204,8 +205,7 @@ void WeaponSystem::PerformShoot(const WeaponConfigBase& weapon) {
         // Bent arcs and guidance are flight behaviours of their own; until they are handed in, rockets fly
         // straight along the aim.
         projectile->Initialize(dir);
-        projectile->OnDealDamage.Add(
-            [](int damage, bool wasKill) { CombatEvents::Publish(PlayerDealtDamageEvent(damage, wasKill)); });
+        projectile->PublishDealtDamage();
     }
     PlayerShotEventId shot = PlayerShotEventId::BulletShot;
     if (dynamic_cast<const GuidedRocketWeaponConfig*>(&weapon)) {
@@ -213,8 +213,11 @@ void WeaponSystem::PerformShoot(const WeaponConfigBase& weapon) {
     } else if (dynamic_cast<const RocketWeaponConfig*>(&weapon)) {
         shot = PlayerShotEventId::RocketShot;
     }
-    if (shot == PlayerShotEventId::BulletShot)
-        CombatEvents::Publish(CameraShakeRequestedEvent("weapon.machinegun.shot", 1.f));
+    if (shot == PlayerShotEventId::BulletShot) {
+        // Made once: a record's name would cost an allocation per shot.
+        static const CameraShakeRequestedEvent kShake("weapon.machinegun.shot", 1.f);
+        CombatEvents::Publish(kShake);
+    }
     if (const SoundEvent* sound = FireSoundOf(weapon)) GameAudio::PlayAtPosition(sound, position);
     CombatEvents::Publish(PlayerWeaponFiredEvent(shot));
 }

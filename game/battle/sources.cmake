@@ -7,7 +7,6 @@ set(_korvanth_sources
     CustomActivationTrack.cpp
     Destructible.cpp
     DestructibleListeners.cpp
-    EffectParking.cpp
     EffectPool.cpp
     EnemyRegistry.cpp
     EnemyUnit.cpp
@@ -15,7 +14,6 @@ set(_korvanth_sources
     ImpactNotify.cpp
     LevelAmmoConfig.cpp
     LevelConditions.cpp
-    ObjectTemplate.cpp
     PathMovers.cpp
     PlayerContext.cpp
     Projectile.cpp

@@ -7,6 +7,7 @@
 #include "game/audio/SoundEvent.h"
 #include "game/audio/UiSoundConfig.h"
 #include "game/battle/LevelAmmoConfig.h"
+#include "game/battle/ProjectileTemplates.h"
 #include "game/progress/LevelsConfig.h"
 #include "game/progress/ProgressAnalytics.h"
 #include "game/progress/ProgressDefinitions.h"
@@ -24,6 +25,8 @@ void InstallGameServices() {
     if (!db.HasKind("sounds")) db.RegisterKind<SoundEvent>("sounds", &SoundEvent::Parse);
     if (!db.HasKind("audio")) db.RegisterKind<GameAudioSettings>("audio", &GameAudioSettings::Parse);
     if (!db.HasKind("ui_sounds")) db.RegisterKind<UiSoundConfig>("ui_sounds", &UiSoundConfig::Parse);
+    // The weapon definitions name these ("projectileTemplate").
+    RegisterProjectileTemplates();
 
     ProgressAnalytics::SetStarsEarnedHandler([](int total) { GameAnalytics::LogStarsEarned(total); });
     ProgressAnalytics::SetBuffActivatedHandler(

@@ -110,8 +110,10 @@ struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
     }
 };
 
+// Fills a kept list: an overlap query that reuses its buffers allocates nothing.
 struct AabbCallback final : btBroadphaseAabbCallback {
-    std::vector<const btCollisionObject*> objects;
+    explicit AabbCallback(std::vector<const btCollisionObject*>& into) : objects(into) { objects.clear(); }
+    std::vector<const btCollisionObject*>& objects;
     bool process(const btBroadphaseProxy* proxy) override {
         objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
         return true;
@@ -190,10 +192,17 @@ bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& dire
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float radius, const Filter& f) {
-    SyncForQuery();
     std::vector<Collider*> out;
-    if (!_world || !(radius >= 0.f)) return out;
-    AabbCallback cb;
+    OverlapSphere(center, radius, f, out);
+    return out;
+}
+
+void PhysicsWorld::OverlapSphere(const Vec3& center, float radius, const Filter& f,
+                                 std::vector<Collider*>& out) {
+    out.clear();
+    SyncForQuery();
+    if (!_world || !(radius >= 0.f)) return;
+    AabbCallback cb(_overlapScratch);
     _world->getBroadphase()->aabbTest(ToBt(center - Vec3(radius)), ToBt(center + Vec3(radius)), cb);
     const float r2 = radius * radius;
     auto consider = [&](Collider* c) {
@@ -212,7 +221,6 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float rad
     std::sort(out.begin(), out.end(),
               [](Collider* a, Collider* b) { return a->InstanceId() < b->InstanceId(); });
     out.erase(std::unique(out.begin(), out.end()), out.end());
-    return out;
 }
 
 }  // namespace engine::detail

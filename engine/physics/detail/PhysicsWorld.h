@@ -134,6 +134,7 @@ public:
     bool SphereCast(const Vec3& origin, float radius, const Vec3& dir, float maxDistance, const Filter& f,
                     RaycastHit& hit);
     std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, const Filter& f);
+    void OverlapSphere(const Vec3& center, float radius, const Filter& f, std::vector<Collider*>& out);
     std::vector<Collider*> CollidersOf(const BodyProxy* body) const;  // non-trigger ones, in creation order
 
     int ObjectCount() const;
@@ -171,6 +172,7 @@ private:
     std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
     std::unique_ptr<btOverlapFilterCallback> _filter;
     std::unique_ptr<btDiscreteDynamicsWorld> _world;
+    std::vector<const btCollisionObject*> _overlapScratch;  // broadphase candidates of one overlap query
 
     std::vector<std::unique_ptr<ColliderProxy>> _colliders;  // in the order they entered
     std::vector<std::unique_ptr<BodyProxy>> _bodies;

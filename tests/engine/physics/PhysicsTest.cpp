@@ -414,6 +414,13 @@ TEST_F(PhysicsQueries, OverlapSphereTakesWhatTouchesTheSphereInCreationOrder) {
     EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 2.8f)),
               (List{&box, &sphere, &capsule, &ground, &rotated}));
     EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 8}, 0.1f)), List{&farBox});  // centre inside
+
+    // The filling overload: the same answer, the caller's earlier contents dropped.
+    std::vector<Collider*> kept{&farBox, &farBox};
+    Physics::OverlapSphere({0, 0, 0}, 2.8f, kept);
+    EXPECT_EQ(names(kept), (List{&box, &sphere, &capsule, &ground, &rotated}));
+    Physics::OverlapSphere({0, 0, 0}, 0.5f, kept);
+    EXPECT_EQ(names(kept), List{});
 }
 
 TEST_F(PhysicsQueries, ClosestPointOfEachShape) {

@@ -144,7 +144,7 @@ TEST_F(DestructibleTest, ListenersHideTheIntactLookUnlessItPersists) {
         auto& collider = go.AddComponent<engine::BoxCollider>();
         auto& hide = go.AddComponent<DestructibleDisableVisuals>();
         int debris = 0;
-        hide.effectTemplateToSpawn = [&](engine::GameObject&) { ++debris; };
+        hide.effectTemplateToSpawn = engine::ObjectTemplate("Debris", [&](engine::GameObject&) { ++debris; });
         auto& fx = go.AddComponent<DestructibleEffects>();
         engine::Vec3 where{0.f};
         fx.onDestroyed += [&](const engine::Vec3& p) { where = p; };

@@ -6,13 +6,17 @@
 #include "engine/core/Paths.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/scene/Scene.h"
 #include "game/battle/CameraOrbit.h"
+#include "game/battle/Health.h"
 #include "game/battle/PlayerContext.h"
 #include "game/battle/Projectile.h"
 #include "game/battle/TemplateLibrary.h"
 #include "game/battle/WeaponSystem.h"
+#include "game/events/CombatEvents.h"
+#include "game/startup/GameServices.h"
 #include "game/weapons/WeaponConfigBase.h"
 #include "tests/support/EngineFixture.h"
 
@@ -20,25 +24,35 @@ using namespace game;
 
 namespace {
 
-class ProjectileTemplatesTest : public testing_support::EngineTest {};
+constexpr const char* kShippedWeapons[] = {"MachineGun", "HydraRockets", "LaserGuidedRocket"};
 
-// Every shipped weapon fires its named template: a projectile with a trail that outlives the hit.
+class ProjectileTemplatesTest : public testing_support::EngineTest {
+protected:
+    // The player's rig with a camera, and a wall 30 ahead of it.
+    WeaponSystem& Rig() {
+        engine::GameObject& rig = engine::GameObject::Create("PlayerRig");
+        rig.SetActive(false);
+        rig.AddComponent<PlayerContext>();
+        auto& weapons = rig.AddComponent<WeaponSystem>();
+        engine::GameObject::Create("Camera", &rig.transform()).AddComponent<engine::render::Camera>();
+        rig.AddComponent<PlayerController>();
+        rig.SetActive(true);
+        engine::GameObject& wall = engine::GameObject::Create("Wall");
+        wall.transform().SetPosition({0.f, 0.f, 30.f});
+        wall.AddComponent<engine::BoxCollider>().size = {50.f, 50.f, 1.f};
+        Step();
+        return weapons;
+    }
+};
+
+// Every shipped weapon fires its named template: a projectile with a trail that outlives the hit, then goes
+// back to its template's pool.
 TEST_F(ProjectileTemplatesTest, ShippedWeaponsFireTheirTemplatesWithTrails) {
     RegisterProjectileTemplates();
     engine::AssetDatabase db(engine::Paths::ContentDir() / "defs");
     WeaponConfigBase::RegisterDefinitions(db);
-    engine::GameObject& rig = engine::GameObject::Create("PlayerRig");
-    rig.SetActive(false);
-    rig.AddComponent<PlayerContext>();
-    auto& weapons = rig.AddComponent<WeaponSystem>();
-    engine::GameObject::Create("Camera", &rig.transform()).AddComponent<engine::render::Camera>();
-    rig.AddComponent<PlayerController>();
-    rig.SetActive(true);
-    engine::GameObject& wall = engine::GameObject::Create("Wall");
-    wall.transform().SetPosition({0.f, 0.f, 30.f});
-    wall.AddComponent<engine::BoxCollider>().size = {50.f, 50.f, 1.f};
-    Step();
-    for (const char* name : {"MachineGun", "HydraRockets", "LaserGuidedRocket"}) {
+    WeaponSystem& weapons = Rig();
+    for (const char* name : kShippedWeapons) {
         SCOPED_TRACE(name);
         auto weapon = db.Load<WeaponConfigBase>("weapons", name);
         ASSERT_TRUE(weapon.Ok()) << weapon.ErrorMessage();
@@ -52,7 +66,64 @@ TEST_F(ProjectileTemplatesTest, ShippedWeaponsFireTheirTemplatesWithTrails) {
         for (int i = 0; i < 200 && alive && !alive->RemovalStarted(); ++i) Step();  // into the wall at 30
         EXPECT_TRUE(alive && alive->RemovalStarted());  // it hit, and waits for its trail to fade
         Step(120);
-        EXPECT_FALSE(alive);
+        ASSERT_TRUE(alive);
+        EXPECT_FALSE(alive->gameObject().activeSelf());  // parked, not destroyed
+        EXPECT_EQ(TemplateLibrary::PoolOf(weapon.Value()->projectileTemplate)->ParkedCount(), 1);
+        EXPECT_EQ(PlayerProjectileRegistry::ActiveCount(), 0);
+    }
+}
+
+// The next shot is the last one's object, reset: flying, seen, hittable, its trail cleared, counted.
+TEST_F(ProjectileTemplatesTest, AReusedShotStartsAFreshFlight) {
+    RegisterProjectileTemplates();
+    engine::AssetDatabase db(engine::Paths::ContentDir() / "defs");
+    WeaponConfigBase::RegisterDefinitions(db);
+    WeaponSystem& weapons = Rig();
+    engine::FindFirst<engine::BoxCollider>()->gameObject().AddComponent<Health>().maxHealth = 1000000;
+    auto weapon = db.Load<WeaponConfigBase>("weapons", "HydraRockets");
+    ASSERT_TRUE(weapon.Ok()) << weapon.ErrorMessage();
+    ASSERT_TRUE(weapons.TryFireWithWeapon(weapon.Value().get()));
+    Projectile* first = engine::FindFirst<Projectile>();
+    ASSERT_NE(first, nullptr);
+    int dealt = 0;
+    const auto sub =
+        CombatEvents::Subscribe<PlayerDealtDamageEvent>([&](const PlayerDealtDamageEvent&) { ++dealt; });
+    for (int i = 0; i < 200 && !first->RemovalStarted(); ++i) Step();
+    ASSERT_TRUE(first->RemovalStarted());
+    EXPECT_EQ(dealt, 1);
+    EXPECT_FALSE(first->GetComponentInChildren<engine::render::MeshRenderer>(true)->enabled());
+    Step(120);
+    ASSERT_FALSE(first->gameObject().activeSelf());
+
+    Step(60);  // past the fire interval
+    ASSERT_TRUE(weapons.TryFireWithWeapon(weapon.Value().get()));
+    Projectile* second = engine::FindFirst<Projectile>();
+    EXPECT_EQ(second, first);
+    EXPECT_TRUE(second->gameObject().activeSelf());
+    EXPECT_FALSE(second->RemovalStarted());
+    EXPECT_TRUE(second->GetComponentInChildren<engine::render::MeshRenderer>(true)->enabled());
+    EXPECT_TRUE(second->GetComponent<engine::render::TrailRenderer>()->enabled());
+    EXPECT_EQ(PlayerProjectileRegistry::ActiveCount(), 1);
+    EXPECT_EQ(second->transform().position(), weapons.FirePointFor(weapon.Value().get())->position());
+    Step();
+    EXPECT_GT(second->transform().position().z, 0.f);  // flying again
+    for (int i = 0; i < 200 && !second->RemovalStarted(); ++i) Step();
+    EXPECT_EQ(dealt, 2);  // one report per hit: the reused shot's handler was not added twice
+}
+
+// Start-up registers the templates the shipped weapons name.
+TEST_F(ProjectileTemplatesTest, StartUpRegistersTheShippedWeaponsTemplates) {
+    TemplateLibrary::ResetStatics();
+    InstallGameServices();
+    engine::AssetDatabase db(engine::Paths::ContentDir() / "defs");
+    WeaponConfigBase::RegisterDefinitions(db);
+    for (const char* name : kShippedWeapons) {
+        SCOPED_TRACE(name);
+        auto weapon = db.Load<WeaponConfigBase>("weapons", name);
+        ASSERT_TRUE(weapon.Ok()) << weapon.ErrorMessage();
+        const engine::ObjectTemplate* found = TemplateLibrary::Find(weapon.Value()->projectileTemplate);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->name(), weapon.Value()->projectileTemplate);
     }
 }
 

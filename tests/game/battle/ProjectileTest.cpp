@@ -35,7 +35,7 @@ protected:
         subs.push_back(CombatEvents::Subscribe<PlayerEnemyDestroyedEvent>(
             [this](const PlayerEnemyDestroyedEvent& e) { destroyed.push_back(e.DestroyedType); }));
         effect->name = "Spark";
-        effect->build = [this](engine::GameObject&) { ++effectsBuilt; };
+        effect->build = engine::ObjectTemplate("Effect", [this](engine::GameObject&) { ++effectsBuilt; });
         bullet.projectileSpeed = 50.f;
         bullet.hitRadius = 0.1f;
         bullet.damage = 30;

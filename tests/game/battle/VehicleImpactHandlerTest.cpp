@@ -50,7 +50,7 @@ TEST_F(VehicleImpactHandlerTest, BulletTiltEasesOutAndRecoversInOneFifthOfASecon
     auto& h = MakeVehicle();
     engine::Transform& pivot = *h.tiltPivot;
     int sparks = 0;
-    h.bulletSparkEffectTemplate = [&](engine::GameObject&) { ++sparks; };
+    h.bulletSparkEffectTemplate = engine::ObjectTemplate("Spark", [&](engine::GameObject&) { ++sparks; });
     ImpactNotify::NotifyBulletImpact(&h.gameObject(), {0.f, 0.f, -1.f}, {0.f, 0.f, -1.f}, {0.f, 0.f, 1.f},
                                      10.f);
     EXPECT_EQ(sparks, 1);
@@ -139,7 +139,7 @@ TEST_F(VehicleImpactHandlerTest, BlastShakesThePivotAndPutsItBack) {
     engine::Transform& pivot = *h.tiltPivot;
     h.blastTiltAngle = 0.f;
     int effects = 0;
-    h.rocketBlastEffectTemplate = [&](engine::GameObject&) { ++effects; };
+    h.rocketBlastEffectTemplate = engine::ObjectTemplate("Blast", [&](engine::GameObject&) { ++effects; });
     h.tiltPivot->gameObject().transform().SetLocalPosition({0.f, 0.f, 0.f});
     ImpactNotify::NotifyRocketBlastImpact(&h.gameObject(), {-3.f, 0.f, 0.f}, 3.f, 0.5f);
     EXPECT_EQ(effects, 1);
