@@ -9,6 +9,8 @@ set(_korvanth_sources
     DestructibleListeners.cpp
     EffectPool.cpp
     EnemyRegistry.cpp
+    EnemyShooters.cpp
+    EnemyTurnStep.cpp
     EnemyUnit.cpp
     Health.cpp
     ImpactNotify.cpp

@@ -6,6 +6,7 @@
 #include "game/audio/GameAudioSettings.h"
 #include "game/audio/SoundEvent.h"
 #include "game/audio/UiSoundConfig.h"
+#include "game/battle/EnemyShooters.h"
 #include "game/battle/LevelAmmoConfig.h"
 #include "game/battle/ProjectileTemplates.h"
 #include "game/progress/LevelsConfig.h"
@@ -21,6 +22,7 @@ void InstallGameServices() {
     engine::AssetDatabase& db = engine::AssetDatabase::Default();
     if (!db.HasKind("buffs")) RegisterProgressDefinitions(db);
     if (!db.HasKind("weapons")) WeaponConfigBase::RegisterDefinitions(db);
+    if (!db.HasKind(kEnemyWeaponKind)) RegisterEnemyWeaponDefinitions(db);
     if (!db.HasKind(LevelAmmoConfig::Kind)) LevelAmmoConfig::RegisterDefinitions(db);
     if (!db.HasKind("sounds")) db.RegisterKind<SoundEvent>("sounds", &SoundEvent::Parse);
     if (!db.HasKind("audio")) db.RegisterKind<GameAudioSettings>("audio", &GameAudioSettings::Parse);

@@ -3,6 +3,8 @@ set(_korvanth_sources
     AmmoInventoryTest.cpp
     CameraOrbitTest.cpp
     DestructibleTest.cpp
+    EnemyShootersTest.cpp
+    EnemyTurnStepTest.cpp
     EnemyUnitTest.cpp
     HealthTest.cpp
     LevelConditionsTest.cpp
