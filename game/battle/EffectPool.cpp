@@ -39,11 +39,9 @@ engine::GameObject* EffectPool::Spawn(const EffectTemplateRef& effectTemplate, c
         instance.name = effectTemplate->name;
         effect = &instance.AddComponent<PooledEffect>();
         effect->SourceTemplate = effectTemplate;
+        effect->FindParticles();
     }
-    for (engine::ParticleSystem* particles : instance.GetComponentsInChildren<engine::ParticleSystem>(true)) {
-        particles->Clear(false);
-        particles->Play(false);
-    }
+    effect->RestartParticles();
     effect->ScheduleReturn(engine::Time::GameTime() + std::max(0.f, lifetime));
     return &instance;
 }
@@ -74,6 +72,21 @@ int EffectPool::IdleCount(const EffectTemplate* effectTemplate) {
 void EffectPool::ResetStatics() {
     Pools().clear();
     _root.Reset();
+}
+
+void PooledEffect::FindParticles() {
+    _particles.clear();
+    for (engine::ParticleSystem* particles : GetComponentsInChildren<engine::ParticleSystem>(true))
+        _particles.emplace_back(particles);
+}
+
+void PooledEffect::RestartParticles() {
+    for (const auto& ref : _particles) {
+        if (engine::ParticleSystem* particles = ref.Get()) {
+            particles->Clear(false);
+            particles->Play(false);
+        }
+    }
 }
 
 void PooledEffect::ScheduleReturn(double atGameTime) {

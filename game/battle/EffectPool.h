@@ -1,11 +1,16 @@
 #pragma once
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/ObjectPool.h"
 #include "game/battle/EffectTemplate.h"
+
+namespace engine {
+class ParticleSystem;
+}
 
 namespace game {
 
@@ -43,9 +48,14 @@ public:
 
     void ScheduleReturn(double atGameTime);
     bool Scheduled() const { return _scheduled; }
+    // The instance's particle systems, found once: a restart then allocates nothing.
+    void FindParticles();
+    void RestartParticles();
 
 private:
     void Update() override;
+
+    std::vector<engine::Ref<engine::ParticleSystem>> _particles;
 
     double _returnAtTime = 0.0;
     bool _scheduled = false;
