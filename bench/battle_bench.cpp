@@ -1,6 +1,6 @@
 // A steady battle (60 units on their paths, 200 bullets in flight, 20 live effects) stepped headless, the
-// road of one shot, a frame that fires N shots through the weapon (pooled) or spawns them fresh, and a
-// splash among 50 units.
+// road of one shot, a frame that fires N shots through the weapon (pooled) or spawns them fresh, a splash
+// among 50 units, and 60 enemy weapons firing at the allies.
 #include "bench/AllocationCounter.h"
 
 #include <algorithm>
@@ -21,6 +21,7 @@
 #include "game/battle/AllyUnit.h"
 #include "game/battle/CameraOrbit.h"
 #include "game/battle/EffectPool.h"
+#include "game/battle/EnemyShooters.h"
 #include "game/battle/EnemyUnit.h"
 #include "game/battle/Health.h"
 #include "game/battle/PathMovers.h"
@@ -222,6 +223,69 @@ void BM_Splash50(benchmark::State& state) {
     FrameLoop::Shutdown();
 }
 BENCHMARK(BM_Splash50)->Unit(benchmark::kMicrosecond);
+
+// 30 tanks and 30 soldiers in a ring firing the shipped bullet at four allies in the middle (hit points
+// that never run out), with a muzzle flash per shot: turning, target choice, pooled shots and flashes, hits.
+void BM_EnemiesFiring(benchmark::State& state) {
+    FreshEngine();
+    game::RegisterProjectileTemplates();
+    for (int i = 0; i < 4; ++i) {
+        auto& go = GameObject::Create("Ally");
+        go.SetActive(false);
+        go.transform().SetPosition({i % 2 == 0 ? -2.f : 2.f, 0.5f, i < 2 ? -2.f : 2.f});
+        go.AddComponent<game::Health>().maxHealth = 2000000000;
+        go.AddComponent<game::AllyUnit>();
+        go.AddComponent<SphereCollider>().radius = 1.f;
+        go.SetActive(true);
+    }
+    auto weapon = std::make_shared<game::BulletWeaponConfig>();
+    weapon->projectileTemplate = "BulletProjectile";
+    weapon->projectileSpeed = 120.f;
+    weapon->damage = 1;
+    auto flash = std::make_shared<game::EffectTemplate>();
+    flash->build =
+        ObjectTemplate("Flash", [](GameObject& root) { GameObject::Create("Flash", &root.transform()); });
+    std::vector<game::EnemyWeaponBase*> shooters;
+    for (int i = 0; i < 60; ++i) {
+        const float a = static_cast<float>(i) * 0.10472f;  // 6 degrees apart
+        auto& go = GameObject::Create(i % 2 == 0 ? "Tank" : "Soldier");
+        go.SetActive(false);
+        go.transform().SetPosition({30.f * std::cos(a), 0.f, 30.f * std::sin(a)});
+        go.AddComponent<game::Health>().maxHealth = 100;
+        auto& muzzle = GameObject::Create("Muzzle", &go.transform());
+        muzzle.transform().SetLocalPosition({0.f, 1.5f, 1.5f});
+        game::AimingEnemyShooter* shooter = nullptr;
+        if (i % 2 == 0) {
+            auto& turret = GameObject::Create("Turret", &go.transform());
+            muzzle.transform().SetParent(&turret.transform());
+            auto& tank = go.AddComponent<game::TankEnemyShooter>();
+            tank.turret = &turret.transform();
+            shooter = &tank;
+        } else {
+            shooter = &go.AddComponent<game::SoldierEnemyShooter>();
+        }
+        shooter->firePoint = &muzzle.transform();
+        shooter->weaponConfig = weapon;
+        shooter->muzzleFlashTemplate = flash;
+        shooters.push_back(shooter);
+        go.SetActive(true);
+    }
+    FrameLoop::Tick(kDt);
+    for (game::EnemyWeaponBase* s : shooters) s->OnTimelineSignal("shoot");
+    // Warm-up: turrets and bodies turned, the pools at their most shots and flashes in flight.
+    for (int i = 0; i < 1200; ++i) FrameLoop::Tick(kDt);
+    const auto shotsOut = [] { return game::TemplateLibrary::PoolOf("BulletProjectile")->OutCount(); };
+    double allocs = 0.0;
+    {
+        const bench_support::CountedAllocations counted;
+        for (auto _ : state) FrameLoop::Tick(kDt);
+        allocs = counted.PerIteration(state);
+    }
+    state.counters["allocs_per_frame"] = allocs;
+    state.counters["shots_in_flight"] = shotsOut();
+    FrameLoop::Shutdown();
+}
+BENCHMARK(BM_EnemiesFiring)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
