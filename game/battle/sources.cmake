@@ -2,6 +2,7 @@ set(_korvanth_sources
     AllyRegistry.cpp
     AllyUnit.cpp
     AmmoInventory.cpp
+    ArcRocketBehavior.cpp
     BattleStatics.cpp
     CameraOrbit.cpp
     CustomActivationTrack.cpp
@@ -10,6 +11,8 @@ set(_korvanth_sources
     EffectPool.cpp
     EnemyRegistry.cpp
     EnemyUnit.cpp
+    GuidedRocketBehavior.cpp
+    GuidedRocketLaserBeam.cpp
     Health.cpp
     ImpactNotify.cpp
     LevelAmmoConfig.cpp
