@@ -14,11 +14,13 @@ namespace game {
 namespace m = engine::math;
 
 ArcRocketBehavior::ArcRocketBehavior(Projectile& projectile, const engine::Vec3& shootDirection,
-                                     const RocketArcParams& arcParams, const engine::Vec3& targetWorldPosition)
+                                     const RocketArcParams& arcParams,
+                                     const engine::Vec3& targetWorldPosition)
     : proj(projectile), direction(m::Normalize(shootDirection)) {
     BuildArcToTarget(arcParams, proj.transform().position(), targetWorldPosition, direction);
     arcDistanceTraveled = 0.f;
-    if (m::SqrMagnitude(direction) >= 1e-10f) proj.transform().SetRotation(m::LookRotation(direction, m::kUp));
+    if (m::SqrMagnitude(direction) >= 1e-10f)
+        proj.transform().SetRotation(m::LookRotation(direction, m::kUp));
 }
 
 engine::Vec3 ArcRocketBehavior::RandomBendOffset(const RocketArcParams& p, float bendSize,
@@ -28,8 +30,8 @@ engine::Vec3 ArcRocketBehavior::RandomBendOffset(const RocketArcParams& p, float
     return GetRandomPerpendicular(along) * bendSize * (0.3f + 0.7f * r);
 }
 
-void ArcRocketBehavior::BuildArcToTarget(const RocketArcParams& p, const engine::Vec3& S, const engine::Vec3& T,
-                                         const engine::Vec3& D) {
+void ArcRocketBehavior::BuildArcToTarget(const RocketArcParams& p, const engine::Vec3& S,
+                                         const engine::Vec3& T, const engine::Vec3& D) {
     arcStartPosition = S;
     arcTargetPosition = T;
     arcWaypoints.clear();

@@ -22,8 +22,8 @@ public:
     void Update(float deltaTime) override;
     bool TryGetGuidedLaserFrame(engine::Vec3& worldStart, engine::Vec3& aimWorldEnd) const override;
 
-    void BuildArcToTarget(const RocketArcParams& p, const engine::Vec3& startPos, const engine::Vec3& targetPos,
-                          const engine::Vec3& initialDirection);
+    void BuildArcToTarget(const RocketArcParams& p, const engine::Vec3& startPos,
+                          const engine::Vec3& targetPos, const engine::Vec3& initialDirection);
     engine::Vec3 EvaluateCurve(float t) const;
     float ArcLengthToT(float length) const;
     static engine::Vec3 GetRandomPerpendicular(const engine::Vec3& v);

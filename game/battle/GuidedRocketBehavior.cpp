@@ -134,7 +134,8 @@ void GuidedRocketBehavior::UpdateGuided(float deltaTime) {
     }
     engine::Vec3 velocity = t.forward() * proj.Speed();
     if (engineSpoolUpTime > 0.f) {
-        const float s = std::clamp(static_cast<float>((now - engineIgnitionTime) / engineSpoolUpTime), 0.f, 1.f);
+        const float s =
+            std::clamp(static_cast<float>((now - engineIgnitionTime) / engineSpoolUpTime), 0.f, 1.f);
         if (s < 1.f) {
             ballisticVelocity += -m::kUp * preIgnitionGravity * deltaTime;
             const float k = 3.f * s * s - 2.f * s * s * s;

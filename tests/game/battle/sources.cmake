@@ -1,9 +1,12 @@
 set(_korvanth_sources
     AllyRegistryTest.cpp
     AmmoInventoryTest.cpp
+    ArcRocketBehaviorTest.cpp
     CameraOrbitTest.cpp
     DestructibleTest.cpp
     EnemyUnitTest.cpp
+    GuidedRocketBehaviorTest.cpp
+    GuidedRocketLaserBeamTest.cpp
     HealthTest.cpp
     LevelConditionsTest.cpp
     ProjectileTemplatesTest.cpp
