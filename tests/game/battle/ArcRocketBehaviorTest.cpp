@@ -66,8 +66,8 @@ struct ArcCase {
 };
 
 TEST_F(ArcRocketBehaviorTest, ArcsReachTheAimPointAtTheProjectilesPace) {
-    const ArcCase cases[] = {{5.f, 0.f, 3},   {20.f, 0.f, 3},   {60.f, 0.f, 5},  {150.f, 0.f, 3},
-                             {20.f, 10.f, 3}, {60.f, 35.f, 2},  {150.f, 35.f, 4}, {3.f, 35.f, 0},
+    const ArcCase cases[] = {{5.f, 0.f, 3},   {20.f, 0.f, 3},  {60.f, 0.f, 5},   {150.f, 0.f, 3},
+                             {20.f, 10.f, 3}, {60.f, 35.f, 2}, {150.f, 35.f, 4}, {3.f, 35.f, 0},
                              {60.f, 0.f, 0},  {100.f, 20.f, 1}};
     for (const ArcCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "distance " << c.distance << " lift-off " << c.liftOff);

@@ -94,7 +94,7 @@ TEST_F(GuidedRocketBehaviorTest, ItFallsUntilIgnitionThenChasesAMovingAimPointAn
     }
     const engine::Vec3 aim = weapons->GetAimWorldPoint();
     ASSERT_TRUE(p.RemovalStarted());
-    EXPECT_GT(m::Distance(aim, firstAim), 15.f);                 // the aim point really moved
+    EXPECT_GT(m::Distance(aim, firstAim), 15.f);                  // the aim point really moved
     EXPECT_GT(track.x, 10.f);                                     // the rocket went after it
     EXPECT_LT(m::Distance(p.transform().position(), aim), 0.5f);  // and landed on it
 }
