@@ -115,6 +115,11 @@ TEST_F(GuidedRocketBehaviorTest, NoIgnitionDelayFliesAtOnceAndWithoutAnAimSource
 
     engine::Destroy(&weapons->gameObject());
     Step();
+    engine::Vec3 from;
+    engine::Vec3 to;
+    EXPECT_FALSE(p.TryGetGuidedLaserFrame(from, to));  // its aim source is gone: no laser, no crash
+    weapons = nullptr;
+    laserPoint = nullptr;
     Projectile& blind = Launch({0.f, 5.f, 1.f}, {1.f, 0.f, 0.f});
     Step(10, kDt);
     const engine::Vec3 pos = blind.transform().position();
