@@ -1,6 +1,7 @@
 // A steady battle (60 units on their paths, 200 bullets in flight, 20 live effects) stepped headless, the
-// road of one shot, a frame that fires N shots through the weapon (pooled) or spawns them fresh, a splash
-// among 50 units, and 60 enemy weapons firing at the allies.
+// road of one shot, a frame that fires N shots through the weapon (pooled) or spawns them fresh, a frame of
+// N rockets in flight (bent arcs or guided with their laser), a splash among 50 units, and 60 enemy weapons
+// firing at the allies.
 #include "bench/AllocationCounter.h"
 
 #include <algorithm>
@@ -34,6 +35,8 @@
 #include "game/battle/WeaponSystem.h"
 #include "game/startup/GameStatics.h"
 #include "game/weapons/BulletWeaponConfig.h"
+#include "game/weapons/GuidedRocketWeaponConfig.h"
+#include "game/weapons/RocketWeaponConfig.h"
 
 using namespace engine;
 
@@ -200,6 +203,52 @@ BENCHMARK(BM_FiringFrame)
     ->Args({8, 0})
     ->Args({32, 1})
     ->Args({32, 0})
+    ->Unit(benchmark::kMicrosecond);
+
+// A frame of N shipped rockets in flight, fired through the weapon before the timing: bent arcs to the aim
+// point (arg 1 = 0) or guided rockets chasing the live aim with their laser line (arg 1 = 1). Slow enough
+// over the fixed frames that every one is still flying at the end. The counter is the allocations per frame.
+void BM_RocketsInFlight(benchmark::State& state) {
+    FreshEngine();
+    game::RegisterProjectileTemplates();
+    const int rockets = static_cast<int>(state.range(0));
+    const bool guided = state.range(1) != 0;
+    game::WeaponSystem& weapons = FiringRig();
+    std::vector<std::unique_ptr<game::RocketWeaponConfig>> launchers;
+    for (int i = 0; i < rockets; ++i) {
+        std::unique_ptr<game::RocketWeaponConfig> w;
+        if (guided) {
+            auto g = std::make_unique<game::GuidedRocketWeaponConfig>();
+            g->projectileTemplate = "GuidedRocketProjectile";
+            g->engineIgnitionDelay = 0.05f;
+            w = std::move(g);
+        } else {
+            w = std::make_unique<game::RocketWeaponConfig>();
+            w->projectileTemplate = "RocketProjectile";
+            w->arcBendCount = 4;
+        }
+        w->fireRate = 1e6f;
+        w->projectileSpeed = 0.3f;
+        w->projectileLifetime = 1e6f;
+        launchers.push_back(std::move(w));
+    }
+    FrameLoop::Tick(kDt);
+    for (const auto& w : launchers) weapons.TryFireWithWeapon(w.get());
+    for (int i = 0; i < 120; ++i) FrameLoop::Tick(kDt);  // past ignition, and the trails at full length
+    {
+        const bench_support::CountedAllocations counted;
+        for (auto _ : state) FrameLoop::Tick(kDt);
+        state.counters["allocs_per_frame"] = counted.PerIteration(state);
+    }
+    state.counters["in_flight"] = game::PlayerProjectileRegistry::ActiveCount();
+    FrameLoop::Shutdown();
+}
+BENCHMARK(BM_RocketsInFlight)
+    ->Args({8, 0})
+    ->Args({8, 1})
+    ->Args({32, 0})
+    ->Args({32, 1})
+    ->Iterations(2000)
     ->Unit(benchmark::kMicrosecond);
 
 void BM_Splash50(benchmark::State& state) {

@@ -261,7 +261,8 @@ void Projectile::DestroyFromHealthDepleted(const engine::Vec3& hitPoint) {
 }
 
 bool Projectile::TryGetGuidedLaserFrame(engine::Vec3& worldStart, engine::Vec3& aimWorldEnd) const {
-    if (_behavior) return _behavior->TryGetGuidedLaserFrame(worldStart, aimWorldEnd);
+    // The laser is on from launch to impact, not while the trail fades.
+    if (_behavior && !_removed) return _behavior->TryGetGuidedLaserFrame(worldStart, aimWorldEnd);
     worldStart = aimWorldEnd = engine::Vec3(0.f);
     return false;
 }

@@ -2,12 +2,14 @@
 
 #include <memory>
 
+#include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/scene/GameObject.h"
+#include "game/battle/GuidedRocketLaserBeam.h"
 #include "game/battle/Projectile.h"
 #include "game/battle/TemplateLibrary.h"
 
@@ -83,6 +85,16 @@ void BuildGuidedRocketProjectile(engine::GameObject& root) {
     root.AddComponent<Projectile>();
     AddBody(root, looks.rocketBody, looks.guidedGlow);
     AddTrail(root, 1.2f, 0.4f, {0.9f, 0.75f, 0.7f, 0.7f}, looks.smoke);
+    // The guidance laser, drawn in world space from the drone to the aim point while the rocket flies.
+    engine::GameObject& laser = engine::GameObject::Create("Laser", &root.transform());
+    auto& line = laser.AddComponent<render::LineRenderer>();
+    line.startWidth = line.endWidth = 0.04f;
+    line.startColor = {1.f, 0.15f, 0.1f, 0.9f};
+    line.endColor = {1.f, 0.15f, 0.1f, 0.6f};
+    line.sharedMaterials = {looks.guidedGlow};
+    line.SetPositionCount(2);
+    line.SetEnabled(false);
+    root.AddComponent<GuidedRocketLaserBeam>().laserLine = &line;
 }
 
 void RegisterProjectileTemplates() {

@@ -16,6 +16,8 @@
 #include "game/audio/GameAudio.h"
 #include "game/audio/SoundEvent.h"
 #include "game/battle/AmmoInventory.h"
+#include "game/battle/ArcRocketBehavior.h"
+#include "game/battle/GuidedRocketBehavior.h"
 #include "game/battle/Projectile.h"
 #include "game/battle/TemplateLibrary.h"
 #include "game/events/CombatEvents.h"
@@ -202,9 +204,16 @@ void WeaponSystem::PerformShoot(const WeaponConfigBase& weapon) {
         PlayerProjectileRegistry::Register(projectile);
         projectile->ApplyWeaponConfig(&weapon);
         projectile->ApplyDamageMultiplier(LevelBuffs::PlayerDamageMultiplier());
-        // Bent arcs and guidance are flight behaviours of their own; until they are handed in, rockets fly
-        // straight along the aim.
-        projectile->Initialize(dir);
+        if (const auto* guided = dynamic_cast<const GuidedRocketWeaponConfig*>(&weapon)) {
+            projectile->InitializeWithBehavior(std::make_unique<GuidedRocketBehavior>(
+                *projectile, dir, this, *guided, ResolveGuidedLaserPoint()));
+        } else if (const auto* rocket = dynamic_cast<const RocketWeaponConfig*>(&weapon)) {
+            // The arc ends where the player aimed when the rocket left.
+            projectile->InitializeWithBehavior(std::make_unique<ArcRocketBehavior>(
+                *projectile, dir, rocket->GetArcParams(), GetAimWorldPoint()));
+        } else {
+            projectile->Initialize(dir);
+        }
         projectile->PublishDealtDamage();
     }
     PlayerShotEventId shot = PlayerShotEventId::BulletShot;

@@ -2,6 +2,7 @@ set(_korvanth_sources
     AllyRegistry.cpp
     AllyUnit.cpp
     AmmoInventory.cpp
+    ArcRocketBehavior.cpp
     BattleStatics.cpp
     CameraOrbit.cpp
     CustomActivationTrack.cpp
@@ -12,6 +13,8 @@ set(_korvanth_sources
     EnemyShooters.cpp
     EnemyTurnStep.cpp
     EnemyUnit.cpp
+    GuidedRocketBehavior.cpp
+    GuidedRocketLaserBeam.cpp
     Health.cpp
     ImpactNotify.cpp
     LevelAmmoConfig.cpp

@@ -1,11 +1,14 @@
 set(_korvanth_sources
     AllyRegistryTest.cpp
     AmmoInventoryTest.cpp
+    ArcRocketBehaviorTest.cpp
     CameraOrbitTest.cpp
     DestructibleTest.cpp
     EnemyShootersTest.cpp
     EnemyTurnStepTest.cpp
     EnemyUnitTest.cpp
+    GuidedRocketBehaviorTest.cpp
+    GuidedRocketLaserBeamTest.cpp
     HealthTest.cpp
     LevelConditionsTest.cpp
     ProjectileTemplatesTest.cpp
