@@ -72,7 +72,8 @@ const LevelDescription* LevelManager::Description() const {
     return levelsConfig ? levelsConfig->GetLevel(levelIndex - 1) : nullptr;
 }
 
-void LevelManager::GetAllyHpPoolStarThresholdsPercent(float& twoStarsMinHpPct, float& threeStarsMinHpPct) const {
+void LevelManager::GetAllyHpPoolStarThresholdsPercent(float& twoStarsMinHpPct,
+                                                      float& threeStarsMinHpPct) const {
     const LevelDescription* description = Description();
     threeStarsMinHpPct = description ? description->ThreeStarsMinHpPct() : DefaultThreeStarsMinHpPct;
     const float two = description ? description->TwoStarsMinHpPct() : DefaultTwoStarsMinHpPct;
@@ -82,11 +83,13 @@ void LevelManager::GetAllyHpPoolStarThresholdsPercent(float& twoStarsMinHpPct, f
 void LevelManager::Awake() {
     if (levelIndex <= 0) {
         const engine::Scene* scene = engine::SceneManager::GetActiveScene();
-        levelIndex = ParseLevelIndexFromSceneName(scene ? std::string_view(scene->name()) : std::string_view());
+        levelIndex =
+            ParseLevelIndexFromSceneName(scene ? std::string_view(scene->name()) : std::string_view());
     }
     if (!inGameMainUI.Get()) inGameMainUI = engine::FindFirst<InGameMainUI>(true);
     if (progressSaveOverride.Get() && !dynamic_cast<IProgressSave*>(progressSaveOverride.Get()))
-        engine::LogWarning("LevelManager: the progress save override is no IProgressSave; the player's is used");
+        engine::LogWarning(
+            "LevelManager: the progress save override is no IProgressSave; the player's is used");
 }
 
 void LevelManager::Start() {
@@ -166,7 +169,8 @@ float LevelManager::GetAllyHpPoolPercentRemaining() {
         entry.maxHealthAtSnapshot = health->MaxHealth();
         max += static_cast<float>(health->MaxHealth());
         current += health->IsDestroyed() ? 0.f : static_cast<float>(health->CurrentHealth());
-        engine::Log("Ally " + health->gameObject().name + ": MaxHealth=" + std::to_string(health->MaxHealth()) +
+        engine::Log("Ally " + health->gameObject().name +
+                    ": MaxHealth=" + std::to_string(health->MaxHealth()) +
                     ", CurrentHealth=" + std::to_string(health->CurrentHealth()) +
                     ", IsDestroyed=" + (health->IsDestroyed() ? "True" : "False"));
     }
@@ -183,7 +187,8 @@ int LevelManager::ComputeStars() {
     float two = 0.f;
     float three = 0.f;
     GetAllyHpPoolStarThresholdsPercent(two, three);
-    engine::Log("Star thresholds: 3\u2605 \u2265 " + Fixed2(three) + "%, 2\u2605 \u2265 " + Fixed2(two) + "%");
+    engine::Log("Star thresholds: 3\u2605 \u2265 " + Fixed2(three) + "%, 2\u2605 \u2265 " + Fixed2(two) +
+                "%");
     if (three <= pct + 0.001f) return 3;
     if (two <= pct + 0.001f) return 2;
     return 1;
@@ -233,11 +238,13 @@ void LevelManager::EndLevel(bool isWin) {
     GameAnalytics::LogMissionExit(id);
     std::string reason;
     if (isWin) {
-        GameAnalytics::LogMissionCompleted(id, ComputeStars(), AmmoPercent(), GetAllyHpPoolPercentRemaining(), 0);
+        const int stars = ComputeStars();
+        const float pool = GetAllyHpPoolPercentRemaining();
+        GameAnalytics::LogMissionCompleted(id, stars, AmmoPercent(), pool, 0);
     } else {
         reason = DefeatReason();
-        GameAnalytics::LogMissionExit(id, reason, KilledForAnalytics(), AmmoPercent(),
-                                      GetAllyHpPoolPercentRemaining());
+        const float pool = GetAllyHpPoolPercentRemaining();
+        GameAnalytics::LogMissionExit(id, reason, KilledForAnalytics(), AmmoPercent(), pool);
     }
     _resultHandled = true;
 
@@ -294,8 +301,8 @@ engine::Routine LevelManager::ShowResultAfterDelay(LevelResult result) {
 void LevelManager::OnExitLevelAnalyticLog() {
     const int id = MissionId();
     GameAnalytics::LogMissionExit(id);
-    GameAnalytics::LogMissionExit(id, std::string("ManualExit"), KilledForAnalytics(), AmmoPercent(),
-                                  GetAllyHpPoolPercentRemaining());
+    const float pool = GetAllyHpPoolPercentRemaining();
+    GameAnalytics::LogMissionExit(id, std::string("ManualExit"), KilledForAnalytics(), AmmoPercent(), pool);
 }
 
 }  // namespace game

@@ -32,7 +32,7 @@ public:
     std::shared_ptr<const LevelsConfig> levelsConfig;
     bool useSceneConditions = true;
     engine::Ref<engine::Component> progressSaveOverride;  // used when it is an IProgressSave
-    engine::Ref<InGameMainUI> inGameMainUI;                // empty: found in the scene on wake
+    engine::Ref<InGameMainUI> inGameMainUI;               // empty: found in the scene on wake
     float resultShowDelaySeconds = 2.f;
     std::string defaultDefeatTitle = "DEFEAT";
 

@@ -127,9 +127,9 @@ TEST_F(LevelManagerTest, SceneNamesGiveTheMissionNumber) {
     const struct {
         const char* name;
         int expected;
-    } cases[] = {{"Level_12", 12}, {"level_07", 7},   {"LEVEL_ 3 ", 3}, {"Level_+4", 4}, {"Level_00", 0},
-                 {"Level_-3", -3}, {"Level_x", 1},    {"Level_", 1},    {"Level_3a", 1}, {"Menu", 1},
-                 {"", 1},          {"Level_99999999999", 1}};
+    } cases[] = {{"Level_12", 12}, {"level_07", 7},  {"LEVEL_ 3 ", 3}, {"Level_+4", 4},
+                 {"Level_00", 0},  {"Level_-3", -3}, {"Level_x", 1},   {"Level_", 1},
+                 {"Level_3a", 1},  {"Menu", 1},      {"", 1},          {"Level_99999999999", 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(LevelManager::ParseLevelIndexFromSceneName(c.name), c.expected);
@@ -245,7 +245,8 @@ TEST_F(LevelManagerTest, AlliesDeadLoseAndALossInTheSameFrameAsAWinEndsAsALoss) 
         EXPECT_EQ(PlayerProgress::Instance().GetLevelBestStars(3), 0);
         const std::string exit = AnalyticsLine("mission_exit_lvl_4");
         EXPECT_NE(exit.find("Allies defeated"), std::string::npos) << exit;
-        EXPECT_NE(exit.find(std::string("[\"units_killed\",") + (enemyDiesToo ? "1]" : "0]")), std::string::npos)
+        EXPECT_NE(exit.find(std::string("[\"units_killed\",") + (enemyDiesToo ? "1]" : "0]")),
+                  std::string::npos)
             << exit;
         EXPECT_TRUE(AnalyticsLine("mission_complete_lvl_4").empty());
     }
@@ -357,4 +358,27 @@ TEST_F(LevelManagerTest, AWinThatCannotBeStoredIsNotReportedAsRecorded) {
     EXPECT_TRUE(AnalyticsLine("mission_first_complete").empty());
     EXPECT_EQ(PlayerProgress::Instance().GetLevelBestStars(1), 0);
     EXPECT_TRUE(panel->activeSelf());
+}
+
+// An ally whose object is gone keeps its share of the pool at 0 hit points; a manual exit reports the kills.
+TEST_F(LevelManagerTest, AManualExitLogsTheKillsAndThePoolWithAVanishedAllyAtZero) {
+    OpenScene("Level_01");
+    MakeAlly(100);
+    AllyUnit& lost = MakeAlly(100);
+    EnemyUnit& enemy = MakeEnemy(10);
+    MakeEnemy(10);
+    LevelManager& manager = MakeManager();
+    Step();
+    ASSERT_EQ(manager.AllyHealthsAtStartCount(), 2u);
+    engine::Destroy(&lost.gameObject());
+    enemy.Health()->TakeDamage(Damage(10));
+    Step();
+    EXPECT_FLOAT_EQ(manager.GetAllyHpPoolPercentRemaining(), 50.f);
+    manager.OnExitLevelAnalyticLog();
+    EXPECT_FALSE(manager.IsResultHandled());
+    const std::string exit = AnalyticsLine("mission_exit_lvl_2");
+    EXPECT_NE(exit.find("[\"exit_reason\",\"ManualExit\"]"), std::string::npos) << exit;
+    EXPECT_NE(exit.find("[\"units_killed\",1]"), std::string::npos) << exit;
+    EXPECT_NE(exit.find("[\"ally_hp_percent\",50]"), std::string::npos) << exit;
+    EXPECT_FALSE(AnalyticsLine("mission_end").empty());
 }
