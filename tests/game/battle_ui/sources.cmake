@@ -1,4 +1,5 @@
 set(_korvanth_sources
+    AmmoDisplayTest.cpp
     CameraShakeConfigTest.cpp
     CameraShakeTest.cpp
     FovSwitcherTest.cpp
@@ -6,6 +7,8 @@ set(_korvanth_sources
     ResultsUITest.cpp
     InGameMainUITest.cpp
     TutorialUIResultTest.cpp
+    WeaponButtonsBlockUITest.cpp
+    WeaponFireButtonTest.cpp
 )
 # The showcase scene exists in development builds only.
 if(KORVANTH_DEVTOOLS)
