@@ -19,7 +19,9 @@ constexpr float kVisibleAlpha = 0.001f;
 constexpr float kNaturalLengthEpsilon = 1e-4f;
 constexpr float kAtRestSquared = 0.25f;
 
-bool NearlyEqual(float a, float b) { return std::abs(a - b) <= 1e-6f * std::max({1.f, std::abs(a), std::abs(b)}); }
+bool NearlyEqual(float a, float b) {
+    return std::abs(a - b) <= 1e-6f * std::max({1.f, std::abs(a), std::abs(b)});
+}
 float SquaredDistance(engine::Vec2 a, engine::Vec2 b) {
     const engine::Vec2 d = a - b;
     return d.x * d.x + d.y * d.y;
@@ -68,7 +70,9 @@ void WeaponButtonsBlockUI::CaptureRestPositions() {
     _slotsRestCaptured = n;
 }
 
-engine::Vec2 WeaponButtonsBlockUI::RestPositionOf(int slot) const { return _slotRestPositions[static_cast<size_t>(slot)]; }
+engine::Vec2 WeaponButtonsBlockUI::RestPositionOf(int slot) const {
+    return _slotRestPositions[static_cast<size_t>(slot)];
+}
 
 engine::Vec2 WeaponButtonsBlockUI::HiddenPositionOf(int slot) const {
     static constexpr float kLeft[MaxWeaponButtons] = {1.f, 0.f, 1.f};
@@ -86,20 +90,22 @@ void WeaponButtonsBlockUI::ApplyLoadoutToSlots() {
             _ownWeaponsScratch.end())
             _ownWeaponsScratch.push_back(button->weapon);
     }
-    ArsenalWeaponSelection::ApplyPersistedDrumWeaponsFromProgress(&PlayerProgress::Instance(), _ownWeaponsScratch,
-                                                                  levelsConfigForWeaponUnlock.get());
+    ArsenalWeaponSelection::ApplyPersistedDrumWeaponsFromProgress(
+        &PlayerProgress::Instance(), _ownWeaponsScratch, levelsConfigForWeaponUnlock.get());
     for (int i = 0; i < n; ++i) {
         WeaponFireButton* button = ButtonOf(i);
         if (!button) continue;
         button->RefreshResolvedWeaponForScene();
         engine::GameObject& slot = weaponButtonSlots[static_cast<size_t>(i)]->gameObject();
-        if (slot.activeSelf() != button->IsAllowedByMenuLoadout()) slot.SetActive(button->IsAllowedByMenuLoadout());
+        if (slot.activeSelf() != button->IsAllowedByMenuLoadout())
+            slot.SetActive(button->IsAllowedByMenuLoadout());
     }
 }
 
 void WeaponButtonsBlockUI::ScaleTiming(float durationSeconds) {
     const int n = SlotCount();
-    const float natural = static_cast<float>(std::max(n - 1, 0)) * staggerDelaySeconds + itemSlideDurationSeconds;
+    const float natural =
+        static_cast<float>(std::max(n - 1, 0)) * staggerDelaySeconds + itemSlideDurationSeconds;
     if (natural <= kNaturalLengthEpsilon) {
         _scaledStagger = 0.f;
         _scaledItemDuration = 0.f;

@@ -25,8 +25,8 @@ class WeaponButtonsBlockUI final : public engine::Component, public IUiFadeTarge
 public:
     static constexpr int MaxWeaponButtons = 3;
 
-    engine::Ref<engine::CanvasGroup> canvasGroup;   // empty: the object's own, added when it has none
-    engine::Ref<engine::RectTransform> panelRect;   // empty: the block's own; moved only without slots
+    engine::Ref<engine::CanvasGroup> canvasGroup;  // empty: the object's own, added when it has none
+    engine::Ref<engine::RectTransform> panelRect;  // empty: the block's own; moved only without slots
     std::vector<engine::Ref<engine::RectTransform>> weaponButtonSlots;
     float slideLeftPixels = 200.f;
     float slideDownPixels = 140.f;

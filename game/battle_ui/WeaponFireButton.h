@@ -7,6 +7,12 @@
 #include "engine/scene/Object.h"
 #include "engine/ui/PointerEvents.h"
 
+namespace engine {
+class Button;
+class Graphic;
+class Image;
+}  // namespace engine
+
 namespace game {
 
 class LevelsConfig;
@@ -57,6 +63,28 @@ public:
 
 private:
     void Update() override;
+};
+
+// Greys the button out and fills a cooldown image while its weapon reloads.
+class WeaponFireButtonCooldownVisual final : public engine::Component {
+public:
+    engine::Ref<engine::Button> button;          // empty: on this object, else a parent
+    engine::Ref<engine::Graphic> buttonGraphic;  // empty: the button's target graphic
+    engine::Ref<engine::GameObject> cooldownOverlayRoot;
+    engine::Ref<engine::Image> cooldownFillImage;
+    engine::Vec4 cooldownTint{0.5f, 0.5f, 0.5f, 1.f};  // the colour right after a shot
+
+private:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+    void ShowRemaining(float remaining01);
+
+    engine::Ref<WeaponFireButton> _fireButton;
+    engine::Ref<game::WeaponSystem> _weaponSystem;
+    engine::Vec4 _normalGraphicColor{1.f};
+    bool _cachedNormalColor = false;
 };
 
 }  // namespace game

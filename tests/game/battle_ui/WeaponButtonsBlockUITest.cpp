@@ -56,7 +56,8 @@ TEST_F(WeaponButtonsBlockUITest, ShowingScalesTheStaggerSoTheLastSlotLandsOnTime
     EXPECT_LT(slots[2]->anchoredPosition().x, 300.f);
     EXPECT_NEAR(Alpha(), 0.5f, 1e-3f);
     Step(5, 0.1);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(slots[static_cast<size_t>(i)]->anchoredPosition(), block->RestPositionOf(i));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(slots[static_cast<size_t>(i)]->anchoredPosition(), block->RestPositionOf(i));
     EXPECT_FALSE(block->InTransition());
     EXPECT_EQ(Alpha(), 1.f);
 }

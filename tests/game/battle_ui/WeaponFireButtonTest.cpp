@@ -172,13 +172,40 @@ TEST_F(WeaponFireButtonTest, ATapOnAButtonFiresAndShrinksItButNeverTurnsTheView)
     Step(3, 0.05);
     EXPECT_FLOAT_EQ(press.targetScale, 0.9f);
     EXPECT_LT(button.transform().localScale().x, 0.99f);
-    PointerFrame([&] { engine::Input::InjectTouch(0, engine::TouchPhase::Moved, onButton + engine::Vec2(30.f, 20.f)); });
+    PointerFrame([&] {
+        engine::Input::InjectTouch(0, engine::TouchPhase::Moved, onButton + engine::Vec2(30.f, 20.f));
+    });
     Step();
-    PointerFrame([&] { engine::Input::InjectTouch(0, engine::TouchPhase::Ended, onButton + engine::Vec2(30.f, 20.f)); });
+    PointerFrame([&] {
+        engine::Input::InjectTouch(0, engine::TouchPhase::Ended, onButton + engine::Vec2(30.f, 20.f));
+    });
     Step(10, 0.05);
     EXPECT_EQ(shots, 1);
     EXPECT_FLOAT_EQ(press.targetScale, 1.f);
     EXPECT_NEAR(button.transform().localScale().x, 1.f, 0.01f);
     EXPECT_EQ(orbit->targetRotationX, 0.f);
     EXPECT_EQ(orbit->targetRotationY, 0.f);
+}
+
+TEST_F(WeaponFireButtonTest, TheCooldownOverlayAndTintFollowTheReload) {
+    WeaponFireButton& button = AddSlot({0.f, 0.f}, rockets);  // one round a second
+    auto* graphic = button.GetComponent<engine::Image>();
+    graphic->color = engine::Vec4(1.f);
+    engine::GameObject& overlay = engine::GameObject::Create("Overlay", &button.transform());
+    overlay.SetActive(false);
+    auto& fill = engine::GameObject::Create("Fill", &overlay.transform()).AddComponent<engine::Image>();
+    auto& visual = button.gameObject().AddComponent<WeaponFireButtonCooldownVisual>();
+    visual.cooldownOverlayRoot = &overlay;
+    visual.cooldownFillImage = &fill;
+    StartBlock();
+    EXPECT_FALSE(overlay.activeSelf());
+
+    button.Fire();
+    Step(1, 0.25);
+    EXPECT_TRUE(overlay.activeSelf());
+    EXPECT_NEAR(fill.fillAmount, 0.75f, 0.02f);
+    EXPECT_NEAR(graphic->color.x, 1.f - 0.5f * fill.fillAmount, 1e-4f);
+    Step(4, 0.25);
+    EXPECT_FALSE(overlay.activeSelf());
+    EXPECT_FLOAT_EQ(graphic->color.x, 1.f);
 }
