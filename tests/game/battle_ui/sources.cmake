@@ -12,5 +12,5 @@ set(_korvanth_sources
 )
 # The showcase scene exists in development builds only.
 if(KORVANTH_DEVTOOLS)
-    list(APPEND _korvanth_sources ResultsShowcaseSceneTest.cpp)
+    list(APPEND _korvanth_sources ResultsShowcaseSceneTest.cpp WeaponControlsSceneTest.cpp)
 endif()
