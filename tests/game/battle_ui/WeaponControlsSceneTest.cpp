@@ -43,7 +43,8 @@ TEST_F(WeaponControlsSceneOnScreenTest, TheThreeButtonsAndTheirCountsAreOnScreen
     ASSERT_NE(block, nullptr);
     EXPECT_FALSE(block->InTransition());
     int resolved = 0;
-    for (auto* button : engine::SceneManager::FindAll<game::WeaponFireButton>()) resolved += button->IsAllowedByMenuLoadout();
+    for (auto* button : engine::SceneManager::FindAll<game::WeaponFireButton>())
+        resolved += button->IsAllowedByMenuLoadout();
     EXPECT_EQ(resolved, 3);
     for (auto* counter : engine::SceneManager::FindAll<game::AmmoDisplay>())
         EXPECT_FALSE(counter->GetComponentInChildren<engine::Text>()->text.empty());
