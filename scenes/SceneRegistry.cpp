@@ -11,6 +11,7 @@
 #include "scenes/devtools/PhysicsShowcaseScene.h"
 #include "scenes/devtools/ResultsShowcaseScene.h"
 #include "scenes/devtools/UiShowcaseScene.h"
+#include "scenes/devtools/WeaponControlsScene.h"
 #endif
 
 namespace scenes {
@@ -32,6 +33,7 @@ void RegisterAllScenes() {
     SceneManager::RegisterScene("DevUiShowcase", 101, BuildUiShowcase);
     SceneManager::RegisterScene("DevResultsShowcase", 102, BuildResultsShowcase);
     SceneManager::RegisterScene("DevBattlefieldShowcase", 103, BuildBattlefieldShowcase);
+    SceneManager::RegisterScene("DevWeaponControls", 104, BuildWeaponControls);
 #endif
 }
 

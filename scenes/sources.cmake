@@ -1,5 +1,6 @@
 set(_korvanth_sources SceneRegistry.cpp BootstrapScene.cpp BootstrapVisuals.cpp UiBuilder.cpp PlaceholderScenes.cpp)
 if(KORVANTH_DEVTOOLS)
     list(APPEND _korvanth_sources devtools/PhysicsShowcaseScene.cpp devtools/UiShowcaseScene.cpp
-                                  devtools/ResultsShowcaseScene.cpp devtools/BattlefieldShowcaseScene.cpp)
+                                  devtools/ResultsShowcaseScene.cpp devtools/BattlefieldShowcaseScene.cpp
+                                  devtools/WeaponControlsScene.cpp)
 endif()

@@ -1,4 +1,5 @@
 set(_korvanth_sources
+    AmmoDisplay.cpp
     CameraShakeConfig.cpp
     CameraShake.cpp
     CameraShakeTrigger.cpp
@@ -7,4 +8,6 @@ set(_korvanth_sources
     ResultsUI.cpp
     TutorialUIResult.cpp
     InGameMainUI.cpp
+    WeaponButtonsBlockUI.cpp
+    WeaponFireButton.cpp
 )

@@ -1,4 +1,5 @@
 set(_korvanth_sources
+    AmmoDisplayTest.cpp
     CameraShakeConfigTest.cpp
     CameraShakeTest.cpp
     FovSwitcherTest.cpp
@@ -6,8 +7,10 @@ set(_korvanth_sources
     ResultsUITest.cpp
     InGameMainUITest.cpp
     TutorialUIResultTest.cpp
+    WeaponButtonsBlockUITest.cpp
+    WeaponFireButtonTest.cpp
 )
 # The showcase scene exists in development builds only.
 if(KORVANTH_DEVTOOLS)
-    list(APPEND _korvanth_sources ResultsShowcaseSceneTest.cpp)
+    list(APPEND _korvanth_sources ResultsShowcaseSceneTest.cpp WeaponControlsSceneTest.cpp)
 endif()
