@@ -18,4 +18,12 @@ std::shared_ptr<const T> LoadDefinition(const std::string& kind, const std::stri
     return result.Value();
 }
 
+// The same for builders that tests also run on a bare engine, where the kind is not registered: nothing,
+// quietly.
+template <typename T>
+std::shared_ptr<const T> LoadDefinitionIfKnown(const std::string& kind, const std::string& name) {
+    if (!engine::AssetDatabase::Default().HasKind(kind)) return nullptr;
+    return LoadDefinition<T>(kind, name);
+}
+
 }  // namespace scenes

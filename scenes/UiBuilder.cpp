@@ -82,4 +82,20 @@ engine::Button& Button(engine::Transform& parent, const std::string& name, const
     return button;
 }
 
+void FlatBattlefieldBackdrop(engine::Transform& canvas) {
+    Image(Fill(canvas, "Sky"), engine::Vec4(0.32f, 0.42f, 0.50f, 1.f));
+    Image(Rect(canvas, "Haze", engine::Vec2(0.f, 0.55f), engine::Vec2(1.f, 0.75f), engine::Vec2(0.5f),
+               engine::Vec2(0.f), engine::Vec2(0.f)),
+          engine::Vec4(0.58f, 0.62f, 0.60f, 1.f));
+    Image(Rect(canvas, "Fields", engine::Vec2(0.f), engine::Vec2(1.f, 0.58f), engine::Vec2(0.5f),
+               engine::Vec2(0.f), engine::Vec2(0.f)),
+          engine::Vec4(0.36f, 0.38f, 0.22f, 1.f));
+    Image(Rect(canvas, "Road", engine::Vec2(0.f, 0.2f), engine::Vec2(1.f, 0.26f), engine::Vec2(0.5f),
+               engine::Vec2(0.f), engine::Vec2(0.f)),
+          engine::Vec4(0.62f, 0.56f, 0.42f, 1.f));
+    Image(Rect(canvas, "TreeLine", engine::Vec2(0.f, 0.55f), engine::Vec2(1.f, 0.6f), engine::Vec2(0.5f),
+               engine::Vec2(0.f), engine::Vec2(0.f)),
+          engine::Vec4(0.18f, 0.22f, 0.14f, 1.f));
+}
+
 }  // namespace scenes::ui

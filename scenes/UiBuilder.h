@@ -35,6 +35,8 @@ engine::Button& Button(engine::Transform& parent, const std::string& name, const
                        engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size,
                        const engine::Vec4& color);
 std::shared_ptr<engine::Sprite> Sprite(const std::string& name);
+// A flat battlefield behind a development screen: sky, haze, fields, a road and a tree line.
+void FlatBattlefieldBackdrop(engine::Transform& canvas);
 
 inline constexpr engine::Vec4 kInk{0.93f, 0.95f, 0.97f, 1.f};
 inline constexpr engine::Vec4 kMuted{0.62f, 0.68f, 0.74f, 1.f};

@@ -20,6 +20,7 @@
 #include "game/battle_ui/InGameMainUI.h"
 #include "game/battle_ui/ResultsUI.h"
 #include "game/types/LevelResult.h"
+#include "scenes/SceneAssets.h"
 #include "scenes/UiBuilder.h"
 
 namespace scenes {
@@ -73,28 +74,6 @@ private:
     float _held = 0.f;
 };
 
-std::shared_ptr<const game::SoundEvent> SoundNamed(const char* name) {
-    engine::AssetDatabase& db = engine::AssetDatabase::Default();
-    if (!db.HasKind("sounds")) return nullptr;  // a bare test engine: a silent screen
-    auto loaded = db.Load<game::SoundEvent>("sounds", name);
-    return loaded ? loaded.Value() : nullptr;
-}
-
-// A dimmed battlefield behind the screen: sky, a ridge line and fields, as the mission would leave them.
-void Backdrop(engine::Transform& canvas) {
-    ui::Image(ui::Fill(canvas, "Sky"), Vec4(0.32f, 0.42f, 0.50f, 1.f));
-    ui::Image(ui::Rect(canvas, "Haze", Vec2(0.f, 0.55f), Vec2(1.f, 0.75f), Vec2(0.5f), Vec2(0.f), Vec2(0.f)),
-              Vec4(0.58f, 0.62f, 0.60f, 1.f));
-    ui::Image(ui::Rect(canvas, "Fields", Vec2(0.f), Vec2(1.f, 0.58f), Vec2(0.5f), Vec2(0.f), Vec2(0.f)),
-              Vec4(0.36f, 0.38f, 0.22f, 1.f));
-    ui::Image(ui::Rect(canvas, "Road", Vec2(0.f, 0.2f), Vec2(1.f, 0.26f), Vec2(0.5f), Vec2(0.f), Vec2(0.f)),
-              Vec4(0.62f, 0.56f, 0.42f, 1.f));
-    ui::Image(
-        ui::Rect(canvas, "TreeLine", Vec2(0.f, 0.55f), Vec2(1.f, 0.6f), Vec2(0.5f), Vec2(0.f), Vec2(0.f)),
-        Vec4(0.18f, 0.22f, 0.14f, 1.f));
-    ui::Image(ui::Fill(canvas, "Dim"), kSlate);
-}
-
 engine::GameObject& Emblem(engine::Transform& panel, const char* name, const char* sprite, Vec4 color) {
     auto& rt = ui::Rect(panel, name, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0.f, 10.f), Vec2(380.f));
     ui::Image(rt, Vec4(color.x, color.y, color.z, 0.1f), sprite);
@@ -116,7 +95,8 @@ void BuildResultsShowcase(engine::Scene&) {
 
     engine::Canvas& canvas = ui::Canvas("InGameUI", 10);
     engine::Transform& c = canvas.transform();
-    Backdrop(c);
+    ui::FlatBattlefieldBackdrop(c);
+    ui::Image(ui::Fill(c, "Dim"), kSlate);  // dimmed, as the mission would leave it
     auto& caption = ui::Label(ui::Rect(c, "Caption", Vec2(0.f, 1.f), Vec2(0.f, 1.f), Vec2(0.f, 1.f),
                                        Vec2(56.f, -52.f), Vec2(900.f, 34.f)),
                               "", 22.f, ui::kMuted);
@@ -176,11 +156,11 @@ void BuildResultsShowcase(engine::Scene&) {
     results.starEarnedSprite = ui::Sprite("star_filled");
     results.goToMenuButton = &menu;
     results.restartButton = &restart;
-    results.winSound = SoundNamed("WinSting");
-    results.loseSound = SoundNamed("LoseSting");
-    results.titleTypingLoop = SoundNamed("TypingLoop");
-    results.starRevealSound = SoundNamed("StarReveal");
-    results.starSound = SoundNamed("StarReveal");
+    results.winSound = LoadDefinitionIfKnown<game::SoundEvent>("sounds", "WinSting");
+    results.loseSound = LoadDefinitionIfKnown<game::SoundEvent>("sounds", "LoseSting");
+    results.titleTypingLoop = LoadDefinitionIfKnown<game::SoundEvent>("sounds", "TypingLoop");
+    results.starRevealSound = LoadDefinitionIfKnown<game::SoundEvent>("sounds", "StarReveal");
+    results.starSound = LoadDefinitionIfKnown<game::SoundEvent>("sounds", "StarReveal");
 
     auto& root = canvas.gameObject().AddComponent<game::InGameMainUI>();
     auto& director = canvas.gameObject().AddComponent<ResultsShowcaseDirector>();

@@ -21,6 +21,7 @@
 #include "game/battle_ui/WeaponButtonsBlockUI.h"
 #include "game/battle_ui/WeaponFireButton.h"
 #include "game/weapons/WeaponConfigBase.h"
+#include "scenes/SceneAssets.h"
 #include "scenes/UiBuilder.h"
 
 namespace scenes {
@@ -32,33 +33,6 @@ using engine::Vec4;
 
 constexpr Vec4 kSlate{0.071f, 0.086f, 0.102f, 0.78f};
 constexpr Vec4 kAmber{0.941f, 0.627f, 0.125f, 1.f};
-
-std::shared_ptr<const game::WeaponConfigBase> WeaponNamed(const char* name) {
-    engine::AssetDatabase& db = engine::AssetDatabase::Default();
-    if (!db.HasKind("weapons")) return nullptr;
-    auto loaded = db.Load<game::WeaponConfigBase>("weapons", name);
-    return loaded ? loaded.Value() : nullptr;
-}
-
-std::shared_ptr<const game::LevelAmmoConfig> AmmoNamed(const char* name) {
-    engine::AssetDatabase& db = engine::AssetDatabase::Default();
-    if (!db.HasKind("ammo_configs")) return nullptr;
-    auto loaded = db.Load<game::LevelAmmoConfig>("ammo_configs", name);
-    return loaded ? loaded.Value() : nullptr;
-}
-
-void Backdrop(engine::Transform& canvas) {
-    ui::Image(ui::Fill(canvas, "Sky"), Vec4(0.32f, 0.42f, 0.50f, 1.f));
-    ui::Image(ui::Rect(canvas, "Haze", Vec2(0.f, 0.55f), Vec2(1.f, 0.75f), Vec2(0.5f), Vec2(0.f), Vec2(0.f)),
-              Vec4(0.58f, 0.62f, 0.60f, 1.f));
-    ui::Image(ui::Rect(canvas, "Fields", Vec2(0.f), Vec2(1.f, 0.58f), Vec2(0.5f), Vec2(0.f), Vec2(0.f)),
-              Vec4(0.36f, 0.38f, 0.22f, 1.f));
-    ui::Image(ui::Rect(canvas, "Road", Vec2(0.f, 0.2f), Vec2(1.f, 0.26f), Vec2(0.5f), Vec2(0.f), Vec2(0.f)),
-              Vec4(0.62f, 0.56f, 0.42f, 1.f));
-    ui::Image(
-        ui::Rect(canvas, "TreeLine", Vec2(0.f, 0.55f), Vec2(1.f, 0.6f), Vec2(0.5f), Vec2(0.f), Vec2(0.f)),
-        Vec4(0.18f, 0.22f, 0.14f, 1.f));
-}
 
 // One slot in the bottom-right thumb corner: a round fire button with the weapon's icon, a cooldown ring
 // over it, and the ammunition count beneath.
@@ -105,7 +79,7 @@ void BuildWeaponControls(engine::Scene&) {
     auto& context = rig.AddComponent<game::PlayerContext>();
     auto& weapons = rig.AddComponent<game::WeaponSystem>();
     auto& ammo = rig.AddComponent<game::AmmoInventory>();
-    ammo.levelAmmoConfig = AmmoNamed("Level01Ammo");
+    ammo.levelAmmoConfig = LoadDefinitionIfKnown<game::LevelAmmoConfig>("ammo_configs", "Level01Ammo");
     engine::GameObject& cameraObject = engine::GameObject::Create("Main Camera", &rig.transform());
     cameraObject.tag = "MainCamera";
     auto& camera = cameraObject.AddComponent<engine::render::Camera>();
@@ -123,7 +97,7 @@ void BuildWeaponControls(engine::Scene&) {
 
     engine::Canvas& canvas = ui::Canvas("InGameUI", 10);
     engine::Transform& c = canvas.transform();
-    Backdrop(c);
+    ui::FlatBattlefieldBackdrop(c);
     auto& caption = ui::Label(ui::Rect(c, "Caption", Vec2(0.f, 1.f), Vec2(0.f, 1.f), Vec2(0.f, 1.f),
                                        Vec2(56.f, -52.f), Vec2(900.f, 34.f)),
                               "DevWeaponControls · Space, Q, E fire", 22.f, ui::kInk);
@@ -136,11 +110,14 @@ void BuildWeaponControls(engine::Scene&) {
     auto& block = blockObject.AddComponent<game::WeaponButtonsBlockUI>();
     block.weaponButtonSlots = {
         &Slot(blockObject.transform(), "GunSlot", Vec2(-150.f, 215.f), 170.f, "machinegun",
-              WeaponNamed("MachineGun"), 0, engine::KeyCode::Space),
+              LoadDefinitionIfKnown<game::WeaponConfigBase>("weapons", "MachineGun"), 0,
+              engine::KeyCode::Space),
         &Slot(blockObject.transform(), "RocketSlot", Vec2(-345.f, 180.f), 130.f, "rocket",
-              WeaponNamed("HydraRockets"), 1, engine::KeyCode::Q),
+              LoadDefinitionIfKnown<game::WeaponConfigBase>("weapons", "HydraRockets"), 1,
+              engine::KeyCode::Q),
         &Slot(blockObject.transform(), "GuidedSlot", Vec2(-150.f, 420.f), 130.f, "rocket",
-              WeaponNamed("LaserGuidedRocket"), 2, engine::KeyCode::E),
+              LoadDefinitionIfKnown<game::WeaponConfigBase>("weapons", "LaserGuidedRocket"), 2,
+              engine::KeyCode::E),
     };
     blockObject.SetActive(true);
     block.EnableUI(0.6f);
