@@ -1,5 +1,6 @@
 #include "engine/assets/AssetReader.h"
 
+#include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -129,6 +130,44 @@ std::vector<std::string> AssetReader::StringArray(std::string_view key) const {
     for (std::size_t i = 0; i < j->size(); ++i) {
         if (!(*j)[i].is_string()) Fail(std::string(key) + "[" + std::to_string(i) + "]", "expected a string");
         out.push_back((*j)[i].get<std::string>());
+    }
+    return out;
+}
+
+std::vector<float> AssetReader::FloatArray(std::string_view key) const {
+    std::vector<float> out;
+    const nlohmann::json* j = Find(key);
+    if (!j) return out;
+    if (!j->is_array()) Fail(key, std::string("expected an array of numbers, found a ") + j->type_name());
+    for (std::size_t i = 0; i < j->size(); ++i) {
+        const nlohmann::json& v = (*j)[i];
+        if (!v.is_number()) Fail(std::string(key) + "[" + std::to_string(i) + "]", "expected a number");
+        const double d = v.get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > 3.0e38)
+            Fail(std::string(key) + "[" + std::to_string(i) + "]", "number out of range");
+        out.push_back(static_cast<float>(d));
+    }
+    return out;
+}
+
+std::vector<std::vector<float>> AssetReader::FloatTuples(std::string_view key, std::size_t arity) const {
+    std::vector<std::vector<float>> out;
+    const nlohmann::json* j = Find(key);
+    if (!j) return out;
+    if (!j->is_array()) Fail(key, std::string("expected an array, found a ") + j->type_name());
+    for (std::size_t i = 0; i < j->size(); ++i) {
+        const std::string at = std::string(key) + "[" + std::to_string(i) + "]";
+        const nlohmann::json& tuple = (*j)[i];
+        if (!tuple.is_array() || tuple.size() != arity)
+            Fail(at, "expected an array of " + std::to_string(arity) + " numbers");
+        std::vector<float> values;
+        for (std::size_t k = 0; k < arity; ++k) {
+            if (!tuple[k].is_number()) Fail(at, "expected an array of " + std::to_string(arity) + " numbers");
+            const double d = tuple[k].get<double>();
+            if (!std::isfinite(d) || std::fabs(d) > 3.0e38) Fail(at, "number out of range");
+            values.push_back(static_cast<float>(d));
+        }
+        out.push_back(std::move(values));
     }
     return out;
 }

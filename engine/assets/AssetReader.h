@@ -44,6 +44,10 @@ public:
     float FloatInRange(std::string_view key, float defaultValue, float min, float max) const;
     int IntInRange(std::string_view key, int defaultValue, int min, int max) const;
     std::vector<std::string> StringArray(std::string_view key) const;
+    // Arrays of finite numbers; absent: empty. FloatTuples takes an array of arrays of exactly `arity`
+    // numbers each (points, colours).
+    std::vector<float> FloatArray(std::string_view key) const;
+    std::vector<std::vector<float>> FloatTuples(std::string_view key, std::size_t arity) const;
 
     // A string naming one of `values`; anything else is an error that lists the accepted names.
     template <typename E>
