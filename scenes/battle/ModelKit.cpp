@@ -52,8 +52,20 @@ struct UnitShapes {
     }
 };
 
+// For scenery drawn by the hundred (hedges, woods): a third of the triangles, as blobby.
+struct CoarseShapes {
+    std::shared_ptr<const render::Mesh> cylinder = render::Mesh::CreateCylinder(0.5f, 1.f, 6);
+    std::shared_ptr<const render::Mesh> cone = render::Mesh::CreateCone(0.5f, 1.f, 7);
+    std::shared_ptr<const render::Mesh> sphere = render::Mesh::CreateSphere(0.5f, 8, 5);
+};
+
 const UnitShapes& Shapes() {
     static const UnitShapes shapes;
+    return shapes;
+}
+
+const CoarseShapes& Coarse() {
+    static const CoarseShapes shapes;
     return shapes;
 }
 
@@ -71,15 +83,17 @@ void ModelKit::Box(Paint paint, const Vec3& center, const Vec3& size, const Vec3
 }
 
 void ModelKit::Cylinder(Paint paint, const Vec3& center, float radius, float length, const Vec3& euler) {
-    Add(Shapes().cylinder, paint, center, Vec3(radius * 2.f, length, radius * 2.f), euler);
+    Add(_coarse ? Coarse().cylinder : Shapes().cylinder, paint, center,
+        Vec3(radius * 2.f, length, radius * 2.f), euler);
 }
 
 void ModelKit::Cone(Paint paint, const Vec3& center, float radius, float length, const Vec3& euler) {
-    Add(Shapes().cone, paint, center, Vec3(radius * 2.f, length, radius * 2.f), euler);
+    Add(_coarse ? Coarse().cone : Shapes().cone, paint, center, Vec3(radius * 2.f, length, radius * 2.f),
+        euler);
 }
 
 void ModelKit::Sphere(Paint paint, const Vec3& center, const Vec3& diameters, const Vec3& euler) {
-    Add(Shapes().sphere, paint, center, diameters, euler);
+    Add(_coarse ? Coarse().sphere : Shapes().sphere, paint, center, diameters, euler);
 }
 
 void ModelKit::BlobShadow(float sizeX, float sizeZ, const Vec3& center) {

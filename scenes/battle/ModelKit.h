@@ -17,6 +17,9 @@ namespace scenes::battle {
 // axes: +Z forward, +Y up) and bakes them onto an object as one mesh with one sub-mesh per paint.
 class ModelKit {
 public:
+    // `coarse`: round shapes with fewer sides, for scenery repeated by the hundred.
+    explicit ModelKit(bool coarse = false) : _coarse(coarse) {}
+
     void Box(Paint paint, const engine::Vec3& center, const engine::Vec3& size,
              const engine::Vec3& euler = engine::Vec3(0.f));
     // Upright along the model's Y before `euler` turns it; Z-aligned barrels use euler (90, 0, 0).
@@ -39,6 +42,7 @@ private:
     void Add(const std::shared_ptr<const engine::render::Mesh>& mesh, Paint paint, const engine::Vec3& center,
              const engine::Vec3& scale, const engine::Vec3& euler);
     std::vector<engine::render::MeshPart> _parts;
+    bool _coarse = false;
 };
 
 // Adds a MeshFilter and a MeshRenderer to `target` drawing the model called `key`: baked by `compose` the

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/math/WorldMath.h"
 #include "engine/physics/MeshCollider.h"
@@ -176,8 +178,16 @@ void BuildTerrain(engine::GameObject& root, const TerrainLayout& l) {
     ground.AddComponent<render::MeshFilter>().mesh = mesh;
     ground.AddComponent<render::MeshRenderer>().sharedMaterials = {PaintMaterial(Paint::Ground)};
 
-    // Hedgerows: bushes every few metres with a tree now and then; copses of mixed trees.
-    ModelKit plants;
+    // Hedgerows: bushes every few metres with a tree now and then; copses of mixed trees. Baked in a 3 x 3
+    // grid of patches so the camera draws only the patches it sees.
+    constexpr int kGrid = 3;
+    std::vector<ModelKit> patches(kGrid * kGrid, ModelKit(true));
+    const auto patchAt = [&](const Vec2& p) -> ModelKit& {
+        const auto cell = [&](float v) {
+            return std::clamp(static_cast<int>((v / l.size + 0.5f) * kGrid), 0, kGrid - 1);
+        };
+        return patches[static_cast<std::size_t>(cell(p.y) * kGrid + cell(p.x))];
+    };
     int counter = 0;
     for (const auto& line : l.hedges) {
         for (std::size_t s = 0; s + 1 < line.size(); ++s) {
@@ -190,6 +200,7 @@ void BuildTerrain(engine::GameObject& root, const TerrainLayout& l) {
                     a + (b - a) * t + Vec2(jitter - 0.5f, Hash(l.seed + 9, counter, 1) - 0.5f) * 1.5f;
                 const float y = TerrainHeight(l, p.x, p.y);
                 const float s2 = 0.8f + 0.5f * jitter;
+                ModelKit& plants = patchAt(p);
                 plants.Sphere(Paint::Hedge, Vec3(p.x, y + 0.9f * s2, p.y), Vec3(3.6f, 2.2f, 3.6f) * s2);
                 if (++counter % 5 == 0) Tree(plants, l, p + Vec2(0.f, 1.f), 0.9f + 0.4f * jitter, false);
             }
@@ -200,12 +211,15 @@ void BuildTerrain(engine::GameObject& root, const TerrainLayout& l) {
             const float a = Hash(l.seed + 11, counter, 0) * 6.2831853f;
             const float r = 3.f + Hash(l.seed + 11, counter, 1) * 14.f;
             const float size = 0.8f + 0.5f * Hash(l.seed + 11, counter, 2);
-            Tree(plants, l, c + Vec2(std::cos(a), std::sin(a)) * r, size, (++counter % 3) != 0);
+            const Vec2 at = c + Vec2(std::cos(a), std::sin(a)) * r;
+            Tree(patchAt(at), l, at, size, (++counter % 3) != 0);
         }
     }
-    if (plants.PartCount() > 0) {
-        engine::GameObject& vegetation = engine::GameObject::Create("Vegetation", &root.transform());
-        plants.BakeOnto(vegetation, "Vegetation");
+    for (std::size_t i = 0; i < patches.size(); ++i) {
+        if (patches[i].PartCount() == 0) continue;
+        engine::GameObject& vegetation =
+            engine::GameObject::Create("Vegetation " + std::to_string(i), &root.transform());
+        patches[i].BakeOnto(vegetation, "Vegetation " + std::to_string(i));
     }
 }
 

@@ -56,10 +56,17 @@ TEST_F(TerrainTest, GroundFollowsTheHeightWithPaleRoadsARidgeAndUpwardFaces) {
     ASSERT_NE(collider, nullptr);
     EXPECT_EQ(collider->TriangleCount() * 3, static_cast<int>(mesh->indices.size()));
 
-    // Hedges and copses are one model.
-    engine::Transform* plants = root.transform().Find("Vegetation");
-    ASSERT_NE(plants, nullptr);
-    EXPECT_LE(plants->gameObject().GetComponent<engine::render::MeshRenderer>()->mesh()->subMeshCount(), 3);
+    // Hedges and copses are a few patch models, each a draw per paint, so the view culls what it can't see.
+    int patches = 0;
+    for (int i = 0; i < root.transform().childCount(); ++i) {
+        engine::Transform* child = root.transform().GetChild(i);
+        if (child->gameObject().name.rfind("Vegetation", 0) != 0) continue;
+        ++patches;
+        EXPECT_LE(child->gameObject().GetComponent<engine::render::MeshRenderer>()->mesh()->subMeshCount(),
+                  3);
+    }
+    EXPECT_GE(patches, 2);
+    EXPECT_LE(patches, 9);
 }
 
 }  // namespace
