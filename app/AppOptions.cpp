@@ -39,6 +39,9 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
         } else if (a == "--frames") {
             if (!value(v) || !ToInt(v, o.frames) || o.frames < 0)
                 return error = "--frames takes a whole number", std::nullopt;
+        } else if (a == "--seed") {
+            if (!value(v) || !ToInt(v, o.seed) || o.seed < 0 || o.seed > 4294967295LL)
+                return error = "--seed takes a whole number from 0 to 4294967295", std::nullopt;
         } else if (a == "--fixed-dt") {
             if (!value(v) || !ToDouble(v, o.fixedDt) || o.fixedDt <= 0.0 || o.fixedDt > 1.0)
                 return error = "--fixed-dt takes seconds between 0 and 1", std::nullopt;

@@ -9,6 +9,7 @@ namespace app {
 struct AppOptions {
     bool headless = false;
     long long frames = -1;  // stop after this many frames; -1 runs until quit
+    long long seed = 5489;  // the random source's seed: the same seed and input replay a battle exactly
     double fixedDt = 0.0;   // feed this delta each frame; 0 uses the real clock (headless: 1/60)
     std::string dataDir;
     std::string scene = "Bootstrap";

@@ -1,4 +1,5 @@
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include "app/AppOptions.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/core/Random.h"
 #include "engine/input/Input.h"
 #include "engine/platform/AnalyticsSdk.h"
 #include "engine/platform/PlatformSettings.h"
@@ -22,11 +24,12 @@
 #include "engine/ui/UiSystem.h"
 #include "game/startup/GameServices.h"
 #include "scenes/SceneRegistry.h"
+#include "scenes/mission/MissionScene.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: korvanth [--headless] [--frames N] [--fixed-dt S] [--data-dir DIR] [--scene NAME]\n"
+    "usage: korvanth [--headless] [--frames N] [--seed N] [--fixed-dt S] [--data-dir DIR] [--scene NAME]\n"
     "                [--input-script FILE] [--screenshot FILE --screenshot-frame N] [--size WxH]\n"
     "                [--analytics available|unavailable|failing|start-fails|never-answers]\n"
     "                [--rewarded-ads complete|close|fail|none|silent] [--audio-capture FILE.wav]\n";
@@ -119,6 +122,7 @@ int main(int argc, char** argv) {
     if (!opt.inputScript.empty() && !engine::Input::LoadScriptFile(opt.inputScript)) return 2;
 
     engine::FrameLoop::Boot();
+    engine::Random::InitState(static_cast<std::uint32_t>(opt.seed));
     if (!opt.audioCapture.empty()) {
         if (!opt.headless) engine::LogWarning("korvanth: --audio-capture records headless runs only");
         engine::AudioSystem::CaptureTo(opt.audioCapture);
@@ -157,6 +161,7 @@ int main(int argc, char** argv) {
             }
         }
     }
+    scenes::LogBattleDigest();
     engine::Log("korvanth: frames ended after " + std::to_string(frame) + " frames");
     engine::FrameLoop::Shutdown();
     renderer.reset();

@@ -28,7 +28,6 @@
 #include "game/battle/PathMovers.h"
 #include "game/battle/PlayerContext.h"
 #include "game/battle/Projectile.h"
-#include "game/battle/ProjectileTemplates.h"
 #include "game/battle/SplashDamageHelper.h"
 #include "game/battle/SplinePath.h"
 #include "game/battle/TemplateLibrary.h"
@@ -37,6 +36,7 @@
 #include "game/weapons/BulletWeaponConfig.h"
 #include "game/weapons/GuidedRocketWeaponConfig.h"
 #include "game/weapons/RocketWeaponConfig.h"
+#include "scenes/mission/BattleTemplates.h"
 
 using namespace engine;
 
@@ -163,7 +163,7 @@ game::WeaponSystem& FiringRig() {
 // (arg 0: the cost pooling removes). The counter is the allocations per frame after a warm-up.
 void BM_FiringFrame(benchmark::State& state) {
     FreshEngine();
-    game::RegisterProjectileTemplates();
+    scenes::RegisterBattleTemplates();
     const int shots = static_cast<int>(state.range(0));
     const bool pooled = state.range(1) != 0;
     game::WeaponSystem& weapons = FiringRig();
@@ -210,7 +210,7 @@ BENCHMARK(BM_FiringFrame)
 // over the fixed frames that every one is still flying at the end. The counter is the allocations per frame.
 void BM_RocketsInFlight(benchmark::State& state) {
     FreshEngine();
-    game::RegisterProjectileTemplates();
+    scenes::RegisterBattleTemplates();
     const int rockets = static_cast<int>(state.range(0));
     const bool guided = state.range(1) != 0;
     game::WeaponSystem& weapons = FiringRig();
@@ -277,7 +277,7 @@ BENCHMARK(BM_Splash50)->Unit(benchmark::kMicrosecond);
 // that never run out), with a muzzle flash per shot: turning, target choice, pooled shots and flashes, hits.
 void BM_EnemiesFiring(benchmark::State& state) {
     FreshEngine();
-    game::RegisterProjectileTemplates();
+    scenes::RegisterBattleTemplates();
     for (int i = 0; i < 4; ++i) {
         auto& go = GameObject::Create("Ally");
         go.SetActive(false);

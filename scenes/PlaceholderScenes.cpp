@@ -118,11 +118,4 @@ void BuildTutorialScene(engine::Scene&) {
            "the staged tutorial comes with its own work");
 }
 
-void BuildMissionScene(engine::Scene& scene) {
-    Battlefield(Vec3(0.f, 30.f, -4.f));
-    Ambience("BattlefieldAmbience");
-    Ambience("MissionMusic");
-    Banner(scene.name(), "МІСІЯ", "the battle comes with its own work");
-}
-
 }  // namespace scenes

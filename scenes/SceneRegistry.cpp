@@ -3,9 +3,13 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/assets/AssetDatabase.h"
 #include "engine/scene/Scene.h"
 #include "scenes/BootstrapScene.h"
 #include "scenes/PlaceholderScenes.h"
+#include "scenes/mission/BattleTemplates.h"
+#include "scenes/mission/MissionContent.h"
+#include "scenes/mission/MissionScene.h"
 #ifdef KORVANTH_DEVTOOLS
 #include "scenes/devtools/BattlefieldShowcaseScene.h"
 #include "scenes/devtools/PhysicsShowcaseScene.h"
@@ -18,6 +22,9 @@ namespace scenes {
 
 void RegisterAllScenes() {
     using engine::SceneManager;
+    // The weapon definitions name the projectile templates; the missions name unit templates and layouts.
+    RegisterBattleTemplates();
+    RegisterMissionContent(engine::AssetDatabase::Default());
     SceneManager::RegisterScene("Bootstrap", 0, BuildBootstrap);
     SceneManager::RegisterScene("MainMenu", 1, BuildMainMenu);
     SceneManager::RegisterScene("MainMenuVisual", 2, BuildMainMenuVisual);

@@ -22,7 +22,6 @@ set(_korvanth_sources
     PathMovers.cpp
     PlayerContext.cpp
     Projectile.cpp
-    ProjectileTemplates.cpp
     SplashDamageHelper.cpp
     SplinePath.cpp
     TemplateLibrary.cpp

@@ -8,7 +8,6 @@
 #include "game/audio/UiSoundConfig.h"
 #include "game/battle/EnemyShooters.h"
 #include "game/battle/LevelAmmoConfig.h"
-#include "game/battle/ProjectileTemplates.h"
 #include "game/progress/LevelsConfig.h"
 #include "game/progress/ProgressAnalytics.h"
 #include "game/progress/ProgressDefinitions.h"
@@ -27,8 +26,6 @@ void InstallGameServices() {
     if (!db.HasKind("sounds")) db.RegisterKind<SoundEvent>("sounds", &SoundEvent::Parse);
     if (!db.HasKind("audio")) db.RegisterKind<GameAudioSettings>("audio", &GameAudioSettings::Parse);
     if (!db.HasKind("ui_sounds")) db.RegisterKind<UiSoundConfig>("ui_sounds", &UiSoundConfig::Parse);
-    // The weapon definitions name these ("projectileTemplate").
-    RegisterProjectileTemplates();
 
     ProgressAnalytics::SetStarsEarnedHandler([](int total) { GameAnalytics::LogStarsEarned(total); });
     ProgressAnalytics::SetBuffActivatedHandler(

@@ -31,9 +31,9 @@ struct SoldierPaints {
     Paint uniform, gear, accent;
 };
 
+// On the projectile itself: a pooled shot keeps its trail, and waits at the hit for it to fade.
 void Smoke(engine::GameObject& projectile, float width, float seconds) {
-    engine::GameObject& trail = Child(projectile, "Trail", Vec3(0.f, 0.f, -0.5f));
-    auto& t = trail.AddComponent<engine::render::TrailRenderer>();
+    auto& t = projectile.AddComponent<engine::render::TrailRenderer>();
     t.time = seconds;
     t.startWidth = width;
     t.endWidth = width * 4.f;

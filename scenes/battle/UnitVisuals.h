@@ -7,7 +7,7 @@ class GameObject;
 // The look of the battle's units, props and projectiles: each builder adds renderers, child objects and,
 // where the model is shot at, a box collider to `root`, whose position and rotation the caller owns (the
 // model stands on its origin and faces +Z). Child objects with a role are named: "Turret" (turns about Y),
-// "Muzzle" (where shots leave, facing along the barrel), "Trail" (a projectile's smoke).
+// "Muzzle" (where shots leave, facing along the barrel). A projectile's smoke trail is on its root.
 namespace scenes::battle {
 
 enum class Side { Ally, Enemy };

@@ -22,6 +22,7 @@
 #include "game/types/LevelResult.h"
 #include "scenes/SceneAssets.h"
 #include "scenes/UiBuilder.h"
+#include "scenes/mission/BattleHud.h"
 
 namespace scenes {
 
@@ -74,16 +75,6 @@ private:
     float _held = 0.f;
 };
 
-engine::GameObject& Emblem(engine::Transform& panel, const char* name, const char* sprite, Vec4 color) {
-    auto& rt = ui::Rect(panel, name, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0.f, 10.f), Vec2(380.f));
-    ui::Image(rt, Vec4(color.x, color.y, color.z, 0.1f), sprite);
-    // A bar of the outcome colour along the panel's top edge.
-    auto& bar = ui::Rect(rt.transform(), "Bar", Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0.f, 258.f),
-                         Vec2(560.f, 6.f));
-    ui::Image(bar, color);
-    return rt.gameObject();
-}
-
 }  // namespace
 
 void BuildResultsShowcase(engine::Scene&) {
@@ -102,65 +93,7 @@ void BuildResultsShowcase(engine::Scene&) {
                               "", 22.f, ui::kMuted);
     caption.horizontalAlignment = engine::HorizontalAlignment::Left;
 
-    // The results screen: its own object holds the component, the panel below it is what Show opens.
-    engine::GameObject& resultsObject = engine::GameObject::Create("ResultsUI", &c);
-    engine::RectTransform::Ensure(resultsObject).Stretch();
-    auto& panel = ui::Rect(resultsObject.transform(), "Panel", Vec2(0.5f), Vec2(0.5f), Vec2(0.5f),
-                           Vec2(0.f, -8.f), Vec2(880.f, 560.f));
-    ui::Image(panel, Vec4(1.f), "panel").type = engine::Image::Type::Sliced;
-    engine::Transform& p = panel.transform();
-    engine::GameObject& win = Emblem(p, "WinImage", "results_emblem_win", kWin);
-    engine::GameObject& lose = Emblem(p, "LoseImage", "results_emblem_lose", kLose);
-
-    auto& titleRect =
-        ui::Rect(p, "Title", Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0.f, 10.f), Vec2(820.f, 130.f));
-    auto& title = ui::Label(titleRect, "", 46.f, Vec4(1.f), true);
-
-    auto& row =
-        ui::Rect(p, "StarsRow", Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0.f, 40.f), Vec2(420.f, 140.f));
-    std::array<engine::Image*, 3> stars{};
-    const float sizes[3] = {104.f, 132.f, 104.f};
-    const float xs[3] = {-132.f, 0.f, 132.f};
-    const float ys[3] = {-6.f, 6.f, -6.f};
-    for (int i = 0; i < 3; ++i) {
-        auto& slot = ui::Rect(row.transform(), "Star" + std::to_string(i + 1), Vec2(0.5f), Vec2(0.5f),
-                              Vec2(0.5f), Vec2(xs[i], ys[i]), Vec2(sizes[i]));
-        stars[static_cast<std::size_t>(i)] = &ui::Image(slot, Vec4(1.f), "star_empty");
-    }
-
-    auto& stats = ui::Label(
-        ui::Rect(p, "Stats", Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0.f, -86.f), Vec2(760.f, 40.f)), "",
-        28.f, ui::kInk);
-
-    engine::Button& menu = ui::Button(p, "MenuButton", "ГОЛОВНЕ МЕНЮ", Vec2(0.5f, 0.f), Vec2(-180.f, 84.f),
-                                      Vec2(320.f, 84.f), Vec4(0.78f, 0.82f, 0.86f, 1.f));
-    engine::Button& restart = ui::Button(p, "RestartButton", "ЩЕ РАЗ", Vec2(0.5f, 0.f), Vec2(180.f, 84.f),
-                                         Vec2(320.f, 84.f), kAmber);
-
-    for (engine::Button* button : {&menu, &restart}) {
-        engine::Text* label = button->GetComponentInChildren<engine::Text>();
-        label->fontSize = 28.f;
-        label->wordWrapping = false;
-    }
-
-    auto& results = resultsObject.AddComponent<game::ResultsUI>();
-    results.titleMarginFromTop = 44.f;  // clear of the outcome bar
-    results.panelRoot = &panel.gameObject();
-    results.winImage = &win;
-    results.loseImage = &lose;
-    results.titleText = &title;
-    results.statsText = &stats;
-    results.starsRowRoot = &row.gameObject();
-    for (engine::Image* star : stars) results.resultStarImages.emplace_back(star);
-    results.starDefaultSprite = ui::Sprite("star_empty");
-    results.starEarnedSprite = ui::Sprite("star_filled");
-    results.goToMenuButton = &menu;
-    results.restartButton = &restart;
-    results.winSound = LoadDefinitionIfKnown<game::SoundEvent>("sounds", "WinSting");
-    results.loseSound = LoadDefinitionIfKnown<game::SoundEvent>("sounds", "LoseSting");
-    results.titleTypingLoop = LoadDefinitionIfKnown<game::SoundEvent>("sounds", "TypingLoop");
-    results.starRevealSound = LoadDefinitionIfKnown<game::SoundEvent>("sounds", "StarReveal");
-    results.starSound = LoadDefinitionIfKnown<game::SoundEvent>("sounds", "StarReveal");
+    BuildResultsScreen(c);
 
     auto& root = canvas.gameObject().AddComponent<game::InGameMainUI>();
     auto& director = canvas.gameObject().AddComponent<ResultsShowcaseDirector>();

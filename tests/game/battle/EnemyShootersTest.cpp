@@ -12,9 +12,9 @@
 #include "game/battle/AllyRegistry.h"
 #include "game/battle/EffectPool.h"
 #include "game/battle/Projectile.h"
-#include "game/battle/ProjectileTemplates.h"
 #include "game/battle/TemplateLibrary.h"
 #include "game/weapons/BulletWeaponConfig.h"
+#include "scenes/mission/BattleTemplates.h"
 #include "tests/game/battle/BattleTestSupport.h"
 #include "tests/support/EngineFixture.h"
 
@@ -268,7 +268,7 @@ TEST_F(EnemyShootersTest, BasicShooterFiresAtOnceThenEveryInterval) {
 TEST_F(EnemyShootersTest, ShippedEnemyWeaponsLoadApartFromTheArsenalAndFireTheirTemplate) {
     engine::AssetDatabase db(engine::Paths::ContentDir() / "defs");
     RegisterEnemyWeaponDefinitions(db);
-    RegisterProjectileTemplates();
+    scenes::RegisterBattleTemplates();
     for (const char* name : {"EnemyRifle", "EnemyTankCannon"}) {
         SCOPED_TRACE(name);
         auto loaded = db.Load<WeaponConfigBase>(kEnemyWeaponKind, name);

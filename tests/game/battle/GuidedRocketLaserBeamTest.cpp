@@ -12,10 +12,10 @@
 #include "game/battle/ArcRocketBehavior.h"
 #include "game/battle/GuidedRocketBehavior.h"
 #include "game/battle/Projectile.h"
-#include "game/battle/ProjectileTemplates.h"
 #include "game/battle/TemplateLibrary.h"
 #include "game/battle/WeaponSystem.h"
 #include "game/weapons/GuidedRocketWeaponConfig.h"
+#include "scenes/mission/BattleTemplates.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace game;
@@ -29,7 +29,7 @@ class GuidedRocketLaserBeamTest : public testing_support::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        RegisterProjectileTemplates();
+        scenes::RegisterBattleTemplates();
         engine::GameObject& rig = engine::GameObject::Create("Rig");
         rig.SetActive(false);
         camera = &rig.AddComponent<engine::render::Camera>();

@@ -11,7 +11,6 @@ set(_korvanth_sources
     GuidedRocketLaserBeamTest.cpp
     HealthTest.cpp
     LevelConditionsTest.cpp
-    ProjectileTemplatesTest.cpp
     ProjectileTest.cpp
     SplashDamageHelperTest.cpp
     SplinePathTest.cpp

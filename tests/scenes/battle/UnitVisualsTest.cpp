@@ -12,6 +12,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/TrailRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "scenes/battle/BattlePalette.h"
 #include "scenes/battle/ModelKit.h"
@@ -189,7 +190,7 @@ TEST_F(UnitVisualsTest, PropsAndProjectilesDrawInAFewCalls) {
         c.build(root);
         EXPECT_GE(CountDrawCalls(root), 1);
         EXPECT_LE(CountDrawCalls(root), c.maxDraws);
-        EXPECT_EQ(root.transform().Find("Trail") != nullptr, c.trail);
+        EXPECT_EQ(root.GetComponent<engine::render::TrailRenderer>() != nullptr, c.trail);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "game/battle/ProjectileTemplates.h"
+#include "scenes/mission/BattleTemplates.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@
 #include "game/battle/TemplateLibrary.h"
 #include "game/battle/WeaponSystem.h"
 #include "game/events/CombatEvents.h"
-#include "game/startup/GameServices.h"
 #include "game/weapons/WeaponConfigBase.h"
+#include "scenes/SceneRegistry.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace game;
@@ -26,7 +26,7 @@ namespace {
 
 constexpr const char* kShippedWeapons[] = {"MachineGun", "HydraRockets", "LaserGuidedRocket"};
 
-class ProjectileTemplatesTest : public testing_support::EngineTest {
+class BattleTemplatesTest : public testing_support::EngineTest {
 protected:
     // The player's rig with a camera, and a wall 30 ahead of it.
     WeaponSystem& Rig() {
@@ -45,10 +45,10 @@ protected:
     }
 };
 
-// Every shipped weapon fires its named template: a projectile with a trail that outlives the hit, then goes
-// back to its template's pool.
-TEST_F(ProjectileTemplatesTest, ShippedWeaponsFireTheirTemplatesWithTrails) {
-    RegisterProjectileTemplates();
+// Every shipped weapon fires its named template: a projectile with its model that waits out its trail after
+// the hit, then goes back to its template's pool.
+TEST_F(BattleTemplatesTest, ShippedWeaponsFireTheirTemplatesWithTrails) {
+    scenes::RegisterBattleTemplates();
     engine::AssetDatabase db(engine::Paths::ContentDir() / "defs");
     WeaponConfigBase::RegisterDefinitions(db);
     WeaponSystem& weapons = Rig();
@@ -60,12 +60,12 @@ TEST_F(ProjectileTemplatesTest, ShippedWeaponsFireTheirTemplatesWithTrails) {
         ASSERT_TRUE(weapons.TryFireWithWeapon(weapon.Value().get()));
         Projectile* shot = engine::FindFirst<Projectile>();
         ASSERT_NE(shot, nullptr);
-        EXPECT_NE(shot->GetComponent<engine::render::TrailRenderer>(), nullptr);
+        EXPECT_NE(shot->GetComponentInChildren<engine::render::MeshRenderer>(), nullptr);
         EXPECT_EQ(shot->Damage(), weapon.Value()->damage);
         const engine::Ref<Projectile> alive(shot);
         for (int i = 0; i < 200 && alive && !alive->RemovalStarted(); ++i) Step();  // into the wall at 30
         EXPECT_TRUE(alive && alive->RemovalStarted());  // it hit, and waits for its trail to fade
-        Step(120);
+        Step(180);                                      // the longest trail fades in 2.2 s
         ASSERT_TRUE(alive);
         EXPECT_FALSE(alive->gameObject().activeSelf());  // parked, not destroyed
         EXPECT_EQ(TemplateLibrary::PoolOf(weapon.Value()->projectileTemplate)->ParkedCount(), 1);
@@ -74,8 +74,8 @@ TEST_F(ProjectileTemplatesTest, ShippedWeaponsFireTheirTemplatesWithTrails) {
 }
 
 // The next shot is the last one's object, reset: flying, seen, hittable, its trail cleared, counted.
-TEST_F(ProjectileTemplatesTest, AReusedShotStartsAFreshFlight) {
-    RegisterProjectileTemplates();
+TEST_F(BattleTemplatesTest, AReusedShotStartsAFreshFlight) {
+    scenes::RegisterBattleTemplates();
     engine::AssetDatabase db(engine::Paths::ContentDir() / "defs");
     WeaponConfigBase::RegisterDefinitions(db);
     WeaponSystem& weapons = Rig();
@@ -92,7 +92,7 @@ TEST_F(ProjectileTemplatesTest, AReusedShotStartsAFreshFlight) {
     ASSERT_TRUE(first->RemovalStarted());
     EXPECT_EQ(dealt, 1);
     EXPECT_FALSE(first->GetComponentInChildren<engine::render::MeshRenderer>(true)->enabled());
-    Step(120);
+    Step(180);
     ASSERT_FALSE(first->gameObject().activeSelf());
 
     Step(60);  // past the fire interval
@@ -102,7 +102,7 @@ TEST_F(ProjectileTemplatesTest, AReusedShotStartsAFreshFlight) {
     EXPECT_TRUE(second->gameObject().activeSelf());
     EXPECT_FALSE(second->RemovalStarted());
     EXPECT_TRUE(second->GetComponentInChildren<engine::render::MeshRenderer>(true)->enabled());
-    EXPECT_TRUE(second->GetComponent<engine::render::TrailRenderer>()->enabled());
+    EXPECT_TRUE(second->GetComponentInChildren<engine::render::TrailRenderer>()->enabled());
     EXPECT_EQ(PlayerProjectileRegistry::ActiveCount(), 1);
     EXPECT_EQ(second->transform().position(), weapons.FirePointFor(weapon.Value().get())->position());
     Step();
@@ -112,9 +112,9 @@ TEST_F(ProjectileTemplatesTest, AReusedShotStartsAFreshFlight) {
 }
 
 // Start-up registers the templates the shipped weapons name.
-TEST_F(ProjectileTemplatesTest, StartUpRegistersTheShippedWeaponsTemplates) {
+TEST_F(BattleTemplatesTest, StartUpRegistersTheShippedWeaponsTemplates) {
     TemplateLibrary::ResetStatics();
-    InstallGameServices();
+    scenes::RegisterAllScenes();
     engine::AssetDatabase db(engine::Paths::ContentDir() / "defs");
     WeaponConfigBase::RegisterDefinitions(db);
     for (const char* name : kShippedWeapons) {

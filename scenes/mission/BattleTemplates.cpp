@@ -1,0 +1,114 @@
+#include "scenes/mission/BattleTemplates.h"
+
+#include <memory>
+
+#include "engine/render/LineRenderer.h"
+#include "engine/render/Material.h"
+#include "engine/scene/GameObject.h"
+#include "game/battle/GuidedRocketLaserBeam.h"
+#include "game/battle/Projectile.h"
+#include "game/battle/TemplateLibrary.h"
+#include "scenes/battle/EffectVisuals.h"
+#include "scenes/battle/UnitVisuals.h"
+
+namespace scenes {
+
+namespace {
+
+namespace battle = scenes::battle;
+
+game::EffectTemplateRef MakeEffect(const char* name, engine::ObjectTemplate::Builder build) {
+    auto effect = std::make_shared<game::EffectTemplate>();
+    effect->name = name;
+    effect->build = engine::ObjectTemplate(name, std::move(build));
+    return effect;
+}
+
+struct Effects {
+    game::EffectTemplateRef groundHit = MakeEffect("GroundHitEffect", [](engine::GameObject& root) {
+        battle::BuildHitVisual(root, battle::HitSurface::Ground, true);
+    });
+    game::EffectTemplateRef metalHit = MakeEffect("MetalHitEffect", [](engine::GameObject& root) {
+        battle::BuildHitVisual(root, battle::HitSurface::Metal, true);
+    });
+    game::EffectTemplateRef blast =
+        MakeEffect("BlastEffect", [](engine::GameObject& root) { battle::BuildBlastVisual(root, 1.f, true); });
+    game::EffectTemplateRef largeBlast = MakeEffect(
+        "LargeBlastEffect", [](engine::GameObject& root) { battle::BuildBlastVisual(root, 2.f, true); });
+};
+
+const Effects& SharedEffects() {
+    // The pool keys on these objects' identity; they live as long as the process.
+    static const Effects* effects = new Effects();
+    return *effects;
+}
+
+game::Projectile& AddProjectile(engine::GameObject& root, const game::EffectTemplateRef& onGround,
+                                const game::EffectTemplateRef& onMetal) {
+    auto& projectile = root.AddComponent<game::Projectile>();
+    projectile.hitEffectTemplate = onGround;
+    projectile.layerHitEffects.push_back({1u << kMetalLayer, onMetal});
+    return projectile;
+}
+
+}  // namespace
+
+game::EffectTemplateRef BattleEffectTemplate(BattleEffect effect) {
+    const Effects& e = SharedEffects();
+    switch (effect) {
+        case BattleEffect::GroundHit:
+            return e.groundHit;
+        case BattleEffect::MetalHit:
+            return e.metalHit;
+        case BattleEffect::Blast:
+            return e.blast;
+        case BattleEffect::LargeBlast:
+            return e.largeBlast;
+    }
+    return nullptr;
+}
+
+void BuildBulletProjectile(engine::GameObject& root) {
+    root.name = "BulletProjectile";
+    const Effects& e = SharedEffects();
+    AddProjectile(root, e.groundHit, e.metalHit);
+    battle::BuildTracerVisual(root);
+}
+
+void BuildRocketProjectile(engine::GameObject& root) {
+    root.name = "RocketProjectile";
+    const Effects& e = SharedEffects();
+    AddProjectile(root, e.blast, e.blast);
+    battle::BuildRocketVisual(root);
+}
+
+void BuildGuidedRocketProjectile(engine::GameObject& root) {
+    root.name = "GuidedRocketProjectile";
+    const Effects& e = SharedEffects();
+    AddProjectile(root, e.blast, e.blast);
+    battle::BuildGuidedRocketVisual(root);
+    // The guidance laser, drawn in world space from the drone to the aim point while the rocket flies.
+    static const std::shared_ptr<engine::render::Material>* laserMaterial =
+        new std::shared_ptr<engine::render::Material>([] {
+            auto m = engine::render::Material::Create("Korvanth/Unlit");
+            if (m) m->SetColor({1.f, 0.25f, 0.15f, 1.f});
+            return m;
+        }());
+    engine::GameObject& laser = engine::GameObject::Create("Laser", &root.transform());
+    auto& line = laser.AddComponent<engine::render::LineRenderer>();
+    line.startWidth = line.endWidth = 0.05f;
+    line.startColor = {1.f, 0.2f, 0.12f, 0.9f};
+    line.endColor = {1.f, 0.2f, 0.12f, 0.6f};
+    line.sharedMaterials = {*laserMaterial};
+    line.SetPositionCount(2);
+    line.SetEnabled(false);
+    root.AddComponent<game::GuidedRocketLaserBeam>().laserLine = &line;
+}
+
+void RegisterBattleTemplates() {
+    game::TemplateLibrary::Register("BulletProjectile", &BuildBulletProjectile);
+    game::TemplateLibrary::Register("RocketProjectile", &BuildRocketProjectile);
+    game::TemplateLibrary::Register("GuidedRocketProjectile", &BuildGuidedRocketProjectile);
+}
+
+}  // namespace scenes

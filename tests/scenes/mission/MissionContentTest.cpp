@@ -1,0 +1,141 @@
+#include "scenes/mission/MissionContent.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/assets/AssetDatabase.h"
+#include "engine/core/Paths.h"
+#include "engine/scene/Scene.h"
+#include "game/battle/EnemyRegistry.h"
+#include "game/battle/AllyRegistry.h"
+#include "game/battle/EnemyShooters.h"
+#include "game/battle/LevelAmmoConfig.h"
+#include "engine/ui/Text.h"
+#include "game/audio/SoundEvent.h"
+#include "game/mission/LevelManager.h"
+#include "game/startup/GameServices.h"
+#include "game/weapons/WeaponConfigBase.h"
+#include "scenes/mission/MissionScene.h"
+#include "tests/support/EngineFixture.h"
+
+namespace scenes {
+namespace {
+
+class MissionContentTest : public testing_support::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        game::InstallGameServices();
+        RegisterMissionContent(engine::AssetDatabase::Default());
+    }
+};
+
+// Every shipped mission loads and fields what its layout lists.
+TEST_F(MissionContentTest, ShippedLayoutsLoadAndBuildTheirUnits) {
+    engine::AssetDatabase& db = engine::AssetDatabase::Default();
+    const auto names = db.Names(kMissionLayoutKind);
+    ASSERT_GE(names.size(), 3u);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        auto layout = db.Load<MissionLayout>(kMissionLayoutKind, name);
+        ASSERT_TRUE(layout.Ok()) << layout.ErrorMessage();
+        EXPECT_FALSE(layout.Value()->enemies.empty());
+        EXPECT_FALSE(layout.Value()->allies.empty());
+    }
+    auto templates = db.LoadAll<UnitTemplateDef>(kUnitTemplateKind);
+    ASSERT_TRUE(templates.Ok()) << templates.ErrorMessage();
+
+    auto first = db.Load<MissionLayout>(kMissionLayoutKind, "Level_01");
+    ASSERT_TRUE(first.Ok());
+    BuildMissionFromLayout(*first.Value());
+    Step(2);
+    EXPECT_EQ(game::EnemyRegistry::All().size(), first.Value()->enemies.size());
+    EXPECT_EQ(game::AllyRegistry::AliveCount(), static_cast<int>(first.Value()->allies.size()));
+}
+
+// A designer's slip names the file, the field and the reason, and builds nothing.
+TEST_F(MissionContentTest, BrokenLayoutsNameTheirFieldAndReason) {
+    const std::filesystem::path root = std::filesystem::temp_directory_path() / "korvanth-layouts";
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / kMissionLayoutKind);
+    std::filesystem::copy(engine::Paths::ContentDir() / "defs" / kUnitTemplateKind, root / kUnitTemplateKind);
+    std::filesystem::copy(engine::Paths::ContentDir() / "defs" / "ammo_configs", root / "ammo_configs");
+    std::filesystem::copy(engine::Paths::ContentDir() / "defs" / "weapons", root / "weapons");
+    std::filesystem::copy(engine::Paths::ContentDir() / "defs" / "enemy_weapons", root / "enemy_weapons");
+    std::filesystem::copy(engine::Paths::ContentDir() / "defs" / "sounds", root / "sounds");
+
+    const std::string base = R"("terrain": {"size": 200}, "ammoConfig": "Level01Ammo",
+        "drone": {"position": [0, 30, -40], "lookAt": [0, 0, 10]},
+        "allies": [{"template": "AllySoldier", "at": [0, -10]}],
+        "paths": [{"name": "road", "points": [[0, 60], [0, 20]]}])";
+    const struct {
+        const char* name;
+        std::string body;
+        const char* expected;
+    } cases[] = {
+        {"unknown template", base + R"(, "enemies": [{"template": "Dragon", "at": [0, 40]}])", "template"},
+        {"ally as enemy", base + R"(, "enemies": [{"template": "AllySoldier", "at": [0, 40]}])", "is not an enemy"},
+        {"missing path", base + R"(, "enemies": [{"template": "EnemyTank", "path": "river"}])", "no path called"},
+        {"off the field", base + R"(, "enemies": [{"template": "EnemyTank", "at": [0, 400]}])", "outside"},
+        {"unknown signal",
+         base + R"(, "enemies": [{"template": "EnemyTank", "path": "road",
+             "timeline": [{"time": 1, "signal": "charge"}]}])",
+         "unknown signal"},
+        {"negative time",
+         base + R"(, "enemies": [{"template": "EnemyTank", "path": "road",
+             "timeline": [{"time": -1, "signal": "shoot"}]}])",
+         "time"},
+        {"inactive for ever",
+         base + R"(, "enemies": [{"template": "EnemyTank", "path": "road", "startsInactive": true}])",
+         "activate"},
+        {"no enemies", base + R"(, "enemies": [])", "enemies"},
+        {"zoom wider than the view",
+         R"("terrain": {"size": 200}, "ammoConfig": "Level01Ammo",
+            "drone": {"position": [0, 30, -40], "lookAt": [0, 0, 10], "fieldOfView": 40, "zoom": [60]},
+            "allies": [{"template": "AllySoldier", "at": [0, -10]}],
+            "enemies": [{"template": "EnemyTank", "at": [0, 40]}])",
+         "zoom"},
+        {"a sound layout", base + R"(, "enemies": [{"template": "EnemyTank", "at": [0, 40]}])", nullptr},
+        {"bad heading", base + R"(, "enemies": [{"template": "EnemyTank", "at": [0, 40], "heading": 900}])",
+         "heading"},
+    };
+    engine::AssetDatabase db(root);
+    game::InstallGameServices();
+    RegisterMissionContent(db);
+    db.RegisterKind<game::SoundEvent>("sounds", &game::SoundEvent::Parse);
+    game::WeaponConfigBase::RegisterDefinitions(db);
+    game::LevelAmmoConfig::RegisterDefinitions(db);
+    game::RegisterEnemyWeaponDefinitions(db);
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = "Case" + std::to_string(index++);
+        std::ofstream(root / kMissionLayoutKind / (name + ".json")) << "{" << c.body << "}";
+        auto loaded = db.Load<MissionLayout>(kMissionLayoutKind, name);
+        if (!c.expected) {
+            EXPECT_TRUE(loaded.Ok()) << loaded.ErrorMessage();
+            continue;
+        }
+        ASSERT_FALSE(loaded.Ok());
+        EXPECT_NE(loaded.ErrorMessage().find(name + ".json"), std::string::npos) << loaded.ErrorMessage();
+        EXPECT_NE(loaded.ErrorMessage().find(c.expected), std::string::npos) << loaded.ErrorMessage();
+    }
+    std::filesystem::remove_all(root);
+}
+
+// A scene whose layout does not load says so on screen and in the log, instead of an empty battlefield.
+TEST_F(MissionContentTest, AMissionWithoutALayoutShowsWhy) {
+    engine::SceneManager::RegisterScene("Level_99", 99, BuildMissionScene);
+    (void)engine::SceneManager::LoadSceneAsync("Level_99", engine::LoadSceneMode::Single);
+    Step(2);
+    EXPECT_TRUE(log.Contains("Mission: "));
+    EXPECT_TRUE(log.Contains("Level_99"));
+    EXPECT_EQ(engine::FindFirst<game::LevelManager>(), nullptr);
+    EXPECT_NE(engine::FindFirst<engine::Text>(), nullptr);
+}
+
+}  // namespace
+}  // namespace scenes

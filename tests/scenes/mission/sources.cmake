@@ -1,0 +1,1 @@
+set(_korvanth_sources BattleTemplatesTest.cpp MissionContentTest.cpp MissionPlayTest.cpp)
