@@ -1,6 +1,7 @@
 #include "engine/ui/Image.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -123,15 +124,19 @@ void Image::PopulateFilled(UiDrawContext& ctx, const Rect& r, const Vec4& c) {
         const float m = std::max(std::abs(d.x), std::abs(d.y));
         return d / m;  // on the square's edge, -1..1
     };
-    std::vector<float> angles{startDeg};
-    // Corners crossed by the sweep, in sweep order.
+    // The start, the corners crossed by the sweep in sweep order (a full turn crosses 4), the end: built
+    // every frame a cooldown ring runs, so on the stack.
+    std::array<float, 8> angles{};
+    std::size_t count = 0;
+    angles[count++] = startDeg;
     const float endDeg = startDeg + sweep;
     const float step = fillClockwise ? -90.f : 90.f;
     float corner = fillClockwise ? std::floor((startDeg - 45.f) / 90.f) * 90.f + 45.f
                                  : std::ceil((startDeg - 45.f) / 90.f) * 90.f + 45.f;
     if (corner == startDeg) corner += step;
-    for (; fillClockwise ? corner > endDeg : corner < endDeg; corner += step) angles.push_back(corner);
-    angles.push_back(endDeg);
+    for (; (fillClockwise ? corner > endDeg : corner < endDeg) && count < angles.size() - 1; corner += step)
+        angles[count++] = corner;
+    angles[count++] = endDeg;
     auto toLocal = [&](Vec2 sq) {
         const Vec2 f = sq * 0.5f + Vec2(0.5f);
         return std::pair{r.min() + r.size() * f, Uv(f)};
@@ -140,7 +145,7 @@ void Image::PopulateFilled(UiDrawContext& ctx, const Rect& r, const Vec4& c) {
     const std::uint32_t ic = ctx.AddVertex(centre, centreUv, c);
     auto [p0, uv0] = toLocal(boundary(angles[0]));
     std::uint32_t prev = ctx.AddVertex(p0, uv0, c);
-    for (std::size_t i = 1; i < angles.size(); ++i) {
+    for (std::size_t i = 1; i < count; ++i) {
         auto [p, uv] = toLocal(boundary(angles[i]));
         const std::uint32_t cur = ctx.AddVertex(p, uv, c);
         ctx.AddTriangle(ic, prev, cur);

@@ -66,7 +66,11 @@ void Projectile::ApplyWeaponConfig(const WeaponConfigBase* config) {
     _splashRadius = config->splashRadius;
     _splashEnabled = config->enableSplash && config->splashRadius > 0.f;
     _splashDamageLayers = config->splashDamageLayers;
-    _impactSoundHeld = FindSound(config->impactSound);
+    // A pooled shot fires the same weapon again and again: its sound is looked up once per weapon.
+    if (_impactSoundFor != config || !_impactSoundHeld) {
+        _impactSoundHeld = FindSound(config->impactSound);
+        _impactSoundFor = config;
+    }
     _impactSound = _impactSoundHeld.get();
     if (dynamic_cast<const GuidedRocketWeaponConfig*>(config)) {
         _shotEventId = PlayerShotEventId::GuidedRocketShot;

@@ -61,6 +61,7 @@ public:
     void ApplyDamageMultiplier(float multiplier);
     void SetImpactSound(const SoundEvent* sound) {
         _impactSoundHeld.reset();
+        _impactSoundFor = nullptr;
         _impactSound = sound;
     }
     void Initialize(const engine::Vec3& shootDirection);
@@ -114,6 +115,7 @@ private:
     PlayerShotEventId _shotEventId = PlayerShotEventId::BulletShot;
     const SoundEvent* _impactSound = nullptr;
     std::shared_ptr<const SoundEvent> _impactSoundHeld;  // when it came from the weapon's definition
+    const WeaponConfigBase* _impactSoundFor = nullptr;   // the definition it came from
     double spawnTime = 0.0;
     bool _isPlayerOwned = false;
     bool _removed = false;

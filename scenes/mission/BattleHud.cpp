@@ -190,8 +190,8 @@ void BuildZoomButton(engine::Transform& canvas, engine::render::Camera& camera,
         option.text = label;
         config->options.push_back(std::move(option));
     }
-    auto& rect = ui::Rect(canvas, "ZoomButton", Vec2(1.f, 0.f), Vec2(1.f, 0.f), Vec2(0.5f), Vec2(-150.f, 560.f),
-                          Vec2(96.f));
+    auto& rect = ui::Rect(canvas, "ZoomButton", Vec2(1.f, 0.f), Vec2(1.f, 0.f), Vec2(0.5f),
+                          Vec2(-150.f, 560.f), Vec2(96.f));
     engine::Image& face = ui::Image(rect, Vec4(0.12f, 0.15f, 0.17f, 0.85f), "fire_button");
     auto& button = rect.gameObject().AddComponent<engine::Button>();
     button.targetGraphic = &face;

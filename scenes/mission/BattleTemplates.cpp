@@ -31,8 +31,8 @@ struct Effects {
     game::EffectTemplateRef metalHit = MakeEffect("MetalHitEffect", [](engine::GameObject& root) {
         battle::BuildHitVisual(root, battle::HitSurface::Metal, true);
     });
-    game::EffectTemplateRef blast =
-        MakeEffect("BlastEffect", [](engine::GameObject& root) { battle::BuildBlastVisual(root, 1.f, true); });
+    game::EffectTemplateRef blast = MakeEffect(
+        "BlastEffect", [](engine::GameObject& root) { battle::BuildBlastVisual(root, 1.f, true); });
     game::EffectTemplateRef largeBlast = MakeEffect(
         "LargeBlastEffect", [](engine::GameObject& root) { battle::BuildBlastVisual(root, 2.f, true); });
 };

@@ -22,7 +22,7 @@ using engine::Vec3;
 
 // The signals the battle's timeline receivers act on; anything else would be dropped without a word.
 constexpr std::array<std::string_view, 5> kKnownSignals = {"move_start", "move_stop", "shoot", "activate",
-                                                          "deactivate"};
+                                                           "deactivate"};
 
 constexpr double kLongestTimeline = 3600.0;
 
@@ -30,7 +30,8 @@ Vec2 ReadPoint(const engine::AssetReader& r, std::string_view key, float limit) 
     const std::vector<float> v = r.FloatArray(key);
     if (v.size() != 2) r.Fail(key, "expected [x, z]");
     if (std::fabs(v[0]) > limit || std::fabs(v[1]) > limit)
-        r.Fail(key, "outside the battlefield (|x|, |z| at most " + std::to_string(static_cast<int>(limit)) + ")");
+        r.Fail(key,
+               "outside the battlefield (|x|, |z| at most " + std::to_string(static_cast<int>(limit)) + ")");
     return Vec2(v[0], v[1]);
 }
 
@@ -44,7 +45,8 @@ Vec3 ReadVec3(const engine::AssetReader& r, std::string_view key, Vec3 fallback)
 std::vector<Vec2> ReadPolyline(const engine::AssetReader& r, std::string_view key, float limit) {
     std::vector<Vec2> out;
     for (const std::vector<float>& p : r.FloatTuples(key, 2)) {
-        if (std::fabs(p[0]) > limit || std::fabs(p[1]) > limit) r.Fail(key, "a point outside the battlefield");
+        if (std::fabs(p[0]) > limit || std::fabs(p[1]) > limit)
+            r.Fail(key, "a point outside the battlefield");
         out.emplace_back(p[0], p[1]);
     }
     return out;
@@ -121,8 +123,9 @@ bool UnitTemplateDef::IsVehicle() const {
 
 std::shared_ptr<UnitTemplateDef> UnitTemplateDef::Parse(const engine::AssetReader& r) {
     auto def = std::make_shared<UnitTemplateDef>();
-    def->side = r.Enum<UnitSide>("side", {{"ally", UnitSide::Ally}, {"enemy", UnitSide::Enemy}, {"prop", UnitSide::Prop}},
-                                 UnitSide::Enemy);
+    def->side = r.Enum<UnitSide>(
+        "side", {{"ally", UnitSide::Ally}, {"enemy", UnitSide::Enemy}, {"prop", UnitSide::Prop}},
+        UnitSide::Enemy);
     if (!r.Has("visual")) r.Fail("visual", "missing");
     def->visual = r.Enum<UnitVisual>("visual",
                                      {{"ally_soldier", UnitVisual::AllySoldier},
@@ -186,13 +189,15 @@ std::shared_ptr<MissionLayout> MissionLayout::Parse(const engine::AssetReader& r
     layout->fieldOfView = RequireRange(drone, "fieldOfView", layout->fieldOfView, 10.f, 90.f);
     float wider = layout->fieldOfView;
     for (float fov : drone.FloatArray("zoom")) {
-        if (!(fov >= 5.f && fov < wider)) drone.Fail("zoom", "each step narrower than the last, at least 5 degrees");
+        if (!(fov >= 5.f && fov < wider))
+            drone.Fail("zoom", "each step narrower than the last, at least 5 degrees");
         layout->zoomFieldsOfView.push_back(fov);
         wider = fov;
     }
     if (layout->zoomFieldsOfView.size() > 3) drone.Fail("zoom", "at most three steps");
 
-    for (const engine::AssetReader& p : r.Objects("props")) layout->props.push_back(ReadPlacement(p, UnitSide::Prop, half));
+    for (const engine::AssetReader& p : r.Objects("props"))
+        layout->props.push_back(ReadPlacement(p, UnitSide::Prop, half));
     for (const engine::AssetReader& a : r.Objects("allies"))
         layout->allies.push_back(ReadPlacement(a, UnitSide::Ally, half));
     if (layout->allies.empty()) r.Fail("allies", "a mission needs an ally to defend");
@@ -235,7 +240,8 @@ std::shared_ptr<MissionLayout> MissionLayout::Parse(const engine::AssetReader& r
             signal.signal = s.String("signal");
             if (std::find(kKnownSignals.begin(), kKnownSignals.end(), signal.signal) == kKnownSignals.end()) {
                 std::string known;
-                for (std::string_view k : kKnownSignals) known += (known.empty() ? "" : ", ") + std::string(k);
+                for (std::string_view k : kKnownSignals)
+                    known += (known.empty() ? "" : ", ") + std::string(k);
                 s.Fail("signal", "unknown signal \"" + signal.signal + "\" (expected one of " + known + ")");
             }
             if ((signal.signal == "move_start" || signal.signal == "move_stop") && enemy.pathIndex < 0)
@@ -245,7 +251,8 @@ std::shared_ptr<MissionLayout> MissionLayout::Parse(const engine::AssetReader& r
         if (enemy.startsInactive) {
             const bool activated = std::any_of(enemy.timeline.begin(), enemy.timeline.end(),
                                                [](const Signal& s) { return s.signal == "activate"; });
-            if (!activated) e.Fail("startsInactive", "an enemy that starts inactive needs an \"activate\" signal");
+            if (!activated)
+                e.Fail("startsInactive", "an enemy that starts inactive needs an \"activate\" signal");
         }
         std::stable_sort(enemy.timeline.begin(), enemy.timeline.end(),
                          [](const Signal& a, const Signal& b) { return a.time < b.time; });

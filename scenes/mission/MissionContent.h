@@ -81,7 +81,7 @@ public:
     };
     struct Enemy {
         Placement placement;
-        int pathIndex = -1;    // into paths; -1: stands at its placement
+        int pathIndex = -1;  // into paths; -1: stands at its placement
         // Counted from the start but out of play (no damage, not shown) until its "activate" signal: the
         // later waves.
         bool startsInactive = false;

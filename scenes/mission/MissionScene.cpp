@@ -26,6 +26,7 @@
 #include "game/audio/AmbiencePlayer.h"
 #include "game/audio/GameAudio.h"
 #include "game/audio/SoundEvent.h"
+#include "game/battle/AllyRegistry.h"
 #include "game/battle/AllyUnit.h"
 #include "game/battle/AmmoInventory.h"
 #include "game/battle/CameraOrbit.h"
@@ -33,7 +34,6 @@
 #include "game/battle/DestructibleListeners.h"
 #include "game/battle/EffectPool.h"
 #include "game/battle/EnemyRegistry.h"
-#include "game/battle/AllyRegistry.h"
 #include "game/battle/EnemyShooters.h"
 #include "game/battle/EnemyUnit.h"
 #include "game/battle/Health.h"
@@ -131,10 +131,11 @@ public:
     int damage = 0;
     std::shared_ptr<const game::SoundEvent> sound;  // the break effects hold it by pointer
     void Blast(const Vec3& at) {
-        game::EffectPool::Spawn(BattleEffectTemplate(BattleEffect::LargeBlast), at, engine::Quat(1.f, 0.f, 0.f, 0.f), 6.f);
+        game::EffectPool::Spawn(BattleEffectTemplate(BattleEffect::LargeBlast), at,
+                                engine::Quat(1.f, 0.f, 0.f, 0.f), 6.f);
         if (radius <= 0.f || damage <= 0) return;
-        game::SplashDamageHelper::ApplySplashDamage(at, radius, -1, damage, nullptr, &transform(), nullptr, nullptr,
-                                                    30.f);
+        game::SplashDamageHelper::ApplySplashDamage(at, radius, -1, damage, nullptr, &transform(), nullptr,
+                                                    nullptr, 30.f);
     }
 };
 
@@ -207,7 +208,8 @@ struct Builder {
             blast.radius = def.breaks.blastRadius;
             blast.damage = def.breaks.blastDamage;
             effects.onDestroyed += engine::Event<const Vec3&>::Handler::BoundTo(
-                &blast, [&blast](const Vec3&) { blast.Blast(blast.transform().position() + Vec3(0.f, 0.6f, 0.f)); });
+                &blast,
+                [&blast](const Vec3&) { blast.Blast(blast.transform().position() + Vec3(0.f, 0.6f, 0.f)); });
         }
         go.SetActive(true);
     }
@@ -239,8 +241,9 @@ struct Builder {
             auto& mover = go.AddComponent<game::EnemyController>();
             mover.route = paths[static_cast<std::size_t>(e.pathIndex)];
             mover.moveSpeed = def.moveSpeed;
-            mover.moveOnStart = std::none_of(e.timeline.begin(), e.timeline.end(),
-                                             [](const MissionLayout::Signal& s) { return s.signal == "move_start"; });
+            mover.moveOnStart =
+                std::none_of(e.timeline.begin(), e.timeline.end(),
+                             [](const MissionLayout::Signal& s) { return s.signal == "move_start"; });
         }
         if (def.hasWeapon) AddWeapon(go, *model, def);
         if (def.IsVehicle()) model->gameObject().AddComponent<game::impact::VehicleImpactHandler>();
@@ -266,7 +269,8 @@ struct Builder {
         weapon->weaponConfig = w.definition;
         weapon->fireInterval = w.fireInterval;
         weapon->fireSound = w.fireSound;
-        engine::Transform* muzzle = model.Find("Turret") ? model.Find("Turret")->Find("Muzzle") : model.Find("Muzzle");
+        engine::Transform* muzzle =
+            model.Find("Turret") ? model.Find("Turret")->Find("Muzzle") : model.Find("Muzzle");
         weapon->firePoint = muzzle;
     }
 };
@@ -287,7 +291,8 @@ void Timeline(const MissionLayout& layout, const std::vector<engine::GameObject*
             track.AddSignal(s.time, s.signal);
             if (std::find(wired.begin(), wired.end(), s.signal) != wired.end()) continue;
             wired.push_back(s.signal);
-            engine::Ref<game::TimelineSignalBridge> bridge = enemies[i]->GetComponent<game::TimelineSignalBridge>();
+            engine::Ref<game::TimelineSignalBridge> bridge =
+                enemies[i]->GetComponent<game::TimelineSignalBridge>();
             receiver.AddReaction(s.signal, [bridge, signal = s.signal] {
                 if (auto* b = bridge.Get()) b->OnTimelineSignal(signal);
             });
@@ -366,7 +371,8 @@ void MissionFlow() {
 
 void Ambience(const char* sound) {
     engine::GameObject& go = engine::GameObject::Create(std::string("Ambience ") + sound);
-    go.AddComponent<game::AmbiencePlayer>().ambient = LoadDefinitionIfKnown<game::SoundEvent>("sounds", sound);
+    go.AddComponent<game::AmbiencePlayer>().ambient =
+        LoadDefinitionIfKnown<game::SoundEvent>("sounds", sound);
 }
 
 // What a player sees when a mission's layout is broken: the reason, instead of an empty field.
@@ -409,7 +415,8 @@ void BuildMissionFromLayout(const MissionLayout& layout) {
     for (const MissionLayout::Placement& a : layout.allies) build.Ally(a, allies.transform());
     engine::GameObject& enemiesRoot = engine::GameObject::Create("Enemies");
     std::vector<engine::GameObject*> enemies;
-    for (const MissionLayout::Enemy& e : layout.enemies) enemies.push_back(&build.Enemy(e, enemiesRoot.transform()));
+    for (const MissionLayout::Enemy& e : layout.enemies)
+        enemies.push_back(&build.Enemy(e, enemiesRoot.transform()));
     Timeline(layout, enemies);
 
     engine::render::Camera& camera = PlayerRig(layout);
@@ -467,9 +474,11 @@ std::uint64_t BattleDigest() {
     if (const game::PlayerContext* player = game::PlayerContext::Instance()) {
         if (const game::AmmoInventory* ammo = player->AmmoInventory()) {
             if (const game::LevelAmmoConfig* config = ammo->Config())
-                for (const game::WeaponConfigBase* weapon : config->EnumerateWeapons()) f.Int(ammo->GetAmmo(weapon));
+                for (const game::WeaponConfigBase* weapon : config->EnumerateWeapons())
+                    f.Int(ammo->GetAmmo(weapon));
         }
-        if (const engine::render::Camera* camera = player->PlayerCamera()) f.Vec(camera->transform().forward());
+        if (const engine::render::Camera* camera = player->PlayerCamera())
+            f.Vec(camera->transform().forward());
     }
     if (const game::LevelManager* manager = engine::FindFirst<game::LevelManager>(false)) {
         f.Int(manager->IsResultHandled() ? 1 : 0);

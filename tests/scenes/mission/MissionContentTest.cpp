@@ -9,12 +9,12 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Paths.h"
 #include "engine/scene/Scene.h"
-#include "game/battle/EnemyRegistry.h"
-#include "game/battle/AllyRegistry.h"
-#include "game/battle/EnemyShooters.h"
-#include "game/battle/LevelAmmoConfig.h"
 #include "engine/ui/Text.h"
 #include "game/audio/SoundEvent.h"
+#include "game/battle/AllyRegistry.h"
+#include "game/battle/EnemyRegistry.h"
+#include "game/battle/EnemyShooters.h"
+#include "game/battle/LevelAmmoConfig.h"
 #include "game/mission/LevelManager.h"
 #include "game/startup/GameServices.h"
 #include "game/weapons/WeaponConfigBase.h"
@@ -77,15 +77,15 @@ TEST_F(MissionContentTest, BrokenLayoutsNameTheirFieldAndReason) {
         const char* expected;
     } cases[] = {
         {"unknown template", base + R"(, "enemies": [{"template": "Dragon", "at": [0, 40]}])", "template"},
-        {"ally as enemy", base + R"(, "enemies": [{"template": "AllySoldier", "at": [0, 40]}])", "is not an enemy"},
-        {"missing path", base + R"(, "enemies": [{"template": "EnemyTank", "path": "river"}])", "no path called"},
+        {"ally as enemy", base + R"(, "enemies": [{"template": "AllySoldier", "at": [0, 40]}])",
+         "is not an enemy"},
+        {"missing path", base + R"(, "enemies": [{"template": "EnemyTank", "path": "river"}])",
+         "no path called"},
         {"off the field", base + R"(, "enemies": [{"template": "EnemyTank", "at": [0, 400]}])", "outside"},
-        {"unknown signal",
-         base + R"(, "enemies": [{"template": "EnemyTank", "path": "road",
+        {"unknown signal", base + R"(, "enemies": [{"template": "EnemyTank", "path": "road",
              "timeline": [{"time": 1, "signal": "charge"}]}])",
          "unknown signal"},
-        {"negative time",
-         base + R"(, "enemies": [{"template": "EnemyTank", "path": "road",
+        {"negative time", base + R"(, "enemies": [{"template": "EnemyTank", "path": "road",
              "timeline": [{"time": -1, "signal": "shoot"}]}])",
          "time"},
         {"inactive for ever",

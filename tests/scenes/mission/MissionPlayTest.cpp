@@ -16,6 +16,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/battle/AmmoInventory.h"
 #include "game/battle/EnemyRegistry.h"
@@ -99,7 +100,8 @@ private:
             const float length = std::sqrt(to.x * to.x + to.y * to.y + to.z * to.z);
             if (length < 1e-3f) continue;
             const float cosine = (to.x * forward.x + to.y * forward.y + to.z * forward.z) / length;
-            const float angle = std::acos(std::clamp(cosine, -1.f, 1.f)) + (InReach(camera, *enemy) ? 0.f : 10.f);
+            const float angle =
+                std::acos(std::clamp(cosine, -1.f, 1.f)) + (InReach(camera, *enemy) ? 0.f : 10.f);
             if (angle < bestAngle) {
                 bestAngle = angle;
                 best = enemy;
@@ -206,6 +208,26 @@ TEST_F(MissionPlayTest, ShootingEveryEnemyWinsMissionOneWithStarsSaved) {
     EXPECT_TRUE(log.Contains("Ally healths at start: 5"));
 }
 
+// A drone that never fires watches the allies fall: the mission is lost with the defeat title typed out on
+// the results screen and in the mission's exit record, and no stars.
+TEST_F(MissionPlayTest, NeverFiringLosesMissionOneToTheAlliesDeaths) {
+    pilot = false;
+    game::LevelManager* manager = Play("Level_01", 400.0);
+    ASSERT_NE(manager, nullptr);
+    ASSERT_TRUE(manager->IsResultHandled());
+    Step(60 * 4);  // the title types out
+    game::ResultsUI* results = engine::FindFirst<game::ResultsUI>();
+    ASSERT_NE(results, nullptr);
+    ASSERT_NE(results->titleText.Get(), nullptr);
+    EXPECT_NE(results->titleText.Get()->text.find("Allies defeated"), std::string::npos)
+        << results->titleText.Get()->text;
+    EXPECT_EQ(manager->EnemiesKilled(), 0);
+    EXPECT_EQ(game::PlayerProgress::Instance().GetLevelBestStars(1), 0);
+    const std::string analytics = data.Read(data.File("analytics.jsonl"));
+    EXPECT_NE(analytics.find("\"exit_reason\",\"Operation failed! \\n Allies defeated\""), std::string::npos)
+        << analytics;
+}
+
 // The later missions of the first three can be won with the default loadout too.
 TEST_F(MissionPlayTest, MissionsTwoAndThreeCanBeWon) {
     const struct {
@@ -218,7 +240,8 @@ TEST_F(MissionPlayTest, MissionsTwoAndThreeCanBeWon) {
         game::LevelManager* manager = Play(m.scene, 300.0);
         ASSERT_NE(manager, nullptr);
         ASSERT_TRUE(manager->IsResultHandled());
-        EXPECT_EQ(manager->EnemiesKilled(), manager->EnemiesTotal()) << data.Read(data.File("analytics.jsonl"));
+        EXPECT_EQ(manager->EnemiesKilled(), manager->EnemiesTotal())
+            << data.Read(data.File("analytics.jsonl"));
         EXPECT_GE(game::PlayerProgress::Instance().GetLevelBestStars(m.index), 1);
     }
 }

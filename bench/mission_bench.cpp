@@ -1,0 +1,133 @@
+// Mission 3 ("Iron Column", the heaviest of the first three) as the app runs it, after a warm-up that brings
+// every enemy in and their shots and hit effects into the pools: the frame's CPU cost on a device that only
+// counts, and the rendered frame at 1280 x 720 on the offscreen GL context (llvmpipe here) with its draw calls
+// and heap allocations. The player holds the gun's trigger throughout.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+#include "bench/AllocationCounter.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/input/Screen.h"
+#include "engine/render/GraphicsContext.h"
+#include "engine/render/NullDevice.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/FrameLoop.h"
+#include "engine/scene/Scene.h"
+#include "engine/sound/AudioSystem.h"
+#include "engine/storage/DataFolder.h"
+#include "engine/ui/UiSystem.h"
+#include "game/battle/EnemyRegistry.h"
+#include "game/battle/Projectile.h"
+#include "game/startup/GameServices.h"
+#include "game/startup/GameStatics.h"
+#include "scenes/SceneRegistry.h"
+
+namespace {
+
+constexpr double kDt = 1.0 / 60.0;
+constexpr int kWarmupFrames = 900;  // 15 s: the column is in range and shooting
+
+class Mission {
+public:
+    explicit Mission(std::unique_ptr<engine::render::GraphicsDevice> device) {
+        engine::FrameLoop::Shutdown();
+        engine::FrameLoop::ClearHooks();
+        game::RegisterGameStaticResets();
+        engine::StaticResetHooks::RunAll();
+        _dataDir = std::filesystem::temp_directory_path() / "korvanth_mission_bench";
+        std::filesystem::remove_all(_dataDir);
+        engine::DataFolder::SetDataDir(_dataDir);
+        engine::SetLogSink([](const engine::LogRecord&) {});
+        engine::Screen::SetSize(1280, 720);
+        game::InstallGameServices();
+        scenes::RegisterAllScenes();
+        _renderer = std::make_unique<engine::render::Renderer>(std::move(device));
+        _renderer->Install();
+        engine::Input::Install();
+        engine::UiSystem::Install();
+        engine::FrameLoop::SetHook(engine::FrameLoop::Hook::Input, 1,
+                                   [] { engine::Input::InjectKey(engine::KeyCode::Space, true); });
+        engine::FrameLoop::Boot();
+        engine::AudioSystem::Init(engine::AudioDeviceKind::Null);
+        (void)engine::SceneManager::LoadSceneAsync("Level_03", engine::LoadSceneMode::Single);
+        for (int i = 0; i < kWarmupFrames; ++i) engine::FrameLoop::Tick(kDt);
+    }
+    ~Mission() {
+        engine::FrameLoop::Shutdown();
+        engine::FrameLoop::ClearHooks();
+        _renderer.reset();
+        engine::AudioSystem::Shutdown();
+        engine::ResetLogSink();
+        std::error_code ec;
+        std::filesystem::remove_all(_dataDir, ec);
+    }
+    engine::render::Renderer& renderer() { return *_renderer; }
+
+private:
+    std::filesystem::path _dataDir;
+    std::unique_ptr<engine::render::Renderer> _renderer;
+};
+
+void Report(benchmark::State& state, engine::render::Renderer& renderer, long long allocations) {
+    state.counters["draw_calls"] = renderer.lastFrameStats().drawCalls;
+    state.counters["renderers_drawn"] = renderer.lastFrameStats().renderersDrawn;
+    state.counters["enemies"] = static_cast<double>(game::EnemyRegistry::All().size());
+    state.counters["player_shots_in_flight"] = game::PlayerProjectileRegistry::ActiveCount();
+    if (allocations >= 0)
+        state.counters["allocs_per_frame"] =
+            static_cast<double>(allocations) / static_cast<double>(std::max<long long>(1, state.iterations()));
+}
+
+void BM_Mission3FrameNullDevice(benchmark::State& state) {
+    auto device = std::make_unique<engine::render::NullDevice>(glm::ivec2(1280, 720));
+    engine::render::NullDevice* null = device.get();
+    Mission mission(std::move(device));
+    for (auto _ : state) {
+        engine::FrameLoop::Tick(kDt);
+        state.PauseTiming();
+        null->ClearCalls();  // the counting device's own log is not the game's cost
+        state.ResumeTiming();
+    }
+    Report(state, mission.renderer(), -1);
+}
+BENCHMARK(BM_Mission3FrameNullDevice)->Unit(benchmark::kMillisecond)->Iterations(600)->Repetitions(3);
+
+void BM_Mission3FrameGL(benchmark::State& state) {
+    engine::render::GraphicsContextOptions o;
+    o.width = 1280;
+    o.height = 720;
+    o.headless = true;
+    o.vsync = false;
+    auto made = engine::render::GraphicsContext::Create(o);
+    if (!made) {
+        state.SkipWithError(made.ErrorMessage().c_str());
+        return;
+    }
+    auto context = std::move(made).Value();
+    {
+        Mission mission(context->CreateDevice());
+        long long allocations = 0;
+        std::uint8_t pixel[4];
+        for (auto _ : state) {
+            {
+                const bench_support::CountedAllocations counted;
+                engine::FrameLoop::Tick(kDt);
+                context->Present();
+                allocations += counted.Count();
+            }
+            mission.renderer().device().ReadPixels(0, 0, 1, 1, pixel);  // waits for the frame
+            benchmark::DoNotOptimize(pixel);
+        }
+        Report(state, mission.renderer(), allocations);
+    }
+    context.reset();
+}
+BENCHMARK(BM_Mission3FrameGL)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Mission 1 as the player runs it: spending every round away from the enemies loses out of ammunition, with the
+# mission's exit in the analytics log; the same seed and input replay the battle to the same digest; and the
+# battlefield from the drone is a real picture.
+set -euo pipefail
+bin="$1"
+scripts="$(dirname "$0")/scripts"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+run() {
+    local name="$1"
+    shift
+    "$bin" --headless --fixed-dt 0.0166667 --scene Level_01 --data-dir "$work/$name" "$@" >"$work/$name.log" 2>&1 \
+        || { cat "$work/$name.log"; echo "FAIL: $name exit code"; exit 1; }
+}
+
+run ammo --frames 2300 --size 320x180 --input-script "$scripts/out_of_ammo.txt"
+grep -qF '"exit_reason","Operation Failed! \n Out Of Ammo"' "$work/ammo/analytics.jsonl" \
+    || { cat "$work/ammo/analytics.jsonl"; echo "FAIL: no out-of-ammo exit"; exit 1; }
+grep -qF '"event":"mission_start"' "$work/ammo/analytics.jsonl" || { echo "FAIL: no mission start"; exit 1; }
+if grep -q "LevelBestStars_1" "$work/ammo/KorvanthProgress.json" 2>/dev/null; then
+    echo "FAIL: a lost mission recorded stars"
+    exit 1
+fi
+
+for n in 1 2; do run "replay$n" --frames 600 --size 160x90 --seed 7 --input-script "$scripts/out_of_ammo.txt"; done
+d1=$(grep -o "battle digest [0-9a-f]*" "$work/replay1.log")
+d2=$(grep -o "battle digest [0-9a-f]*" "$work/replay2.log")
+[ -n "$d1" ] || { cat "$work/replay1.log"; echo "FAIL: no digest"; exit 1; }
+[ "$d1" = "$d2" ] || { echo "FAIL: $d1 vs $d2"; exit 1; }
+
+run shot --frames 62 --size 1280x720 --screenshot "$work/shot.png" --screenshot-frame 60
+python3 "$(dirname "$0")/picture_check.py" "$work/shot.png" 1280 720 --ground --red 10
+echo "mission runs ok: $d1"
