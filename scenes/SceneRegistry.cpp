@@ -7,6 +7,7 @@
 #include "scenes/BootstrapScene.h"
 #include "scenes/PlaceholderScenes.h"
 #ifdef KORVANTH_DEVTOOLS
+#include "scenes/devtools/BattleOverlayScene.h"
 #include "scenes/devtools/BattlefieldShowcaseScene.h"
 #include "scenes/devtools/PhysicsShowcaseScene.h"
 #include "scenes/devtools/ResultsShowcaseScene.h"
@@ -34,6 +35,7 @@ void RegisterAllScenes() {
     SceneManager::RegisterScene("DevResultsShowcase", 102, BuildResultsShowcase);
     SceneManager::RegisterScene("DevBattlefieldShowcase", 103, BuildBattlefieldShowcase);
     SceneManager::RegisterScene("DevWeaponControls", 104, BuildWeaponControls);
+    SceneManager::RegisterScene("DevBattleOverlay", 105, BuildBattleOverlayScene);
 #endif
 }
 
