@@ -83,7 +83,8 @@ void ActiveBuffsPanelUI::OnBuffDeActivated(const BuffDeActivatedEvent&) {
 
 void ActiveBuffsPanelUI::Update() {
     const std::int64_t now = BuffProgress::NowUnixSeconds();
-    const bool expired = std::any_of(_shownExpiry.begin(), _shownExpiry.end(), [now](std::int64_t e) { return e <= now; });
+    const bool expired =
+        std::any_of(_shownExpiry.begin(), _shownExpiry.end(), [now](std::int64_t e) { return e <= now; });
     if (_dirty || expired) Rebuild(now);
     const bool mission = InMission();
     for (std::size_t i = 0; i < _shownIds.size() && i < cells.size(); ++i) {
@@ -130,7 +131,8 @@ void ActiveBuffsPanelUI::Rebuild(std::int64_t now) {
         if (!shown) continue;
         if (engine::Image* icon = cell.icon.Get()) {
             const BuffConfig* config = catalog ? catalog->FindById(_shownIds[i]) : nullptr;
-            icon->sprite = config && !config->Icon().empty() ? engine::Sprite::LoadGenerated(config->Icon()) : nullptr;
+            icon->sprite =
+                config && !config->Icon().empty() ? engine::Sprite::LoadGenerated(config->Icon()) : nullptr;
             icon->SetEnabled(icon->sprite != nullptr);
         }
     }

@@ -53,7 +53,8 @@ float Ease(ShotImpactEasing easing, float u) {
         case ShotImpactEasing::Elastic:
             if (u <= 0.f) return 0.f;
             if (u >= 1.f) return 1.f;
-            return std::pow(2.f, -10.f * u) * std::sin((10.f * u - 0.75f) * 2.f * std::numbers::pi_v<float> / 3.f) +
+            return std::pow(2.f, -10.f * u) *
+                       std::sin((10.f * u - 0.75f) * 2.f * std::numbers::pi_v<float> / 3.f) +
                    1.f;
         case ShotImpactEasing::Bounce: {
             constexpr float k = 7.5625f;
@@ -107,7 +108,8 @@ void EnemyContourUI::RefreshFromTarget(engine::Component* unit) {
     if (unit) {
         const game::Health* health = HealthOf(*unit);
         if (health && health->MaxHealth() > 0)
-            f = Clamp01(static_cast<float>(health->CurrentHealth()) / static_cast<float>(health->MaxHealth()));
+            f = Clamp01(static_cast<float>(health->CurrentHealth()) /
+                        static_cast<float>(health->MaxHealth()));
     }
     // A destroyed last unit compares as none, so whatever comes next counts as a new unit.
     if (!_hadTarget || _lastTarget.Get() != unit) {
@@ -135,7 +137,8 @@ void AimCanvasLogicUI::Awake() {
     if (engine::RectTransform* c = crosshair.Get()) _crosshairBaseSize = c->sizeDelta();
     if (damageIndicatorRect) {
         if (!damageIndicatorImage) damageIndicatorImage = damageIndicatorRect->GetComponent<engine::Image>();
-        if (engine::Image* image = damageIndicatorImage.Get()) image->color = engine::Vec4(1.f, 1.f, 1.f, 0.f);
+        if (engine::Image* image = damageIndicatorImage.Get())
+            image->color = engine::Vec4(1.f, 1.f, 1.f, 0.f);
     }
 }
 
@@ -281,7 +284,8 @@ void AimCanvasLogicUI::SetCompassYaw(float yawDeg) {
     const struct {
         engine::RectTransform* rect;
         float angle;
-    } letters[] = {{compassN.Get(), 0.f}, {compassE.Get(), 90.f}, {compassS.Get(), 180.f}, {compassW.Get(), 270.f}};
+    } letters[] = {
+        {compassN.Get(), 0.f}, {compassE.Get(), 90.f}, {compassS.Get(), 180.f}, {compassW.Get(), 270.f}};
     for (const auto& letter : letters) {
         if (!letter.rect) continue;
         float d = letter.angle - yawDeg;
@@ -293,7 +297,8 @@ void AimCanvasLogicUI::SetCompassYaw(float yawDeg) {
     const float total = 3.f * l;
     const float half = 1.5f * l;
     const float shift = -yawDeg * pxPerDegree;
-    engine::RectTransform* segments[] = {bottomLineSegment0.Get(), bottomLineSegment1.Get(), bottomLineSegment2.Get()};
+    engine::RectTransform* segments[] = {bottomLineSegment0.Get(), bottomLineSegment1.Get(),
+                                         bottomLineSegment2.Get()};
     for (int k = 0; k < 3; ++k) {
         if (!segments[k] || total == 0.f) continue;
         const float w = std::fmod(std::fmod(static_cast<float>(k) * l + shift + half, total) + total, total);
@@ -324,7 +329,9 @@ bool AimCanvasLogicUI::HasEnyActiveArrows() const {
     return std::any_of(_arrowAlphas.begin(), _arrowAlphas.end(), [](float a) { return a > 0.001f; });
 }
 
-engine::RectTransform* AimCanvasLogicUI::Arrow(std::size_t i) const { return _spawnedArrows.at(i).rect.Get(); }
+engine::RectTransform* AimCanvasLogicUI::Arrow(std::size_t i) const {
+    return _spawnedArrows.at(i).rect.Get();
+}
 engine::RectTransform* AimCanvasLogicUI::EnemyContour(std::size_t i) const {
     return _spawnedContours.at(i).rect.Get();
 }
@@ -393,8 +400,9 @@ void AimCanvasLogicUI::UpdateEnemyCompassArrows(const std::vector<Vec3>* points,
     }
 }
 
-void AimCanvasLogicUI::CollectInZone(const std::vector<MarkerUnit>& units, const engine::render::Camera& camera,
-                                     float radius, std::vector<MarkerUnit>& out) {
+void AimCanvasLogicUI::CollectInZone(const std::vector<MarkerUnit>& units,
+                                     const engine::render::Camera& camera, float radius,
+                                     std::vector<MarkerUnit>& out) {
     const Vec2 centre = ScreenCentre();
     auto distanceOf = [&](const MarkerUnit& unit) {
         const Vec3 p = camera.WorldToScreenPoint(PositionOf(*unit.Get()));
@@ -422,7 +430,8 @@ void AimCanvasLogicUI::CollectEnemiesInDetectionZone(const std::vector<MarkerUni
                                                      std::vector<MarkerUnit>& outEnemiesInZone) {
     outEnemiesInZone.clear();
     if (enemies.empty() || !camera || !enemyCompassContainer) return;
-    const float radius = std::max(1.f, ReferenceWidth(enemyCompassContainer.Get()) * enemyDetectionRadiusFactor);
+    const float radius =
+        std::max(1.f, ReferenceWidth(enemyCompassContainer.Get()) * enemyDetectionRadiusFactor);
     CollectInZone(enemies, *camera, radius, outEnemiesInZone);
 }
 
@@ -492,7 +501,8 @@ void AimCanvasLogicUI::PlaceContours(std::vector<Marker>& markers, std::vector<f
     }
 }
 
-void AimCanvasLogicUI::UpdateEnemyContours(const std::vector<MarkerUnit>* list, const engine::render::Camera* camera) {
+void AimCanvasLogicUI::UpdateEnemyContours(const std::vector<MarkerUnit>* list,
+                                           const engine::render::Camera* camera) {
     engine::RectTransform* container = enemyDetectionContainer.Get();
     if (!container || !enemyContourTemplate.IsValid() || !camera) {
         if (container) SetActiveIfChanged(container->gameObject(), false);
@@ -506,7 +516,8 @@ void AimCanvasLogicUI::UpdateEnemyContours(const std::vector<MarkerUnit>* list, 
                   enemyContourPadding);
 }
 
-void AimCanvasLogicUI::UpdateAllyContours(const std::vector<MarkerUnit>* list, const engine::render::Camera* camera) {
+void AimCanvasLogicUI::UpdateAllyContours(const std::vector<MarkerUnit>* list,
+                                          const engine::render::Camera* camera) {
     engine::RectTransform* container = allyDetectionContainer.Get();
     if (!container) return;
     SetActiveIfChanged(container->gameObject(), true);
@@ -522,9 +533,11 @@ void AimCanvasLogicUI::UpdateAllyContours(const std::vector<MarkerUnit>* list, c
 
 void AimCanvasUI::OnEnable() {
     if (!_firedSubscription)
-        _firedSubscription = CombatEvents::Subscribe<PlayerWeaponFiredEvent>(this, &AimCanvasUI::OnWeaponFired);
+        _firedSubscription =
+            CombatEvents::Subscribe<PlayerWeaponFiredEvent>(this, &AimCanvasUI::OnWeaponFired);
     if (!_damageSubscription)
-        _damageSubscription = CombatEvents::Subscribe<PlayerDealtDamageEvent>(this, &AimCanvasUI::OnDealtDamage);
+        _damageSubscription =
+            CombatEvents::Subscribe<PlayerDealtDamageEvent>(this, &AimCanvasUI::OnDealtDamage);
 }
 
 void AimCanvasUI::OnDisable() {

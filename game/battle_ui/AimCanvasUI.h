@@ -104,12 +104,16 @@ public:
 
     void UpdateEnemyCompassArrows(const std::vector<engine::Vec3>* enemyWorldPositions,
                                   const engine::render::Camera* camera);
-    void CollectEnemiesInDetectionZone(const std::vector<MarkerUnit>& enemies, const engine::render::Camera* camera,
+    void CollectEnemiesInDetectionZone(const std::vector<MarkerUnit>& enemies,
+                                       const engine::render::Camera* camera,
                                        std::vector<MarkerUnit>& outEnemiesInZone);
-    void UpdateEnemyContours(const std::vector<MarkerUnit>* enemiesInZone, const engine::render::Camera* camera);
-    void CollectAlliesInDetectionZone(const std::vector<MarkerUnit>& allies, const engine::render::Camera* camera,
+    void UpdateEnemyContours(const std::vector<MarkerUnit>* enemiesInZone,
+                             const engine::render::Camera* camera);
+    void CollectAlliesInDetectionZone(const std::vector<MarkerUnit>& allies,
+                                      const engine::render::Camera* camera,
                                       std::vector<MarkerUnit>& outAlliesInZone);
-    void UpdateAllyContours(const std::vector<MarkerUnit>* alliesInZone, const engine::render::Camera* camera);
+    void UpdateAllyContours(const std::vector<MarkerUnit>* alliesInZone,
+                            const engine::render::Camera* camera);
 
     bool HasEnyArrows() const { return !_spawnedArrows.empty(); }
     bool HasEnyActiveArrows() const;
@@ -146,8 +150,8 @@ private:
     void PlaceContours(std::vector<Marker>& markers, std::vector<float>& alphas,
                        const std::vector<MarkerUnit>& units, engine::RectTransform& container,
                        const engine::render::Camera& camera, float fadeSpeed, float padding);
-    void CollectInZone(const std::vector<MarkerUnit>& units, const engine::render::Camera& camera, float radius,
-                       std::vector<MarkerUnit>& out);
+    void CollectInZone(const std::vector<MarkerUnit>& units, const engine::render::Camera& camera,
+                       float radius, std::vector<MarkerUnit>& out);
 
     engine::Vec2 _crosshairBaseSize{0.f};
     engine::RoutineHandle _pulseRoutine;

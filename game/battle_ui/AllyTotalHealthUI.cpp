@@ -78,7 +78,8 @@ void AllyTotalHealthUI::Start() {
     if (MeasureLayout()) {
         int current = 0, maximum = 0;
         AllyRegistry::GetAliveAlliesHealthTotals(current, maximum);
-        const float f = maximum > 0 ? Clamp01(static_cast<float>(current) / static_cast<float>(maximum)) : 1.f;
+        const float f =
+            maximum > 0 ? Clamp01(static_cast<float>(current) / static_cast<float>(maximum)) : 1.f;
         ApplyInset(hpBarInstant.Get(), _maxRightInstant * (1.f - f));
         _smoothRightInset = _maxRightSmooth * (1.f - f);
         ApplyInset(hpBarSmooth.Get(), _smoothRightInset);
@@ -133,8 +134,8 @@ void AllyTotalHealthUI::Update() {
     _fraction = f;
 
     ApplyInset(hpBarInstant.Get(), _maxRightInstant * (1.f - f));
-    _smoothRightInset =
-        MoveTowards(_smoothRightInset, _maxRightSmooth * (1.f - f), hpBarSmoothSpeed * engine::Time::DeltaTime());
+    _smoothRightInset = MoveTowards(_smoothRightInset, _maxRightSmooth * (1.f - f),
+                                    hpBarSmoothSpeed * engine::Time::DeltaTime());
     ApplyInset(hpBarSmooth.Get(), _smoothRightInset);
     UpdateBoost(current, baseMax, maximum, m > 1.f, exhausted);
 
@@ -161,7 +162,8 @@ void AllyTotalHealthUI::Update() {
     UpdateMarkers(p);
 }
 
-void AllyTotalHealthUI::UpdateBoost(int current, float baseMax, int maximum, bool buffActive, bool exhausted) {
+void AllyTotalHealthUI::UpdateBoost(int current, float baseMax, int maximum, bool buffActive,
+                                    bool exhausted) {
     const float extra = std::max(static_cast<float>(maximum) - baseMax, 0.f);
     float a = 0.f;
     if (buffActive && extra > 0.f && !exhausted) a = Clamp01((static_cast<float>(current) - baseMax) / extra);
@@ -186,7 +188,8 @@ void AllyTotalHealthUI::UpdateBoost(int current, float baseMax, int maximum, boo
 void AllyTotalHealthUI::UpdatePulse() {
     float w = 0.f;
     if (_hitAnimTimer > 0.f) {
-        w = std::cos((1.f - _hitAnimTimer / std::max(damagePulseDuration, 0.01f)) * 0.5f * std::numbers::pi_v<float>);
+        w = std::cos((1.f - _hitAnimTimer / std::max(damagePulseDuration, 0.01f)) * 0.5f *
+                     std::numbers::pi_v<float>);
         _hitAnimTimer = std::max(0.f, _hitAnimTimer - engine::Time::DeltaTime());
     }
     if (!_labelBaselinesCaptured) {
@@ -227,7 +230,8 @@ void AllyTotalHealthUI::UpdatePulse() {
             rect->transform().SetLocalScale(
                 Vec3(b.BaseScale.x * (1.f + d / width), b.BaseScale.y * (1.f + d / height), b.BaseScale.z));
         }
-        if (engine::Image* image = b.Image.Get()) image->color = b.BaseImageColor + (damageImageColor - b.BaseImageColor) * c;
+        if (engine::Image* image = b.Image.Get())
+            image->color = b.BaseImageColor + (damageImageColor - b.BaseImageColor) * c;
     }
 }
 
@@ -326,7 +330,9 @@ void AllyTotalHealthUI::UpdateMarkers(float percent) {
     }
 }
 
-float AllyTotalHealthUI::Opacity() const { return visibilityCanvasGroup ? visibilityCanvasGroup->alpha : 1.f; }
+float AllyTotalHealthUI::Opacity() const {
+    return visibilityCanvasGroup ? visibilityCanvasGroup->alpha : 1.f;
+}
 
 void AllyTotalHealthUI::ApplyOpacity(float alpha) {
     engine::CanvasGroup* group = visibilityCanvasGroup.Get();
@@ -369,7 +375,8 @@ void AllyTotalHealthUI::DisableUI(float d) {
         if (_slideRect) {
             _visibilitySavedRestAnchoredPos = _slideRect->anchoredPosition();
             if (hideSlideUpPixels > 0.f)
-                _slideRect->SetAnchoredPosition(_visibilitySavedRestAnchoredPos + Vec2(0.f, hideSlideUpPixels));
+                _slideRect->SetAnchoredPosition(_visibilitySavedRestAnchoredPos +
+                                                Vec2(0.f, hideSlideUpPixels));
         }
         ApplyOpacity(0.f);
         return;
@@ -394,13 +401,16 @@ void AllyTotalHealthUI::DisableUI(float d) {
 void AllyTotalHealthUI::StepFade() {
     if (!_visibilityFadeActive) return;
     _visibilityFadeElapsed += engine::Time::UnscaledDeltaTime();
-    const float a = _visibilityFadeDuration > 0.f ? Clamp01(_visibilityFadeElapsed / _visibilityFadeDuration) : 1.f;
+    const float a =
+        _visibilityFadeDuration > 0.f ? Clamp01(_visibilityFadeElapsed / _visibilityFadeDuration) : 1.f;
     ApplyOpacity(_visibilityFadeFrom + a * (_visibilityFadeTo - _visibilityFadeFrom));
     if (_slideActive && _slideRect)
-        _slideRect->SetAnchoredPosition(_visibilitySlideFrom + a * (_visibilitySlideTo - _visibilitySlideFrom));
+        _slideRect->SetAnchoredPosition(_visibilitySlideFrom +
+                                        a * (_visibilitySlideTo - _visibilitySlideFrom));
     if (a >= 1.f) {
         _visibilityFadeActive = false;
-        if (_visibilityFadeTo >= 1.f && _slideRect) _visibilitySavedRestAnchoredPos = _slideRect->anchoredPosition();
+        if (_visibilityFadeTo >= 1.f && _slideRect)
+            _visibilitySavedRestAnchoredPos = _slideRect->anchoredPosition();
     }
 }
 

@@ -33,7 +33,8 @@ engine::Vec3 DefeatKillerCameraAim::AimPointOf(engine::GameObject& killer) {
     if (!bounds) bounds = killer.GetComponentInParent<UnitContourBounds>();
     if (!bounds) bounds = killer.GetComponentInChildren<UnitContourBounds>(true);
     if (bounds) return bounds->GetBounds().center;
-    if (auto* mesh = killer.GetComponentInChildren<engine::render::MeshRenderer>(true)) return mesh->bounds().center;
+    if (auto* mesh = killer.GetComponentInChildren<engine::render::MeshRenderer>(true))
+        return mesh->bounds().center;
     return killer.transform().position();
 }
 
@@ -82,6 +83,9 @@ engine::Routine DefeatKillerCameraAim::Focus(engine::Ref<engine::GameObject> kil
     } else {
         _rotationPivot = &camera->transform();
     }
+    // The first turn waits for the next frame: turning now would apply the last frame's time before any
+    // time of the close-up has passed.
+    co_await engine::NextFrame();
     while (true) {
         engine::GameObject* target = killer.Get();
         engine::render::Camera* cam = _cam.Get();
@@ -149,7 +153,8 @@ void DefeatKillerPresentation::SetTexts(engine::GameObject* killer) {
         title = display->displayTitle;
     else if (killer)
         title = killer->name;
-    const std::string subtitle = display && !IsBlank(display->displaySubtitle) ? display->displaySubtitle : "";
+    const std::string subtitle =
+        display && !IsBlank(display->displaySubtitle) ? display->displaySubtitle : "";
     if (engine::Text* text = killerTitleText.Get()) text->SetText(title);
     if (engine::Text* text = killerSubtitleText.Get()) {
         text->SetText(subtitle);

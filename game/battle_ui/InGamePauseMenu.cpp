@@ -40,8 +40,8 @@ void InGamePauseMenu::BindButtons(bool bind) {
 }
 
 void InGamePauseMenu::Update() {
-    if (toggleWithEscapeKey && engine::Input::keyboardPresent() && engine::Input::GetKeyDown(engine::KeyCode::Escape))
-        TogglePause();
+    // Escape is also the phone's back key, so no keyboard need be attached.
+    if (toggleWithEscapeKey && engine::Input::GetKeyDown(engine::KeyCode::Escape)) TogglePause();
 }
 
 void InGamePauseMenu::TogglePause() {

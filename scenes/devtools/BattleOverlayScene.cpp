@@ -75,7 +75,8 @@ private:
     }
 };
 
-engine::GameObject& Unit(const battle::TerrainLayout& layout, const char* name, float x, float z, float heading) {
+engine::GameObject& Unit(const battle::TerrainLayout& layout, const char* name, float x, float z,
+                         float heading) {
     engine::GameObject& go = engine::GameObject::Create(name);
     go.SetActive(false);
     go.transform().SetPosition(Vec3(x, battle::TerrainHeight(layout, x, z), z));

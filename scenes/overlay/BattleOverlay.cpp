@@ -39,8 +39,8 @@ engine::Image& Deco(engine::RectTransform& rect, const Vec4& color, const std::s
     return image;
 }
 
-engine::RectTransform& Anchored(engine::Transform& parent, const char* name, Vec2 anchor, Vec2 pivot, Vec2 position,
-                                Vec2 size) {
+engine::RectTransform& Anchored(engine::Transform& parent, const char* name, Vec2 anchor, Vec2 pivot,
+                                Vec2 position, Vec2 size) {
     return ui::Rect(parent, name, anchor, anchor, pivot, position, size);
 }
 
@@ -55,8 +55,8 @@ engine::ObjectTemplate ContourTemplate(const char* name, Vec4 tint) {
         rect.SetSizeDelta(Vec2(80.f));
         Deco(rect, tint, "outline_corners");
         root.AddComponent<engine::CanvasGroup>().blocksRaycasts = false;
-        auto& track = ui::Rect(root.transform(), "HealthTrack", Vec2(0.f, 1.f), Vec2(1.f, 1.f), Vec2(0.5f, 0.f),
-                               Vec2(0.f, 6.f), Vec2(0.f, 7.f));
+        auto& track = ui::Rect(root.transform(), "HealthTrack", Vec2(0.f, 1.f), Vec2(1.f, 1.f),
+                               Vec2(0.5f, 0.f), Vec2(0.f, 6.f), Vec2(0.f, 7.f));
         Deco(track, kBacking, "bar_fill");
         auto& smooth = ui::Fill(track.transform(), "Smooth");
         smooth.SetPivot(Vec2(0.f, 0.5f));
@@ -99,7 +99,8 @@ void BuildAim(engine::Transform& root, BattleOverlay& out) {
     view.enemyContourTemplate = ContourTemplate("EnemyBox", kEnemyRed);
 
     // The arrows ride a ring around the crosshair; the zones are measured on the same 560-unit width.
-    auto& arrows = Anchored(layer.transform(), "EnemyArrows", Vec2(0.5f), Vec2(0.5f), Vec2(0.f), Vec2(560.f, 40.f));
+    auto& arrows =
+        Anchored(layer.transform(), "EnemyArrows", Vec2(0.5f), Vec2(0.5f), Vec2(0.f), Vec2(560.f, 40.f));
     view.enemyCompassContainer = &arrows;
     view.enemyCompassArrowTemplate = ArrowTemplate();
     view.enemyCompassHideRadiusFactor = 0.2f;
@@ -110,18 +111,18 @@ void BuildAim(engine::Transform& root, BattleOverlay& out) {
     auto& brackets = Anchored(layer.transform(), "Crosshair", Vec2(0.5f), Vec2(0.5f), Vec2(0.f), Vec2(92.f));
     Deco(brackets, kHudWhite, "crosshair_brackets");
     view.crosshair = &brackets;
-    Deco(Anchored(layer.transform(), "CrosshairRing", Vec2(0.5f), Vec2(0.5f), Vec2(0.f), Vec2(64.f)), kHudWhite,
-         "crosshair");
-    Deco(Anchored(layer.transform(), "CrosshairDot", Vec2(0.5f), Vec2(0.5f), Vec2(0.f), Vec2(14.f)), kHudWhite,
-         "crosshair_dot");
+    Deco(Anchored(layer.transform(), "CrosshairRing", Vec2(0.5f), Vec2(0.5f), Vec2(0.f), Vec2(64.f)),
+         kHudWhite, "crosshair");
+    Deco(Anchored(layer.transform(), "CrosshairDot", Vec2(0.5f), Vec2(0.5f), Vec2(0.f), Vec2(14.f)),
+         kHudWhite, "crosshair_dot");
     auto& marker = Anchored(layer.transform(), "HitMarker", Vec2(0.5f), Vec2(0.5f), Vec2(0.f), Vec2(72.f));
     view.damageIndicatorRect = &marker;
     view.damageIndicatorImage = &Deco(marker, Vec4(1.f, 1.f, 1.f, 0.f), "hit_marker");
 
     // Compass along the top, between the allies' bar and the pause button at the narrowest screen: letters
     // 100 units per quarter turn, a ruler of three 120-unit segments under them.
-    auto& compass =
-        Anchored(layer.transform(), "Compass", Vec2(0.5f, 1.f), Vec2(0.5f, 1.f), Vec2(0.f, -14.f), Vec2(500.f, 64.f));
+    auto& compass = Anchored(layer.transform(), "Compass", Vec2(0.5f, 1.f), Vec2(0.5f, 1.f), Vec2(0.f, -14.f),
+                             Vec2(500.f, 64.f));
     Deco(compass, kBacking, "button_rounded");
     view.compassLetterSpacing = 100.f;
     view.bottomLineSegmentLength = 120.f;
@@ -129,7 +130,9 @@ void BuildAim(engine::Transform& root, BattleOverlay& out) {
         const char* name;
         const char* letter;
         engine::Ref<engine::RectTransform>* field;
-    } letters[] = {{"N", "N", &view.compassN}, {"E", "E", &view.compassE}, {"S", "S", &view.compassS},
+    } letters[] = {{"N", "N", &view.compassN},
+                   {"E", "E", &view.compassE},
+                   {"S", "S", &view.compassS},
                    {"W", "W", &view.compassW}};
     for (const auto& l : letters) {
         auto& rect = Anchored(compass.transform(), l.name, Vec2(0.5f, 1.f), Vec2(0.5f, 1.f), Vec2(0.f, -4.f),
@@ -145,19 +148,20 @@ void BuildAim(engine::Transform& root, BattleOverlay& out) {
         Deco(seg, Vec4(1.f, 1.f, 1.f, 0.8f), "compass_ruler");
         *segments[k] = &seg;
     }
-    Deco(Anchored(compass.transform(), "Pointer", Vec2(0.5f, 0.f), Vec2(0.5f, 1.f), Vec2(0.f, 2.f), Vec2(20.f, 14.f)),
+    Deco(Anchored(compass.transform(), "Pointer", Vec2(0.5f, 0.f), Vec2(0.5f, 1.f), Vec2(0.f, 2.f),
+                  Vec2(20.f, 14.f)),
          kGold, "compass_pointer");
 
     // Tilt bar on the left edge: full while level, its top sinks as the view looks down.
-    auto& tiltTrack = Anchored(layer.transform(), "TiltTrack", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f), Vec2(40.f, -40.f),
-                               Vec2(12.f, 280.f));
+    auto& tiltTrack = Anchored(layer.transform(), "TiltTrack", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f),
+                               Vec2(40.f, -40.f), Vec2(12.f, 280.f));
     Deco(tiltTrack, kBacking, "bar_fill");
     auto& tilt = Stretched(tiltTrack.transform(), "Tilt");
     Deco(tilt, Vec4(kHudWhite.x, kHudWhite.y, kHudWhite.z, 0.8f), "bar_fill");
     view.cameraVerticalTilt = &tilt;
     Deco(Stretched(tiltTrack.transform(), "Frame"), kHudWhite, "bar_frame");
-    auto& tiltLabel = Anchored(tiltTrack.transform(), "TiltLabel", Vec2(0.5f, 0.f), Vec2(0.5f, 1.f), Vec2(0.f, -6.f),
-                               Vec2(80.f, 24.f));
+    auto& tiltLabel = Anchored(tiltTrack.transform(), "TiltLabel", Vec2(0.5f, 0.f), Vec2(0.5f, 1.f),
+                               Vec2(0.f, -6.f), Vec2(80.f, 24.f));
     ui::Label(tiltLabel, "НАХИЛ", 15.f, ui::kMuted, true);
 
     out.aim = &driver;
@@ -165,20 +169,21 @@ void BuildAim(engine::Transform& root, BattleOverlay& out) {
 }
 
 void BuildAlliesBar(engine::Transform& root, BattleOverlay& out) {
-    auto& panel = Anchored(root, "AlliesHealth", Vec2(0.f, 1.f), Vec2(0.f, 1.f), Vec2(24.f, -16.f), Vec2(340.f, 90.f));
+    auto& panel =
+        Anchored(root, "AlliesHealth", Vec2(0.f, 1.f), Vec2(0.f, 1.f), Vec2(24.f, -16.f), Vec2(340.f, 90.f));
     panel.SetPivot(Vec2(0.f, 1.f));
     panel.SetAnchoredPosition(Vec2(24.f, -16.f));
     Deco(panel, kBacking, "button_rounded");
     auto& bar = panel.gameObject().AddComponent<game::AllyTotalHealthUI>();
 
-    auto& title =
-        ui::Label(Anchored(panel.transform(), "Title", Vec2(0.f, 1.f), Vec2(0.f, 1.f), Vec2(16.f, -8.f), Vec2(220.f, 26.f)),
-                  "СОЮЗНИКИ", 18.f, ui::kInk, true);
+    auto& title = ui::Label(Anchored(panel.transform(), "Title", Vec2(0.f, 1.f), Vec2(0.f, 1.f),
+                                     Vec2(16.f, -8.f), Vec2(220.f, 26.f)),
+                            "СОЮЗНИКИ", 18.f, ui::kInk, true);
     title.rectTransform()->SetPivot(Vec2(0.f, 1.f));
     title.rectTransform()->SetAnchoredPosition(Vec2(16.f, -8.f));
     title.horizontalAlignment = engine::HorizontalAlignment::Left;
-    auto& percent = ui::Label(Anchored(panel.transform(), "Percent", Vec2(1.f, 1.f), Vec2(1.f, 1.f), Vec2(-16.f, -8.f),
-                                       Vec2(120.f, 26.f)),
+    auto& percent = ui::Label(Anchored(panel.transform(), "Percent", Vec2(1.f, 1.f), Vec2(1.f, 1.f),
+                                       Vec2(-16.f, -8.f), Vec2(120.f, 26.f)),
                               "100%", 20.f, ui::kInk, true);
     percent.horizontalAlignment = engine::HorizontalAlignment::Right;
 
@@ -211,8 +216,8 @@ void BuildAlliesBar(engine::Transform& root, BattleOverlay& out) {
     bar.hudStarIconSpriteSecured = ui::Sprite("star_filled");
     bar.hudStarIconSpriteAtRisk = ui::Sprite("star_empty");
     for (int i = 0; i < game::AllyTotalHealthUI::HudStarSlotsUsed; ++i) {
-        auto& stick = Anchored(track.transform(), i == 0 ? "TwoStarMarker" : "ThreeStarMarker", Vec2(0.f, 0.5f),
-                               Vec2(0.5f), Vec2(0.f), Vec2(3.f, 28.f));
+        auto& stick = Anchored(track.transform(), i == 0 ? "TwoStarMarker" : "ThreeStarMarker",
+                               Vec2(0.f, 0.5f), Vec2(0.5f), Vec2(0.f), Vec2(3.f, 28.f));
         engine::Image& stickImage = Deco(stick, Vec4(1.f));
         auto& starRect = Anchored(stick.transform(), "Star", Vec2(0.5f, 0.f), Vec2(0.5f, 1.f), Vec2(0.f, 0.f),
                                   Vec2(i == 0 ? 18.f : 22.f));
@@ -223,7 +228,8 @@ void BuildAlliesBar(engine::Transform& root, BattleOverlay& out) {
 }
 
 void BuildBuffs(engine::Transform& root, const BattleOverlayLinks& links, BattleOverlay& out) {
-    auto& panel = Anchored(root, "ActiveBuffs", Vec2(0.f, 1.f), Vec2(0.f, 1.f), Vec2(24.f, -118.f), Vec2(300.f, 84.f));
+    auto& panel =
+        Anchored(root, "ActiveBuffs", Vec2(0.f, 1.f), Vec2(0.f, 1.f), Vec2(24.f, -118.f), Vec2(300.f, 84.f));
     panel.SetPivot(Vec2(0.f, 1.f));
     panel.SetAnchoredPosition(Vec2(24.f, -118.f));
     auto& buffs = panel.gameObject().AddComponent<game::ActiveBuffsPanelUI>();
@@ -232,14 +238,15 @@ void BuildBuffs(engine::Transform& root, const BattleOverlayLinks& links, Battle
     buffs._canvasGroup = &panel.gameObject().AddComponent<engine::CanvasGroup>();
     buffs._canvasGroup->blocksRaycasts = false;
     for (int i = 0; i < 5; ++i) {
-        auto& cell = Anchored(panel.transform(), ("Cell" + std::to_string(i)).c_str(), Vec2(0.f, 1.f), Vec2(0.f, 1.f),
-                              Vec2(static_cast<float>(i) * 58.f, 0.f), Vec2(52.f));
+        auto& cell = Anchored(panel.transform(), ("Cell" + std::to_string(i)).c_str(), Vec2(0.f, 1.f),
+                              Vec2(0.f, 1.f), Vec2(static_cast<float>(i) * 58.f, 0.f), Vec2(52.f));
         Deco(cell, kBacking, "button_rounded");
-        auto& iconRect = ui::Rect(cell.transform(), "Icon", Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0.f), Vec2(36.f));
+        auto& iconRect =
+            ui::Rect(cell.transform(), "Icon", Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0.f), Vec2(36.f));
         engine::Image& icon = Deco(iconRect, kGold);
         icon.preserveAspect = true;
-        auto& timerRect =
-            Anchored(cell.transform(), "Timer", Vec2(0.5f, 0.f), Vec2(0.5f, 1.f), Vec2(0.f, -2.f), Vec2(64.f, 22.f));
+        auto& timerRect = Anchored(cell.transform(), "Timer", Vec2(0.5f, 0.f), Vec2(0.5f, 1.f),
+                                   Vec2(0.f, -2.f), Vec2(64.f, 22.f));
         engine::Text& timer = ui::Label(timerRect, "", 15.f, ui::kInk, true);
         buffs.cells.push_back({&cell.gameObject(), &icon, &timer});
     }
@@ -250,19 +257,20 @@ void BuildDefeat(engine::Transform& root, BattleOverlay& out) {
     engine::GameObject& holder = engine::GameObject::Create("DefeatPresentation", &root);
     engine::RectTransform::Ensure(holder).Stretch();
     auto& aim = holder.AddComponent<game::DefeatKillerCameraAim>();
-    auto& overlay =
-        Anchored(holder.transform(), "KillerPanel", Vec2(0.5f, 1.f), Vec2(0.5f, 1.f), Vec2(0.f, -96.f), Vec2(560.f, 128.f));
+    auto& overlay = Anchored(holder.transform(), "KillerPanel", Vec2(0.5f, 1.f), Vec2(0.5f, 1.f),
+                             Vec2(0.f, -96.f), Vec2(560.f, 128.f));
     Deco(overlay, Vec4(0.07f, 0.02f, 0.02f, 0.82f), "button_rounded");
-    Deco(Stretched(overlay.transform(), "Edge"), Vec4(kEnemyRed.x, kEnemyRed.y, kEnemyRed.z, 0.9f), "bar_frame");
+    Deco(Stretched(overlay.transform(), "Edge"), Vec4(kEnemyRed.x, kEnemyRed.y, kEnemyRed.z, 0.9f),
+         "bar_frame");
     ui::Label(Anchored(overlay.transform(), "Caption", Vec2(0.5f, 1.f), Vec2(0.5f, 1.f), Vec2(0.f, -10.f),
                        Vec2(520.f, 26.f)),
               "ОСТАННЬОГО СОЮЗНИКА ЗНИЩИВ", 17.f, kEnemyRed, true);
     engine::Text& title = ui::Label(
-        Anchored(overlay.transform(), "Title", Vec2(0.5f), Vec2(0.5f), Vec2(0.f, -4.f), Vec2(520.f, 40.f)), "", 30.f,
-        ui::kInk, true);
-    engine::Text& subtitle = ui::Label(
-        Anchored(overlay.transform(), "Subtitle", Vec2(0.5f, 0.f), Vec2(0.5f, 0.f), Vec2(0.f, 12.f), Vec2(520.f, 26.f)),
-        "", 18.f, ui::kMuted);
+        Anchored(overlay.transform(), "Title", Vec2(0.5f), Vec2(0.5f), Vec2(0.f, -4.f), Vec2(520.f, 40.f)),
+        "", 30.f, ui::kInk, true);
+    engine::Text& subtitle = ui::Label(Anchored(overlay.transform(), "Subtitle", Vec2(0.5f, 0.f),
+                                                Vec2(0.5f, 0.f), Vec2(0.f, 12.f), Vec2(520.f, 26.f)),
+                                       "", 18.f, ui::kMuted);
     auto& presentation = holder.AddComponent<game::DefeatKillerPresentation>();
     presentation.killerCameraAim = &aim;
     presentation.overlayRoot = &overlay.gameObject();
@@ -284,9 +292,10 @@ void BuildPause(engine::Transform& hudRoot, const BattleOverlayLinks& links, Bat
     auto& group = panel.gameObject().AddComponent<engine::CanvasGroup>();
     auto& box = Anchored(panel.transform(), "Box", Vec2(0.5f), Vec2(0.5f), Vec2(0.f), Vec2(440.f, 400.f));
     ui::Image(box, Vec4(0.09f, 0.11f, 0.13f, 0.96f), "panel");
-    Deco(Anchored(box.transform(), "Icon", Vec2(0.5f, 1.f), Vec2(0.5f, 1.f), Vec2(0.f, -24.f), Vec2(56.f)), kHudWhite,
-         "pause_icon");
-    ui::Label(Anchored(box.transform(), "Title", Vec2(0.5f, 1.f), Vec2(0.5f, 1.f), Vec2(0.f, -88.f), Vec2(400.f, 40.f)),
+    Deco(Anchored(box.transform(), "Icon", Vec2(0.5f, 1.f), Vec2(0.5f, 1.f), Vec2(0.f, -24.f), Vec2(56.f)),
+         kHudWhite, "pause_icon");
+    ui::Label(Anchored(box.transform(), "Title", Vec2(0.5f, 1.f), Vec2(0.5f, 1.f), Vec2(0.f, -88.f),
+                       Vec2(400.f, 40.f)),
               "ПАУЗА", 32.f, ui::kInk, true);
     engine::Button& resume = ui::Button(box.transform(), "Continue", "Продовжити", Vec2(0.5f, 1.f),
                                         Vec2(0.f, -172.f), Vec2(340.f, 60.f), ui::kAccent);
@@ -305,13 +314,13 @@ void BuildPause(engine::Transform& hudRoot, const BattleOverlayLinks& links, Bat
     holder.SetActive(true);
 
     // The pause button sits top right on the mission's own canvas, far from the thumb corner's fire buttons.
-    auto& buttonRect =
-        Anchored(hudRoot, "PauseButton", Vec2(1.f, 1.f), Vec2(1.f, 1.f), Vec2(-20.f, -16.f), Vec2(64.f, 64.f));
+    auto& buttonRect = Anchored(hudRoot, "PauseButton", Vec2(1.f, 1.f), Vec2(1.f, 1.f), Vec2(-20.f, -16.f),
+                                Vec2(64.f, 64.f));
     buttonRect.SetPivot(Vec2(1.f, 1.f));
     buttonRect.SetAnchoredPosition(Vec2(-20.f, -16.f));
     engine::Image& face = ui::Image(buttonRect, kBacking, "button_rounded");
-    Deco(ui::Rect(buttonRect.transform(), "Icon", Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0.f), Vec2(44.f)), kHudWhite,
-         "pause_icon");
+    Deco(ui::Rect(buttonRect.transform(), "Icon", Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0.f), Vec2(44.f)),
+         kHudWhite, "pause_icon");
     auto& open = buttonRect.gameObject().AddComponent<engine::Button>();
     open.targetGraphic = &face;
     open.onClick += {&menu, &game::InGamePauseMenu::OpenPause};
