@@ -88,6 +88,26 @@ void SetActiveIfChanged(engine::GameObject& go, bool active) {
     if (go.activeSelf() != active) go.SetActive(active);
 }
 
+// Screen points into a screen-space rect's local space: the inverse of the 2D affine part of its matrix.
+struct ScreenToLocal {
+    explicit ScreenToLocal(engine::RectTransform& rect) {
+        Vec2 origin;
+        valid = rect.ScreenPointToLocal(Vec2(0.f), origin);  // also brings the layout up to date
+        const engine::Mat4 m = rect.transform().LocalToWorldMatrix();
+        a = m[0].x, b = m[1].x, c = m[0].y, d = m[1].y;
+        t = Vec2(m[3]);
+        det = a * d - b * c;
+        valid = valid && std::abs(det) >= 1e-12f;
+    }
+    Vec2 Map(Vec2 screen) const {
+        const Vec2 q = screen - t;
+        return Vec2((d * q.x - b * q.y) / det, (a * q.y - c * q.x) / det);
+    }
+    float a = 1.f, b = 0.f, c = 0.f, d = 1.f, det = 1.f;
+    Vec2 t{0.f};
+    bool valid = false;
+};
+
 }  // namespace
 
 float ShotImpactCurve(ShotImpactEasing easing, float t) {
@@ -451,6 +471,10 @@ void AimCanvasLogicUI::PlaceContours(std::vector<Marker>& markers, std::vector<f
                                      const engine::render::Camera& camera, float fadeSpeed, float padding) {
     const float step = fadeSpeed * engine::Time::DeltaTime();
     const float p = std::max(0.f, padding);
+    // The container's screen-to-local mapping, brought up to date once for every box of the frame.
+    const ScreenToLocal toLocal(container);
+    const engine::Rect r = container.rect();
+    const Vec2 mid(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
     for (std::size_t i = 0; i < markers.size(); ++i) {
         engine::RectTransform* rect = markers[i].rect.Get();
         engine::Component* unit = units[i].Get();
@@ -482,16 +506,13 @@ void AimCanvasLogicUI::PlaceContours(std::vector<Marker>& markers, std::vector<f
             maxX += p;
             minY -= p;
             maxY += p;
-            Vec2 centre, lower, upper;
-            if (anyInFront && maxX - minX >= 1.f && maxY - minY >= 1.f &&
-                container.ScreenPointToLocal(Vec2((minX + maxX) * 0.5f, (minY + maxY) * 0.5f), centre) &&
-                container.ScreenPointToLocal(Vec2(minX, minY), lower) &&
-                container.ScreenPointToLocal(Vec2(maxX, maxY), upper)) {
+            if (anyInFront && maxX - minX >= 1.f && maxY - minY >= 1.f && toLocal.valid) {
+                const Vec2 centre = toLocal.Map(Vec2((minX + maxX) * 0.5f, (minY + maxY) * 0.5f));
+                const Vec2 lower = toLocal.Map(Vec2(minX, minY));
+                const Vec2 upper = toLocal.Map(Vec2(maxX, maxY));
                 rect->SetAnchors(Vec2(0.5f), Vec2(0.5f));
                 rect->SetPivot(Vec2(0.5f));
                 // Local space is relative to the container's pivot; anchored positions to its centre.
-                const engine::Rect r = container.rect();
-                const Vec2 mid(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
                 rect->SetAnchoredPosition(centre - mid);
                 rect->SetSizeDelta(glm::abs(upper - lower));
             }

@@ -6,14 +6,12 @@
 #include <string>
 
 #include "engine/scene/GameObject.h"
-#include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/battle/AllyRegistry.h"
-#include "game/mission/LevelManager.h"
 #include "game/progress/LevelBuffs.h"
 
 namespace game {
@@ -61,7 +59,8 @@ void AllyTotalHealthUI::OnEnable() {
     _graphicBaselinesCaptured = false;
     _everHadPositivePool = false;
     _hudStarsLaidOut = false;
-    _cachedLevelManager.Reset();
+    _twoStarsMinHpPct = DefaultTwoStarsMinHpPct;
+    _threeStarsMinHpPct = DefaultThreeStarsMinHpPct;
     _boostMeasured = false;
     _boostStateWritten = false;
     _boostObjectsShown = false;
@@ -84,7 +83,11 @@ void AllyTotalHealthUI::Start() {
         _smoothRightInset = _maxRightSmooth * (1.f - f);
         ApplyInset(hpBarSmooth.Get(), _smoothRightInset);
     }
-    _cachedLevelManager = engine::FindFirst<LevelManager>();
+    float two = DefaultTwoStarsMinHpPct, three = DefaultThreeStarsMinHpPct;
+    if (starThresholdsSource && starThresholdsSource(two, three)) {
+        _twoStarsMinHpPct = two;
+        _threeStarsMinHpPct = three;
+    }
 }
 
 bool AllyTotalHealthUI::MeasureLayout() {
@@ -245,9 +248,7 @@ bool AllyTotalHealthUI::PlaceMarkers() {
     if (!track) return false;
     const float width = track->rect().width;
     if (width <= 0.01f) return false;
-    float thresholds[2] = {DefaultTwoStarsMinHpPct, DefaultThreeStarsMinHpPct};
-    if (LevelManager* manager = _cachedLevelManager.Get())
-        manager->GetAllyHpPoolStarThresholdsPercent(thresholds[0], thresholds[1]);
+    const float thresholds[2] = {_twoStarsMinHpPct, _threeStarsMinHpPct};
     for (std::size_t i = 0; i < hudStarMarkers.size(); ++i) {
         const HudStarMarkerEntry& entry = hudStarMarkers[i];
         engine::Image* layout = entry.trackStick ? entry.trackStick.Get() : entry.starGraphic.Get();
@@ -283,9 +284,7 @@ void AllyTotalHealthUI::SwapSprite(int slot, bool held) {
 
 void AllyTotalHealthUI::UpdateMarkers(float percent) {
     if (!_hudStarsLaidOut) return;
-    float thresholds[2] = {DefaultTwoStarsMinHpPct, DefaultThreeStarsMinHpPct};
-    if (LevelManager* manager = _cachedLevelManager.Get())
-        manager->GetAllyHpPoolStarThresholdsPercent(thresholds[0], thresholds[1]);
+    const float thresholds[2] = {_twoStarsMinHpPct, _threeStarsMinHpPct};
     const int slots = std::min<int>(HudStarSlotsUsed, static_cast<int>(hudStarMarkers.size()));
     for (int i = 0; i < slots; ++i) {
         const HudStarMarkerEntry& entry = hudStarMarkers[static_cast<std::size_t>(i)];

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,8 +20,6 @@ struct Sprite;
 }  // namespace engine
 
 namespace game {
-
-class LevelManager;
 
 // One bar for the health of every friendly unit together: an instant bar, a trailing bar, the buff's boost
 // bar, percentage labels, a pulse on every drop, "DEAD" once all allies are gone, and the two- and
@@ -69,6 +68,9 @@ public:
     float hudStarSpringDuration = 0.38f;
     float hudStarSpringOvershoot = 0.12f;
     float hudStarSpriteSwapNormalizedTime = 0.f;
+    // The mission manager's pool thresholds for two and three stars, asked once on start; false (or none
+    // set) leaves 50 and 85. The scene wires it, as the mission manager's folder builds on this one.
+    std::function<bool(float& twoStarsMinHpPct, float& threeStarsMinHpPct)> starThresholdsSource;
 
     void EnableUI(float durationSeconds) override;
     void DisableUI(float durationSeconds) override;
@@ -151,7 +153,8 @@ private:
     float _visibilityFadeElapsed = 0.f;
     float _visibilityFadeDuration = 0.f;
     bool _hudStarsLaidOut = false;
-    engine::Ref<LevelManager> _cachedLevelManager;
+    float _twoStarsMinHpPct = DefaultTwoStarsMinHpPct;
+    float _threeStarsMinHpPct = DefaultThreeStarsMinHpPct;
     std::array<StarSlot, HudStarSlotsUsed> _slots{};
     float _fraction = 1.f;
     int _lastPercentWritten = -1;

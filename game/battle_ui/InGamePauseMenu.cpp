@@ -11,14 +11,12 @@
 #include "engine/ui/CanvasGroup.h"
 #include "game/ads/ADService.h"
 #include "game/battle/TimeScaleOwner.h"
-#include "game/mission/LevelManager.h"
 
 namespace game {
 
 void InGamePauseMenu::Awake() {
     if (engine::GameObject* panel = pausePanelRoot.Get()) panel->SetActive(false);
     ShowGroup(false);
-    _levelManager = engine::FindFirst<LevelManager>();
     BindButtons(false);
     BindButtons(true);
 }
@@ -108,7 +106,7 @@ void InGamePauseMenu::RestartLevel() {
 
 void InGamePauseMenu::LoadMainMenu() {
     if (!ClaimLoad()) return;
-    if (LevelManager* manager = _levelManager.Get()) manager->OnExitLevelAnalyticLog();
+    if (logManualExit) logManualExit();
     engine::Ref<InGamePauseMenu> self(this);
     ADService::ShowInterAds(ADInterPlacement::PauseToMainMenu, [self] {
         TimeScaleOwner::ResetToNormal();

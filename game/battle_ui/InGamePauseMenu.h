@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 
@@ -9,8 +11,6 @@ class GameObject;
 }  // namespace engine
 
 namespace game {
-
-class LevelManager;
 
 // The mission's pause panel: continue, restart, or leave for the main menu through the advertisement
 // placements. Pausing goes through TimeScaleOwner, so closing the panel during the last-kill slow motion
@@ -23,6 +23,9 @@ public:
     engine::Ref<engine::Button> mainMenuButton;
     engine::Ref<engine::CanvasGroup> pauseCanvasGroup;
     bool toggleWithEscapeKey = false;
+    // Logs the mission's manual exit ("ManualExit") through the mission manager, when the scene has one;
+    // wired by the scene, as the mission manager's folder builds on this one.
+    std::function<void()> logManualExit;
 
     void OpenPause();
     void ClosePause();
@@ -46,7 +49,6 @@ private:
     float _timeScaleBeforePause = 1.f;
     bool _isPaused = false;
     bool _loadRequested = false;
-    engine::Ref<LevelManager> _levelManager;
 };
 
 }  // namespace game

@@ -4,6 +4,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/ObjectTemplate.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -16,6 +17,7 @@
 #include "game/battle_ui/DefeatKillerPresentation.h"
 #include "game/battle_ui/InGameMainUI.h"
 #include "game/battle_ui/InGamePauseMenu.h"
+#include "game/mission/LevelManager.h"
 #include "scenes/UiBuilder.h"
 
 namespace scenes {
@@ -213,6 +215,12 @@ void BuildAlliesBar(engine::Transform& root, BattleOverlay& out) {
     bar.damagePulseLabels = {&percent};
     bar.damagePulseGraphics = {{&frameRect, &frame}};
     bar.hudStarTrackRect = &track;
+    bar.starThresholdsSource = [](float& two, float& three) {
+        game::LevelManager* manager = engine::FindFirst<game::LevelManager>();
+        if (!manager) return false;
+        manager->GetAllyHpPoolStarThresholdsPercent(two, three);
+        return true;
+    };
     bar.hudStarIconSpriteSecured = ui::Sprite("star_filled");
     bar.hudStarIconSpriteAtRisk = ui::Sprite("star_empty");
     for (int i = 0; i < game::AllyTotalHealthUI::HudStarSlotsUsed; ++i) {
@@ -311,6 +319,10 @@ void BuildPause(engine::Transform& hudRoot, const BattleOverlayLinks& links, Bat
     menu.mainMenuButton = &leave;
     menu.pauseCanvasGroup = &group;
     menu.toggleWithEscapeKey = true;
+    menu.logManualExit = [] {
+        if (game::LevelManager* manager = engine::FindFirst<game::LevelManager>())
+            manager->OnExitLevelAnalyticLog();
+    };
     holder.SetActive(true);
 
     // The pause button sits top right on the mission's own canvas, far from the thumb corner's fire buttons.

@@ -40,8 +40,10 @@ TEST_F(ActiveBuffsPanelUITest, CountdownsCountWholeMinutesPastAnHour) {
     const struct {
         long long seconds;
         const char* text;
-    } cases[] = {{59, "00:59"}, {3599, "59:59"}, {3600, "60:00"}, {6000, "100:00"}, {-5, "00:00"}, {0, "00:00"}};
-    for (const auto& c : cases) EXPECT_EQ(ActiveBuffsPanelUI::FormatCountdown(c.seconds), c.text) << c.seconds;
+    } cases[] = {{59, "00:59"},    {3599, "59:59"}, {3600, "60:00"},
+                 {6000, "100:00"}, {-5, "00:00"},   {0, "00:00"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ActiveBuffsPanelUI::FormatCountdown(c.seconds), c.text) << c.seconds;
 }
 
 TEST_F(ActiveBuffsPanelUITest, InAMissionTheCapturedBuffsFillTheCellsInIdOrderWithoutCountdowns) {

@@ -181,7 +181,7 @@ TEST_F(AimCanvasTest, AShotPulsesTheCrosshairAndThePauseFreezesIt) {
 TEST_F(AimCanvasTest, HitMarkerTakesTheKillColourAndFadesOut) {
     CombatEvents::Publish(PlayerDealtDamageEvent(30, false));
     CombatEvents::Publish(PlayerDealtDamageEvent(60, true));  // the later event decides the colour
-    Step(20);                                                  // appear 0.2 s, into the hold
+    Step(20);                                                 // appear 0.2 s, into the hold
     const engine::Vec4 shown = view->damageIndicatorImage->color;
     EXPECT_NEAR(shown.x, 1.f, 1e-6f);
     EXPECT_NEAR(shown.y, 0.2f, 1e-6f);

@@ -48,7 +48,8 @@ protected:
             engine::RectTransform::Ensure(stick).SetSizeDelta(Vec2(3.f, 20.f));
             engine::GameObject& star = engine::GameObject::Create("Star", &stick.transform());
             engine::RectTransform::Ensure(star);
-            bar->hudStarMarkers.push_back({&star.AddComponent<engine::Image>(), &stick.AddComponent<engine::Image>()});
+            bar->hudStarMarkers.push_back(
+                {&star.AddComponent<engine::Image>(), &stick.AddComponent<engine::Image>()});
         }
     }
     engine::RectTransform& Stretched(const char* name, engine::GameObject& parent) {
@@ -134,7 +135,12 @@ TEST_F(AllyTotalHealthUITest, StarMarkersSitAtTheThresholdsAndAreHeldAtExactlyTh
     Health& a = AddAlly(200);
     Wake();
     ASSERT_TRUE(bar->MarkersPlaced());
-    auto stickX = [&](int i) { return bar->hudStarMarkers[static_cast<std::size_t>(i)].trackStick->rectTransform()->anchoredPosition().x; };
+    auto stickX = [&](int i) {
+        return bar->hudStarMarkers[static_cast<std::size_t>(i)]
+            .trackStick->rectTransform()
+            ->anchoredPosition()
+            .x;
+    };
     EXPECT_NEAR(stickX(0), 200.f, 1e-3f);  // 50 % of 400
     EXPECT_NEAR(stickX(1), 340.f, 1e-3f);  // 85 %
     EXPECT_FALSE(bar->hudStarMarkers[2].trackStick->gameObject().activeSelf());
@@ -167,4 +173,20 @@ TEST_F(AllyTotalHealthUITest, HealingStartsNoPulse) {
     a.ScaleMaxHealth(1.1f);  // raises the maximum and refills to it
     Step();
     EXPECT_EQ(bar->PulseTimer(), 0.f);
+}
+
+TEST_F(AllyTotalHealthUITest, TheMissionsOwnThresholdsPlaceTheMarkers) {
+    bar->starThresholdsSource = [](float& two, float& three) {
+        two = 40.f;
+        three = 70.f;
+        return true;
+    };
+    Health& a = AddAlly(100);
+    Wake();
+    EXPECT_NEAR(bar->hudStarMarkers[0].trackStick->rectTransform()->anchoredPosition().x, 160.f, 1e-3f);
+    EXPECT_NEAR(bar->hudStarMarkers[1].trackStick->rectTransform()->anchoredPosition().x, 280.f, 1e-3f);
+    a.TakeDamage({.damage = 35});  // 65 %: above the two-star line, below the three-star one
+    Step();
+    EXPECT_TRUE(bar->StarHeld(0));
+    EXPECT_FALSE(bar->StarHeld(1));
 }

@@ -43,7 +43,8 @@ protected:
         aim = &go.AddComponent<DefeatKillerCameraAim>();
         overlay = &engine::GameObject::Create("Overlay", &go.transform());
         title = &engine::GameObject::Create("Title", &overlay->transform()).AddComponent<engine::Text>();
-        subtitle = &engine::GameObject::Create("Subtitle", &overlay->transform()).AddComponent<engine::Text>();
+        subtitle =
+            &engine::GameObject::Create("Subtitle", &overlay->transform()).AddComponent<engine::Text>();
         presentation = &go.AddComponent<DefeatKillerPresentation>();
         presentation->overlayRoot = overlay;
         presentation->killerTitleText = title;
@@ -62,7 +63,9 @@ protected:
         go.SetActive(true);
         return health;
     }
-    static void Kill(Health& h, engine::GameObject* by) { h.TakeDamage({.damage = 1000, .damageSource = by}); }
+    static void Kill(Health& h, engine::GameObject* by) {
+        h.TakeDamage({.damage = 1000, .damageSource = by});
+    }
     float AngleToKiller() const {
         return engine::math::Angle(camera->transform().forward(), Vec3(1.f, 0.f, 0.f));
     }

@@ -35,10 +35,14 @@ protected:
             menu = &go.AddComponent<InGamePauseMenu>();
             menu->pausePanelRoot = &panel;
             menu->pauseCanvasGroup = &panel.AddComponent<engine::CanvasGroup>();
-            menu->continueButton = &engine::GameObject::Create("Continue", &panel.transform()).AddComponent<engine::Button>();
-            menu->restartButton = &engine::GameObject::Create("Restart", &panel.transform()).AddComponent<engine::Button>();
-            menu->mainMenuButton = &engine::GameObject::Create("Menu", &panel.transform()).AddComponent<engine::Button>();
+            menu->continueButton =
+                &engine::GameObject::Create("Continue", &panel.transform()).AddComponent<engine::Button>();
+            menu->restartButton =
+                &engine::GameObject::Create("Restart", &panel.transform()).AddComponent<engine::Button>();
+            menu->mainMenuButton =
+                &engine::GameObject::Create("Menu", &panel.transform()).AddComponent<engine::Button>();
             menu->toggleWithEscapeKey = true;
+            menu->logManualExit = [this] { ++manualExits; };
             go.SetActive(true);
         });
         (void)engine::SceneManager::LoadSceneAsync("Level_03");
@@ -53,6 +57,7 @@ protected:
         Step(2, kDt);
     }
     std::map<std::string, int> built;
+    int manualExits = 0;
     InGamePauseMenu* menu = nullptr;
 };
 
@@ -108,6 +113,7 @@ TEST_F(InGamePauseMenuTest, RestartLoadsTheMissionOnceWithTimeRunningAndNoSlowMo
     Step(3, kDt);
     EXPECT_EQ(built["Level_03"], 2);
     EXPECT_EQ(built["MainMenu"], 0);
+    EXPECT_EQ(manualExits, 0);  // a restart is no manual exit
     EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 1.f);
 }
 
@@ -120,6 +126,7 @@ TEST_F(InGamePauseMenuTest, LeavingLoadsTheMainMenuOnceAndALateEscapeDoesNotPaus
     EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 1.f);
     Step(3, kDt);
     EXPECT_EQ(built["MainMenu"], 1);
+    EXPECT_EQ(manualExits, 1);
 }
 
 TEST_F(InGamePauseMenuTest, DestroyingThePausedMenuGivesTheTimeBack) {

@@ -34,7 +34,8 @@ struct Picture {
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) {
                 const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-                                       static_cast<std::size_t>(x)) * 4;
+                                       static_cast<std::size_t>(x)) *
+                                      4;
                 n += match(px[i], px[i + 1], px[i + 2]);
             }
         return n;
