@@ -15,8 +15,10 @@
 #include "game/battle/Health.h"
 #include "game/battle/PlayerContext.h"
 #include "game/battle/UnitContourBounds.h"
+#include "game/mission/LevelManager.h"
 #include "game/progress/BuffCatalog.h"
 #include "game/progress/LevelBuffs.h"
+#include "game/progress/LevelsConfig.h"
 #include "scenes/SceneAssets.h"
 #include "scenes/battle/Terrain.h"
 #include "scenes/battle/UnitVisuals.h"
@@ -170,6 +172,15 @@ void BuildBattleOverlayScene(engine::Scene& scene) {
         battle::BuildTankVisual(tank);
         Enemy(tank, game::EnemyType::Vehicle, 400);
     }
+    // The mission manager of mission 1: its star thresholds on the allies' bar, and the manual exit that
+    // leaving through the pause menu logs.
+    engine::GameObject& managerObject = engine::GameObject::Create("LevelManager");
+    managerObject.SetActive(false);
+    auto& manager = managerObject.AddComponent<game::LevelManager>();
+    manager.levelIndex = 1;
+    manager.levelsConfig = LoadDefinitionIfKnown<game::LevelsConfig>("mission_catalogs", "MissionCatalog");
+    managerObject.SetActive(true);
+
     if (canvas) {
         BattleOverlayLinks links;
         links.buffCatalog = LoadDefinitionIfKnown<game::BuffCatalog>("buff_catalogs", "BuffCatalog");
