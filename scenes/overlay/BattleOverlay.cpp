@@ -266,18 +266,18 @@ void BuildDefeat(engine::Transform& root, BattleOverlay& out) {
     engine::RectTransform::Ensure(holder).Stretch();
     auto& aim = holder.AddComponent<game::DefeatKillerCameraAim>();
     auto& overlay = Anchored(holder.transform(), "KillerPanel", Vec2(0.5f, 1.f), Vec2(0.5f, 1.f),
-                             Vec2(0.f, -96.f), Vec2(560.f, 128.f));
+                             Vec2(0.f, -116.f), Vec2(520.f, 128.f));
     Deco(overlay, Vec4(0.07f, 0.02f, 0.02f, 0.82f), "button_rounded");
     Deco(Stretched(overlay.transform(), "Edge"), Vec4(kEnemyRed.x, kEnemyRed.y, kEnemyRed.z, 0.9f),
          "bar_frame");
     ui::Label(Anchored(overlay.transform(), "Caption", Vec2(0.5f, 1.f), Vec2(0.5f, 1.f), Vec2(0.f, -10.f),
-                       Vec2(520.f, 26.f)),
+                       Vec2(480.f, 26.f)),
               "ОСТАННЬОГО СОЮЗНИКА ЗНИЩИВ", 17.f, kEnemyRed, true);
     engine::Text& title = ui::Label(
-        Anchored(overlay.transform(), "Title", Vec2(0.5f), Vec2(0.5f), Vec2(0.f, -4.f), Vec2(520.f, 40.f)),
+        Anchored(overlay.transform(), "Title", Vec2(0.5f), Vec2(0.5f), Vec2(0.f, -4.f), Vec2(480.f, 40.f)),
         "", 30.f, ui::kInk, true);
     engine::Text& subtitle = ui::Label(Anchored(overlay.transform(), "Subtitle", Vec2(0.5f, 0.f),
-                                                Vec2(0.5f, 0.f), Vec2(0.f, 12.f), Vec2(520.f, 26.f)),
+                                                Vec2(0.5f, 0.f), Vec2(0.f, 12.f), Vec2(480.f, 26.f)),
                                        "", 18.f, ui::kMuted);
     auto& presentation = holder.AddComponent<game::DefeatKillerPresentation>();
     presentation.killerCameraAim = &aim;

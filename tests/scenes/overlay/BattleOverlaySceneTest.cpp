@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
@@ -11,6 +13,8 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/battle_ui/ActiveBuffsPanelUI.h"
 #include "game/battle_ui/AimCanvasUI.h"
@@ -41,6 +45,59 @@ struct Picture {
         return n;
     }
 };
+
+engine::Transform* FindDeep(engine::Transform& t, const std::string& name) {
+    if (t.gameObject().name == name) return &t;
+    for (engine::Transform* child : t.children())
+        if (engine::Transform* found = FindDeep(*child, name)) return found;
+    return nullptr;
+}
+
+struct ScreenBox {
+    float x0, y0, x1, y1;
+    bool Overlaps(const ScreenBox& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+
+ScreenBox BoxOf(const engine::RectTransform& rect) {
+    const auto c = rect.GetWorldCorners();
+    return {c[0].x, c[0].y, c[2].x, c[2].y};
+}
+
+// The overlay's fixed widgets and the fire buttons: on the screen, apart from each other, their texts
+// fitting.
+void ExpectALayoutWithoutOverlaps(int width, int height) {
+    engine::Canvas* canvas = nullptr;
+    for (engine::Canvas* c : engine::SceneManager::FindAll<engine::Canvas>())
+        if (c->gameObject().name == "InGameUI") canvas = c;
+    ASSERT_NE(canvas, nullptr);
+    const char* names[] = {"AlliesHealth", "ActiveBuffs", "Compass",    "TiltTrack", "PauseButton",
+                           "KillerPanel",  "GunSlot",     "RocketSlot", "GuidedSlot"};
+    std::vector<std::pair<std::string, ScreenBox>> boxes;
+    for (const char* name : names) {
+        engine::Transform* t = FindDeep(canvas->transform(), name);
+        ASSERT_NE(t, nullptr) << name;
+        const ScreenBox b = BoxOf(*t->gameObject().GetComponent<engine::RectTransform>());
+        EXPECT_GE(b.x0, 0.f) << name;
+        EXPECT_GE(b.y0, 0.f) << name;
+        EXPECT_LE(b.x1, static_cast<float>(width)) << name;
+        EXPECT_LE(b.y1, static_cast<float>(height)) << name;
+        boxes.emplace_back(name, b);
+    }
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        for (std::size_t j = i + 1; j < boxes.size(); ++j)
+            EXPECT_FALSE(boxes[i].second.Overlaps(boxes[j].second))
+                << boxes[i].first << " / " << boxes[j].first;
+    engine::Transform* overlay = FindDeep(canvas->transform(), "BattleOverlay");
+    ASSERT_NE(overlay, nullptr);
+    int checked = 0;
+    for (engine::Text* text : overlay->gameObject().GetComponentsInChildren<engine::Text>(true)) {
+        if (text->text.empty()) continue;
+        ++checked;
+        EXPECT_LE(text->preferredWidth(), text->rectTransform()->rect().width + 0.5f)
+            << text->gameObject().name << " \"" << text->text << "\" is clipped";
+    }
+    EXPECT_GE(checked, 8);  // compass letters, titles, percentages, the close-up's caption
+}
 
 bool MarkerRed(int r, int g, int b) { return r > 200 && g < 110 && b < 100; }
 bool AllyGreen(int r, int g, int b) { return g > 190 && r < 150 && b < 160; }
@@ -90,6 +147,7 @@ TEST_F(BattleOverlaySceneOnScreenTest, ThePhoneSizeShowsMarkersBarsAndBuffsClear
     EXPECT_EQ(buffs->ShownIds().size(), 3u);
     EXPECT_TRUE(engine::FindFirst<game::AllyTotalHealthUI>()->MarkersPlaced());
 
+    ExpectALayoutWithoutOverlaps(2400, 1080);
     // Image rows run bottom to top. Red markers (arrows, enemy boxes) and green ally boxes in the middle of
     // the screen; neither in the thumb corner, where the fire buttons are.
     EXPECT_GT(p.Count(600, 200, 1800, 880, MarkerRed), 300);
@@ -101,6 +159,7 @@ TEST_F(BattleOverlaySceneOnScreenTest, ThePhoneSizeShowsMarkersBarsAndBuffsClear
 TEST_F(BattleOverlaySceneOnScreenTest, EscapePausesTheBattleAndEscapeAgainResumes) {
     Open(1280, 720);
     Step(20, 1.0 / 60.0);
+    ExpectALayoutWithoutOverlaps(1280, 720);
     auto* menu = engine::FindFirst<game::InGamePauseMenu>();
     ASSERT_NE(menu, nullptr);
     PressEscape();
