@@ -11,6 +11,7 @@
 #include "scenes/mission/MissionContent.h"
 #include "scenes/mission/MissionScene.h"
 #ifdef KORVANTH_DEVTOOLS
+#include "scenes/devtools/BattleOverlayScene.h"
 #include "scenes/devtools/BattlefieldShowcaseScene.h"
 #include "scenes/devtools/PhysicsShowcaseScene.h"
 #include "scenes/devtools/ResultsShowcaseScene.h"
@@ -41,6 +42,7 @@ void RegisterAllScenes() {
     SceneManager::RegisterScene("DevResultsShowcase", 102, BuildResultsShowcase);
     SceneManager::RegisterScene("DevBattlefieldShowcase", 103, BuildBattlefieldShowcase);
     SceneManager::RegisterScene("DevWeaponControls", 104, BuildWeaponControls);
+    SceneManager::RegisterScene("DevBattleOverlay", 105, BuildBattleOverlayScene);
 #endif
 }
 

@@ -3,4 +3,5 @@ if(KORVANTH_DEVTOOLS)
     list(APPEND _korvanth_sources devtools/PhysicsShowcaseScene.cpp devtools/UiShowcaseScene.cpp
                                   devtools/ResultsShowcaseScene.cpp devtools/BattlefieldShowcaseScene.cpp
                                   devtools/WeaponControlsScene.cpp)
+    list(APPEND _korvanth_sources devtools/BattleOverlayScene.cpp)
 endif()

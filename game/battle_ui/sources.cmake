@@ -1,9 +1,14 @@
 set(_korvanth_sources
+    ActiveBuffsPanelUI.cpp
+    AimCanvasUI.cpp
+    AllyTotalHealthUI.cpp
     AmmoDisplay.cpp
     CameraShakeConfig.cpp
     CameraShake.cpp
     CameraShakeTrigger.cpp
+    DefeatKillerPresentation.cpp
     FovSwitcher.cpp
+    InGamePauseMenu.cpp
     OrbitAroundTarget.cpp
     ResultsUI.cpp
     TutorialUIResult.cpp

@@ -1,5 +1,10 @@
 set(_korvanth_sources
+    ActiveBuffsPanelUITest.cpp
+    AimCanvasUITest.cpp
+    AllyTotalHealthUITest.cpp
     AmmoDisplayTest.cpp
+    DefeatKillerPresentationTest.cpp
+    InGamePauseMenuTest.cpp
     CameraShakeConfigTest.cpp
     CameraShakeTest.cpp
     FovSwitcherTest.cpp

@@ -1,0 +1,177 @@
+#include "scenes/devtools/BattleOverlayScene.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Scene.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/battle_ui/ActiveBuffsPanelUI.h"
+#include "game/battle_ui/AimCanvasUI.h"
+#include "game/battle_ui/AllyTotalHealthUI.h"
+#include "game/battle_ui/DefeatKillerPresentation.h"
+#include "game/battle_ui/InGamePauseMenu.h"
+#include "game/progress/PlayerProgress.h"
+#include "game/startup/GameServices.h"
+#include "tests/game/progress/ProgressTestSupport.h"
+#include "tests/support/OffscreenSceneTest.h"
+
+namespace {
+
+// Counts pixels of a colour family in a region of the screenshot.
+struct Picture {
+    std::shared_ptr<engine::render::Texture> image;
+    int Count(int x0, int y0, int x1, int y1, bool (*match)(int r, int g, int b)) const {
+        const auto& px = image->pixels();
+        const int w = image->width();
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                                       static_cast<std::size_t>(x)) *
+                                      4;
+                n += match(px[i], px[i + 1], px[i + 2]);
+            }
+        return n;
+    }
+};
+
+engine::Transform* FindDeep(engine::Transform& t, const std::string& name) {
+    if (t.gameObject().name == name) return &t;
+    for (engine::Transform* child : t.children())
+        if (engine::Transform* found = FindDeep(*child, name)) return found;
+    return nullptr;
+}
+
+struct ScreenBox {
+    float x0, y0, x1, y1;
+    bool Overlaps(const ScreenBox& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+
+ScreenBox BoxOf(const engine::RectTransform& rect) {
+    const auto c = rect.GetWorldCorners();
+    return {c[0].x, c[0].y, c[2].x, c[2].y};
+}
+
+// The overlay's fixed widgets and the fire buttons: on the screen, apart from each other, their texts
+// fitting.
+void ExpectALayoutWithoutOverlaps(int width, int height) {
+    engine::Canvas* canvas = nullptr;
+    for (engine::Canvas* c : engine::SceneManager::FindAll<engine::Canvas>())
+        if (c->gameObject().name == "InGameUI") canvas = c;
+    ASSERT_NE(canvas, nullptr);
+    const char* names[] = {"AlliesHealth", "ActiveBuffs", "Compass",    "TiltTrack", "PauseButton",
+                           "KillerPanel",  "GunSlot",     "RocketSlot", "GuidedSlot"};
+    std::vector<std::pair<std::string, ScreenBox>> boxes;
+    for (const char* name : names) {
+        engine::Transform* t = FindDeep(canvas->transform(), name);
+        ASSERT_NE(t, nullptr) << name;
+        const ScreenBox b = BoxOf(*t->gameObject().GetComponent<engine::RectTransform>());
+        EXPECT_GE(b.x0, 0.f) << name;
+        EXPECT_GE(b.y0, 0.f) << name;
+        EXPECT_LE(b.x1, static_cast<float>(width)) << name;
+        EXPECT_LE(b.y1, static_cast<float>(height)) << name;
+        boxes.emplace_back(name, b);
+    }
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        for (std::size_t j = i + 1; j < boxes.size(); ++j)
+            EXPECT_FALSE(boxes[i].second.Overlaps(boxes[j].second))
+                << boxes[i].first << " / " << boxes[j].first;
+    engine::Transform* overlay = FindDeep(canvas->transform(), "BattleOverlay");
+    ASSERT_NE(overlay, nullptr);
+    int checked = 0;
+    for (engine::Text* text : overlay->gameObject().GetComponentsInChildren<engine::Text>(true)) {
+        if (text->text.empty()) continue;
+        ++checked;
+        EXPECT_LE(text->preferredWidth(), text->rectTransform()->rect().width + 0.5f)
+            << text->gameObject().name << " \"" << text->text << "\" is clipped";
+    }
+    EXPECT_GE(checked, 8);  // compass letters, titles, percentages, the close-up's caption
+}
+
+bool MarkerRed(int r, int g, int b) { return r > 200 && g < 110 && b < 100; }
+bool AllyGreen(int r, int g, int b) { return g > 190 && r < 150 && b < 160; }
+
+class BattleOverlaySceneOnScreenTest : public testing_support::OffscreenSceneTest {
+protected:
+    void Open(int width, int height) {
+        game::InstallGameServices();
+        game::PlayerProgress::SetInstance(std::make_shared<testing_support::MemoryProgressSave>());
+        SetUpScene("DevBattleOverlay", 105, scenes::BuildBattleOverlayScene, width, height);
+        (void)engine::SceneManager::LoadSceneAsync("DevBattleOverlay");
+    }
+    void PressEscape() {
+        engine::Input::Install();  // the frame loop pumps the script, as the app does
+        engine::Input::SetScript(std::move(engine::InputScript::Parse("frame 0 key press Escape")).Value());
+        Step(2, 1.0 / 60.0);
+    }
+    Picture Shoot(const std::string& name, int frames) {
+        const std::filesystem::path shot = std::filesystem::temp_directory_path() / name;
+        std::filesystem::remove(shot);
+        for (int frame = 1; frame <= frames; ++frame) {
+            if (frame == frames) renderer->RequestScreenshot(shot);
+            Step(1, 1.0 / 60.0);
+        }
+        Picture p{engine::render::Texture::LoadPng(shot)};
+        EXPECT_TRUE(p.image) << "no screenshot at " << shot;
+        return p;
+    }
+};
+
+}  // namespace
+
+TEST_F(BattleOverlaySceneOnScreenTest, ThePhoneSizeShowsMarkersBarsAndBuffsClearOfTheFireButtons) {
+    Open(2400, 1080);
+    const Picture p = Shoot("battle_overlay_2400.png", 40);
+    ASSERT_TRUE(p.image);
+    ASSERT_EQ(p.image->width(), 2400);
+
+    auto* aim = engine::FindFirst<game::AimCanvasLogicUI>();
+    ASSERT_NE(aim, nullptr);
+    EXPECT_GE(aim->ArrowCount(), 2u);  // the flanking tanks are off the screen
+    EXPECT_TRUE(aim->HasEnyActiveArrows());
+    EXPECT_GE(aim->EnemyContourCount(), 1u);  // the outline buff is on
+    EXPECT_GE(aim->AllyContourCount(), 1u);
+    auto* buffs = engine::FindFirst<game::ActiveBuffsPanelUI>();
+    ASSERT_NE(buffs, nullptr);
+    EXPECT_EQ(buffs->ShownIds().size(), 3u);
+    EXPECT_TRUE(engine::FindFirst<game::AllyTotalHealthUI>()->MarkersPlaced());
+
+    ExpectALayoutWithoutOverlaps(2400, 1080);
+    // Image rows run bottom to top. Red markers (arrows, enemy boxes) and green ally boxes in the middle of
+    // the screen; neither in the thumb corner, where the fire buttons are.
+    EXPECT_GT(p.Count(600, 200, 1800, 880, MarkerRed), 300);
+    EXPECT_GT(p.Count(600, 100, 1800, 700, AllyGreen), 300);
+    // The allies' bar top left: its green fill.
+    EXPECT_GT(p.Count(40, 900, 560, 1060, AllyGreen), 1000);
+}
+
+TEST_F(BattleOverlaySceneOnScreenTest, EscapePausesTheBattleAndEscapeAgainResumes) {
+    Open(1280, 720);
+    Step(20, 1.0 / 60.0);
+    ExpectALayoutWithoutOverlaps(1280, 720);
+    auto* menu = engine::FindFirst<game::InGamePauseMenu>();
+    ASSERT_NE(menu, nullptr);
+    PressEscape();
+    EXPECT_TRUE(menu->IsPaused());
+    EXPECT_EQ(engine::Time::TimeScale(), 0.f);
+    const Picture p = Shoot("battle_overlay_pause.png", 5);
+    ASSERT_TRUE(p.image);
+    // The amber "Продовжити" button in the middle of the dimmed screen.
+    EXPECT_GT(p.Count(480, 360, 800, 420,
+                      [](int r, int g, int b) { return r > 200 && g > 120 && g < 190 && b < 80; }),
+              3000);
+    PressEscape();
+    EXPECT_FALSE(menu->IsPaused());
+    EXPECT_EQ(engine::Time::TimeScale(), 1.f);
+}
