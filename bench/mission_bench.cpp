@@ -1,7 +1,7 @@
 // Mission 3 ("Iron Column", the heaviest of the first three) as the app runs it, after a warm-up that brings
 // every enemy in and their shots and hit effects into the pools: the frame's CPU cost on a device that only
-// counts, and the rendered frame at 1280 x 720 on the offscreen GL context (llvmpipe here) with its draw calls
-// and heap allocations. The player holds the gun's trigger throughout.
+// counts, and the rendered frame at 1280 x 720 on the offscreen GL context (llvmpipe here) with its draw
+// calls and heap allocations. The player holds the gun's trigger throughout.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -78,8 +78,8 @@ void Report(benchmark::State& state, engine::render::Renderer& renderer, long lo
     state.counters["enemies"] = static_cast<double>(game::EnemyRegistry::All().size());
     state.counters["player_shots_in_flight"] = game::PlayerProjectileRegistry::ActiveCount();
     if (allocations >= 0)
-        state.counters["allocs_per_frame"] =
-            static_cast<double>(allocations) / static_cast<double>(std::max<long long>(1, state.iterations()));
+        state.counters["allocs_per_frame"] = static_cast<double>(allocations) /
+                                             static_cast<double>(std::max<long long>(1, state.iterations()));
 }
 
 void BM_Mission3FrameNullDevice(benchmark::State& state) {

@@ -168,12 +168,6 @@ game::ResultsUI& BuildResultsScreen(engine::Transform& canvas) {
     return results;
 }
 
-void BuildCrosshair(engine::Transform& canvas) {
-    auto& rect = ui::Rect(canvas, "Crosshair", Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0.f), Vec2(72.f));
-    engine::Image& image = ui::Image(rect, Vec4(1.f, 1.f, 1.f, 0.9f), "crosshair");
-    image.raycastTarget = false;
-}
-
 void BuildZoomButton(engine::Transform& canvas, engine::render::Camera& camera,
                      const std::vector<float>& fieldsOfView) {
     if (fieldsOfView.size() < 2) return;

@@ -24,9 +24,6 @@ game::WeaponButtonsBlockUI& BuildWeaponButtons(engine::Transform& canvas);
 // buttons, closed until a result is handed to it.
 game::ResultsUI& BuildResultsScreen(engine::Transform& canvas);
 
-// The aim mark at the screen's centre, where the shots go.
-void BuildCrosshair(engine::Transform& canvas);
-
 // A round button above the fire buttons that steps the camera through `fieldsOfView` ("1×", "2×", ...).
 void BuildZoomButton(engine::Transform& canvas, engine::render::Camera& camera,
                      const std::vector<float>& fieldsOfView);

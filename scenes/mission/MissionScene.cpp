@@ -51,6 +51,7 @@
 #include "game/battle_ui/InGameMainUI.h"
 #include "game/battle_ui/WeaponButtonsBlockUI.h"
 #include "game/mission/LevelManager.h"
+#include "game/progress/BuffCatalog.h"
 #include "game/progress/LevelsConfig.h"
 #include "game/weapons/WeaponConfigBase.h"
 #include "scenes/SceneAssets.h"
@@ -60,6 +61,7 @@
 #include "scenes/mission/BattleHud.h"
 #include "scenes/mission/BattleTemplates.h"
 #include "scenes/mission/MissionContent.h"
+#include "scenes/overlay/BattleOverlay.h"
 
 namespace scenes {
 
@@ -345,7 +347,6 @@ engine::render::Camera& PlayerRig(const MissionLayout& layout) {
 void Interface(const MissionLayout& layout, engine::render::Camera& camera) {
     engine::Canvas& canvas = ui::Canvas("InGameUI", 10);
     engine::Transform& c = canvas.transform();
-    BuildCrosshair(c);
     std::vector<float> zoom{layout.fieldOfView};
     zoom.insert(zoom.end(), layout.zoomFieldsOfView.begin(), layout.zoomFieldsOfView.end());
     BuildZoomButton(c, camera, zoom);
@@ -353,6 +354,10 @@ void Interface(const MissionLayout& layout, engine::render::Camera& camera) {
     BuildResultsScreen(c);
     auto& root = canvas.gameObject().AddComponent<game::InGameMainUI>();
     root.disableOnLevelFinished.emplace_back(&block);
+    BattleOverlayLinks links;
+    links.buffCatalog = LoadDefinitionIfKnown<game::BuffCatalog>("buff_catalogs", "BuffCatalog");
+    links.inGameMainUI = &root;
+    BuildBattleOverlay(c, links);
     block.EnableUI(0.6f);
 }
 
