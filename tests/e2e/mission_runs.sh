@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Mission 1 as the player runs it: spending every round away from the enemies loses out of ammunition, with the
-# mission's exit in the analytics log; the same seed and input replay the battle to the same digest; and the
-# battlefield from the drone is a real picture.
+# mission's exit in the analytics log; the same seed and input replay the battle to the same digest; the pause
+# menu's restart, tapped twice, loads the mission once; and the battlefield from the drone is a real picture.
 set -euo pipefail
 bin="$1"
 scripts="$(dirname "$0")/scripts"
@@ -28,6 +28,10 @@ d1=$(grep -o "battle digest [0-9a-f]*" "$work/replay1.log")
 d2=$(grep -o "battle digest [0-9a-f]*" "$work/replay2.log")
 [ -n "$d1" ] || { cat "$work/replay1.log"; echo "FAIL: no digest"; exit 1; }
 [ "$d1" = "$d2" ] || { echo "FAIL: $d1 vs $d2"; exit 1; }
+
+run pause --frames 300 --size 640x360 --input-script "$scripts/pause_restart.txt"
+loads=$(grep -c "SceneManager: loaded 'Level_01'" "$work/pause.log" || true)
+[ "$loads" = 2 ] || { cat "$work/pause.log"; echo "FAIL: the mission loaded $loads times (expected 2)"; exit 1; }
 
 run shot --frames 62 --size 1280x720 --screenshot "$work/shot.png" --screenshot-frame 60
 python3 "$(dirname "$0")/picture_check.py" "$work/shot.png" 1280 720 --ground --red 10
