@@ -6,6 +6,7 @@
 #include "engine/scene/Scene.h"
 #include "scenes/BootstrapScene.h"
 #include "scenes/PlaceholderScenes.h"
+#include "scenes/menu/MenuScenes.h"
 #ifdef KORVANTH_DEVTOOLS
 #include "scenes/devtools/BattlefieldShowcaseScene.h"
 #include "scenes/devtools/PhysicsShowcaseScene.h"

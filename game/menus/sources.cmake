@@ -1,1 +1,9 @@
-set(_korvanth_sources)
+set(_korvanth_sources
+    MenuSwitcher.cpp
+    StarsLockedPopup.cpp
+    UiGridLayout.cpp
+    MissionConsole.cpp
+    Arsenal.cpp
+    ArsenalShowroom.cpp
+    StarsTotalLabel.cpp
+)

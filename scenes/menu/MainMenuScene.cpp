@@ -1,0 +1,419 @@
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/assets/AssetDatabase.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/ObjectTemplate.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/Text.h"
+#include "game/audio/UiSoundConfig.h"
+#include "game/audio/UiSoundService.h"
+#include "game/menus/Arsenal.h"
+#include "game/menus/MenuSwitcher.h"
+#include "game/menus/MissionConsole.h"
+#include "game/menus/StarsLockedPopup.h"
+#include "game/menus/StarsTotalLabel.h"
+#include "game/menus/UiGridLayout.h"
+#include "game/progress/LevelsConfig.h"
+#include "game/ui/SpriteSwitcher.h"
+#include "game/weapons/WeaponConfigBase.h"
+#include "scenes/SceneAssets.h"
+#include "scenes/UiBuilder.h"
+#include "scenes/menu/MenuScenes.h"
+
+namespace scenes {
+namespace {
+
+using engine::Vec2;
+using engine::Vec4;
+using engine::HorizontalAlignment;
+
+constexpr Vec4 kAmber{0.97f, 0.70f, 0.29f, 1.f};
+constexpr Vec4 kGreen{0.30f, 0.82f, 0.52f, 1.f};
+constexpr Vec4 kRed{0.90f, 0.36f, 0.30f, 1.f};
+constexpr Vec4 kSteel{0.55f, 0.66f, 0.76f, 1.f};
+constexpr Vec4 kWhite{1.f};
+
+engine::RectTransform& At(engine::Transform& parent, const std::string& name, Vec2 anchor, Vec2 pivot, Vec2 pos,
+                          Vec2 size) {
+    return ui::Rect(parent, name, anchor, anchor, pivot, pos, size);
+}
+
+// A sprite drawn whole: icons, badges, rating bars.
+engine::Image& Icon(engine::RectTransform& rect, const std::string& sprite, const Vec4& color) {
+    auto& image = rect.gameObject().AddComponent<engine::Image>();
+    image.sprite = ui::Sprite(sprite);
+    image.preserveAspect = true;
+    image.color = color;
+    image.raycastTarget = false;
+    return image;
+}
+
+engine::Text& Text(engine::RectTransform& rect, const std::string& text, float size, const Vec4& color,
+                   bool bold = false, HorizontalAlignment align = HorizontalAlignment::Left) {
+    engine::Text& label = ui::Label(rect, text, size, color, bold);
+    label.horizontalAlignment = align;
+    return label;
+}
+
+engine::Button& ActionButton(engine::Transform& parent, const std::string& name, const std::string& label,
+                             Vec2 anchor, Vec2 pivot, Vec2 pos, Vec2 size, const Vec4& color) {
+    auto& rt = At(parent, name, anchor, pivot, pos, size);
+    ui::Image(rt, color, "button_rounded");
+    auto& button = rt.gameObject().AddComponent<engine::Button>();
+    Text(ui::Fill(rt.transform(), "Label"), label, 22.f, ui::kNight, true, HorizontalAlignment::Center);
+    return button;
+}
+
+// ---- stars-locked popups ----
+
+template <typename Popup>
+engine::ObjectTemplate LockedPopupTemplate(const std::string& name, const std::string& closeLabel) {
+    return engine::ObjectTemplate(name, [closeLabel](engine::GameObject& root) {
+        auto& rect = engine::RectTransform::Ensure(root);
+        rect.SetAnchors(Vec2(0.5f), Vec2(0.5f));
+        rect.SetPivot(Vec2(0.5f));
+        rect.SetSizeDelta(Vec2(600.f, 300.f));
+        rect.SetAnchoredPosition(Vec2(0.f, 10.f));
+        ui::Image(rect, kWhite, "panel").raycastTarget = true;  // the popup takes the taps over it
+        auto& popup = root.AddComponent<Popup>();
+        popup.visibilityCanvasGroup = &root.AddComponent<engine::CanvasGroup>();
+        Icon(At(root.transform(), "Lock", Vec2(0.5f, 1.f), Vec2(0.5f), Vec2(0.f, 0.f), Vec2(64.f)), "lock",
+             kAmber);
+        popup.titleText = &Text(At(root.transform(), "Title", Vec2(0.5f, 1.f), Vec2(0.5f, 1.f),
+                                   Vec2(0.f, -40.f), Vec2(540.f, 50.f)),
+                                "", 30.f, ui::kInk, true, HorizontalAlignment::Center);
+        popup.descriptionText = &Text(At(root.transform(), "Description", Vec2(0.5f), Vec2(0.5f),
+                                         Vec2(0.f, 8.f), Vec2(540.f, 100.f)),
+                                      "", 24.f, kSteel, false, HorizontalAlignment::Center);
+        popup.closeButton = &ActionButton(root.transform(), "Close", closeLabel, Vec2(0.5f, 0.f), Vec2(0.5f, 0.f),
+                                          Vec2(0.f, 26.f), Vec2(240.f, 60.f), kAmber);
+    });
+}
+
+// ---- mission console ----
+
+engine::ObjectTemplate MissionButtonTemplate() {
+    return engine::ObjectTemplate("MissionButton", [](engine::GameObject& root) {
+        auto& rect = engine::RectTransform::Ensure(root);
+        auto& background = ui::Image(rect, kWhite, "card_frame");
+        background.raycastTarget = true;
+        root.AddComponent<engine::Button>().tintTarget = true;
+        auto& mission = root.AddComponent<game::MissionButton>();
+        mission.buttonImage = &background;
+        mission.buttonSpriteActive = ui::Sprite("card_frame");
+        mission.buttonSpriteInactive = ui::Sprite("card_locked");
+        mission.buttonSpriteSelected = ui::Sprite("card_selected");
+        mission.oneStarsStatusSprite = ui::Sprite("badge_stars_1");
+        mission.twoStarsStatusSprite = ui::Sprite("badge_stars_2");
+        mission.threeStarsStatusSprite = ui::Sprite("badge_stars_3");
+        mission.missionNumberText = &Text(At(root.transform(), "Number", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f),
+                                             Vec2(14.f, 0.f), Vec2(48.f, 56.f)),
+                                          "", 34.f, kAmber, true, HorizontalAlignment::Center);
+        mission.levelNameText = &Text(ui::Rect(root.transform(), "Name", Vec2(0.f, 0.5f), Vec2(1.f, 1.f),
+                                               Vec2(0.f, 0.5f), Vec2(70.f, 0.f), Vec2(-84.f, -8.f)),
+                                      "", 21.f, ui::kInk, true);
+        mission.levelNameText->wordWrapping = false;
+        auto& status = ui::Rect(root.transform(), "Status", Vec2(0.f, 0.f), Vec2(1.f, 0.5f), Vec2(0.f, 0.5f),
+                                Vec2(70.f, 0.f), Vec2(-84.f, -6.f));
+        mission.statusRoot = &status.gameObject();
+        mission.statusSprite = &Icon(At(status.transform(), "Stars", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f),
+                                        Vec2(0.f), Vec2(90.f, 30.f)),
+                                     "badge_stars_1", kAmber);
+        auto& need = ui::Rect(root.transform(), "NeedStars", Vec2(0.f, 0.f), Vec2(1.f, 0.5f), Vec2(0.f, 0.5f),
+                              Vec2(70.f, 0.f), Vec2(-84.f, -6.f));
+        mission.needStarsStatus = &need.gameObject();
+        Icon(At(need.transform(), "Lock", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f), Vec2(0.f), Vec2(26.f)), "lock", kSteel);
+        Icon(At(need.transform(), "Star", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f), Vec2(30.f, 0.f), Vec2(24.f)),
+             "star_filled", kAmber);
+        mission.needStarsRequiredText = &Text(At(need.transform(), "Required", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f),
+                                                 Vec2(58.f, 0.f), Vec2(80.f, 30.f)),
+                                              "", 22.f, kAmber, true);
+    });
+}
+
+engine::GameObject& MissionConsolePanel(engine::Transform& canvas, std::shared_ptr<const game::LevelsConfig> catalog) {
+    auto& panel = ui::Rect(canvas, "MissionConsole", Vec2(0.f), Vec2(1.f), Vec2(0.5f), Vec2(0.f, -36.f),
+                           Vec2(-40.f, -112.f));
+    auto& console = panel.gameObject().AddComponent<game::MissionConsoleUI>();
+
+    auto& listPanel = At(panel.transform(), "MissionList", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f), Vec2(0.f), Vec2(600.f, 580.f));
+    ui::Image(listPanel, kWhite, "panel");
+    Text(At(listPanel.transform(), "Header", Vec2(0.5f, 1.f), Vec2(0.5f, 1.f), Vec2(0.f, -14.f), Vec2(540.f, 44.f)),
+         "ОПЕРАЦІЇ", 28.f, kAmber, true);
+    auto& list = ui::Rect(listPanel.transform(), "Missions", Vec2(0.f), Vec2(1.f), Vec2(0.f, 1.f), Vec2(24.f, -66.f),
+                          Vec2(-48.f, -86.f));
+    auto& grid = list.gameObject().AddComponent<game::UiGridLayout>();
+    grid.columns = 2;
+    grid.cellSize = Vec2(270.f, 90.f);
+    grid.spacing = Vec2(12.f, 10.f);
+
+    auto& info = At(panel.transform(), "MissionInfo", Vec2(1.f, 0.5f), Vec2(1.f, 0.5f), Vec2(0.f), Vec2(580.f, 580.f));
+    ui::Image(info, kWhite, "panel");
+    Text(At(info.transform(), "Header", Vec2(0.5f, 1.f), Vec2(0.5f, 1.f), Vec2(0.f, -14.f), Vec2(520.f, 44.f)),
+         "БРИФІНГ", 28.f, kAmber, true);
+    console.levelTitleText = &Text(At(info.transform(), "Title", Vec2(0.5f, 1.f), Vec2(0.5f, 1.f),
+                                      Vec2(0.f, -80.f), Vec2(520.f, 56.f)),
+                                   "Оберіть місію", 34.f, ui::kInk, true);
+    console.levelDescriptionText = &Text(At(info.transform(), "Description", Vec2(0.5f, 1.f), Vec2(0.5f, 1.f),
+                                            Vec2(0.f, -146.f), Vec2(520.f, 220.f)),
+                                         "Торкніться операції зліва, щоб побачити завдання.", 24.f, kSteel);
+    console.levelDescriptionText->verticalAlignment = engine::VerticalAlignment::Top;
+    console.startOperationButton = &ActionButton(info.transform(), "StartOperation", "ПОЧАТИ ОПЕРАЦІЮ",
+                                                 Vec2(0.5f, 0.f), Vec2(0.5f, 0.f), Vec2(0.f, 30.f),
+                                                 Vec2(400.f, 76.f), kGreen);
+
+    auto& spawner = panel.gameObject().AddComponent<game::LevelButtonsSpawner>();
+    spawner.container = &list;
+    spawner.levelButtonTemplate = MissionButtonTemplate();
+    spawner.lockedLevelPopupTemplate =
+        LockedPopupTemplate<game::LockedLevelBlockedPopup>("LockedMissionPopup", "ЗРОЗУМІЛО");
+    spawner.lockedLevelPopupParent = &canvas;
+    console.levelButtonsSpawner = &spawner;
+    console.levelsConfig = std::move(catalog);
+    return panel.gameObject();
+}
+
+// ---- arsenal ----
+
+engine::ObjectTemplate WeaponCardTemplate(std::shared_ptr<const game::LevelsConfig> catalog) {
+    return engine::ObjectTemplate("WeaponCard", [catalog](engine::GameObject& root) {
+        auto& rect = engine::RectTransform::Ensure(root);
+        ui::Image(rect, kWhite, "card_frame").raycastTarget = true;
+        root.AddComponent<engine::Button>();
+        auto& card = root.AddComponent<game::WeaponCardUI>();
+        card.levelsConfig = catalog;
+        auto& highlight = ui::Fill(root.transform(), "Selected");
+        ui::Image(highlight, kWhite, "card_outline");
+        card.selectedHighlight = &highlight.gameObject();
+        card.weaponIconImage = &Icon(At(root.transform(), "Icon", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f),
+                                        Vec2(12.f, 0.f), Vec2(110.f, 60.f)),
+                                     "weapon_machinegun", ui::kInk);
+        card.fallbackIcon = ui::Sprite("crosshair");
+        card.placeholderIcon = ui::Sprite("lock");
+        card.weaponNameText = &Text(ui::Rect(root.transform(), "Name", Vec2(0.f, 1.f), Vec2(1.f, 1.f),
+                                             Vec2(0.f, 1.f), Vec2(132.f, -10.f), Vec2(-144.f, 32.f)),
+                                    "", 21.f, ui::kInk, true);
+        card.weaponNameText->wordWrapping = false;
+        card.projectileTypeText = &Text(ui::Rect(root.transform(), "Type", Vec2(0.f, 1.f), Vec2(1.f, 1.f),
+                                                 Vec2(0.f, 1.f), Vec2(132.f, -42.f), Vec2(-144.f, 24.f)),
+                                        "", 17.f, kAmber, true);
+        auto stat = [&](const char* name, float x, const char* caption) {
+            auto& box = At(root.transform(), name, Vec2(0.f, 0.f), Vec2(0.f, 0.f), Vec2(132.f + x, 8.f),
+                           Vec2(78.f, 44.f));
+            Text(At(box.transform(), "Caption", Vec2(0.f, 1.f), Vec2(0.f, 1.f), Vec2(0.f), Vec2(78.f, 18.f)),
+                 caption, 13.f, kSteel);
+            return &Text(At(box.transform(), "Value", Vec2(0.f, 0.f), Vec2(0.f, 0.f), Vec2(0.f), Vec2(78.f, 24.f)),
+                         "", 19.f, ui::kInk, true);
+        };
+        card.damageText = stat("Damage", 0.f, "Шкода");
+        card.fireRateText = stat("FireRate", 80.f, "Темп");
+        card.splashText = stat("Splash", 160.f, "Вибух");
+        auto& lockShade = ui::Fill(root.transform(), "LockShade");
+        ui::Image(lockShade, Vec4(0.f, 0.f, 0.f, 0.5f), "card_frame");
+        card.blockedOverlayRoots = {&lockShade.gameObject()};
+        auto& lockText = At(root.transform(), "LockText", Vec2(1.f, 0.5f), Vec2(1.f, 0.5f), Vec2(-14.f, 0.f),
+                            Vec2(110.f, 40.f));
+        card.lockedTextParent = &lockText.gameObject();
+        Icon(At(lockText.transform(), "Lock", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f), Vec2(0.f), Vec2(34.f)), "lock", kAmber);
+        card.lockedStarsRequirementText = &Text(At(lockText.transform(), "Stars", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f),
+                                                   Vec2(40.f, 0.f), Vec2(70.f, 36.f)),
+                                                "", 24.f, kAmber, true);
+        auto& equipped = At(root.transform(), "Equipped", Vec2(0.f, 0.f), Vec2(0.f, 0.f), Vec2(10.f, 8.f),
+                            Vec2(114.f, 24.f));
+        ui::Image(equipped, kGreen, "button_rounded");
+        Text(ui::Fill(equipped.transform(), "Label"), "ОСНАЩЕНО", 14.f, ui::kNight, true, HorizontalAlignment::Center);
+        card.equippedBadge = &equipped.gameObject();
+        auto& fresh = At(root.transform(), "New", Vec2(0.f, 1.f), Vec2(0.5f), Vec2(10.f, -10.f), Vec2(28.f));
+        Icon(fresh, "circle", kRed);
+        card.newUnlockMarker = &fresh.gameObject();
+    });
+}
+
+std::vector<std::shared_ptr<const game::WeaponConfigBase>> ArsenalWeapons() {
+    std::vector<std::shared_ptr<const game::WeaponConfigBase>> weapons;
+    auto& db = engine::AssetDatabase::Default();
+    if (!db.HasKind(std::string(game::WeaponConfigBase::Kind))) return weapons;
+    auto all = db.LoadAll<game::WeaponConfigBase>(game::WeaponConfigBase::Kind);
+    if (!all) {
+        engine::LogError("Main menu: " + all.ErrorMessage());
+        return weapons;
+    }
+    weapons = all.Value();
+    // The drum order: cannon, rockets, guided missiles; by name inside a type.
+    std::stable_sort(weapons.begin(), weapons.end(), [](const auto& a, const auto& b) {
+        return static_cast<int>(a->ProjectileType()) < static_cast<int>(b->ProjectileType());
+    });
+    return weapons;
+}
+
+engine::Image& RatingRow(engine::Transform& parent, const std::string& caption, float y) {
+    auto& row = At(parent, caption, Vec2(0.f, 1.f), Vec2(0.f, 1.f), Vec2(24.f, y), Vec2(400.f, 24.f));
+    Text(At(row.transform(), "Caption", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f), Vec2(0.f), Vec2(170.f, 24.f)), caption,
+         17.f, kSteel);
+    return Icon(At(row.transform(), "Bar", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f), Vec2(176.f, 0.f), Vec2(202.f, 20.f)),
+                "rating_01", kAmber);
+}
+
+engine::GameObject& ArsenalPanel(engine::Transform& canvas, std::shared_ptr<const game::LevelsConfig> catalog) {
+    auto& panel = ui::Rect(canvas, "Arsenal", Vec2(0.f), Vec2(1.f), Vec2(0.5f), Vec2(0.f, -36.f), Vec2(-40.f, -112.f));
+    panel.gameObject().SetActive(false);
+    auto& arsenal = panel.gameObject().AddComponent<game::ArsenalMenuController>();
+    arsenal.allWeapons = ArsenalWeapons();
+    arsenal.levelsConfigForWeaponUnlock = catalog;
+
+    // Type selection: a category button per weapon type along the bottom, the drone above them.
+    auto& types = ui::Fill(panel.transform(), "TypeSelection");
+    arsenal.typeSelectionRoot = &types.gameObject();
+    Text(At(types.transform(), "Hint", Vec2(0.5f, 0.f), Vec2(0.5f, 0.f), Vec2(0.f, 170.f), Vec2(900.f, 36.f)),
+         "Оберіть тип озброєння, щоб оснастити барабан дрона", 22.f, ui::kInk, true, HorizontalAlignment::Center);
+    const struct {
+        game::ProjectileType type;
+        const char* label;
+        const char* icon;
+    } kinds[] = {{game::ProjectileType::Bullet, "ГАРМАТА", "type_bullet"},
+                 {game::ProjectileType::Rocket, "РАКЕТИ", "type_rocket"},
+                 {game::ProjectileType::GuidedRocket, "КЕРОВАНІ", "type_guided"}};
+    float x = -300.f;
+    for (const auto& kind : kinds) {
+        auto& rt = At(types.transform(), std::string("Type") + kind.label, Vec2(0.5f, 0.f), Vec2(0.5f, 0.f),
+                      Vec2(x, 14.f), Vec2(270.f, 140.f));
+        ui::Image(rt, kWhite, "card_frame").raycastTarget = true;
+        auto& button = rt.gameObject().AddComponent<engine::Button>();
+        auto& image = Icon(At(rt.transform(), "Weapon", Vec2(0.5f, 1.f), Vec2(0.5f, 1.f), Vec2(0.f, -12.f),
+                              Vec2(170.f, 70.f)),
+                           kind.icon, ui::kInk);
+        Text(At(rt.transform(), "Label", Vec2(0.5f, 0.f), Vec2(0.5f, 0.f), Vec2(0.f, 12.f), Vec2(250.f, 40.f)),
+             kind.label, 24.f, kAmber, true, HorizontalAlignment::Center);
+        arsenal.typeButtons.push_back({kind.type, &button, &image});
+        x += 300.f;
+    }
+
+    // Browse: the cards on the left, the selected weapon's details on the right.
+    auto& browse = ui::Fill(panel.transform(), "Browse");
+    arsenal.browseRoot = &browse.gameObject();
+    browse.gameObject().SetActive(false);
+    auto& listPanel = At(browse.transform(), "Cards", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f), Vec2(0.f), Vec2(420.f, 580.f));
+    ui::Image(listPanel, kWhite, "panel");
+    arsenal.backButton = &ActionButton(listPanel.transform(), "Back", "‹ НАЗАД", Vec2(0.f, 1.f), Vec2(0.f, 1.f),
+                                       Vec2(20.f, -16.f), Vec2(170.f, 50.f), kSteel);
+    auto& content = ui::Rect(listPanel.transform(), "List", Vec2(0.f), Vec2(1.f), Vec2(0.f, 1.f), Vec2(20.f, -80.f),
+                             Vec2(-40.f, -100.f));
+    auto& grid = content.gameObject().AddComponent<game::UiGridLayout>();
+    grid.cellSize = Vec2(380.f, 124.f);
+    grid.spacing = Vec2(0.f, 12.f);
+    arsenal.listContent = &content;
+    arsenal.weaponCardTemplate = WeaponCardTemplate(catalog);
+
+    auto& info = At(browse.transform(), "Info", Vec2(1.f, 0.5f), Vec2(1.f, 0.5f), Vec2(0.f), Vec2(460.f, 580.f));
+    ui::Image(info, kWhite, "panel");
+    arsenal.infoIcon = &Icon(At(info.transform(), "Icon", Vec2(0.f, 1.f), Vec2(0.f, 1.f), Vec2(24.f, -18.f),
+                                Vec2(120.f, 56.f)),
+                             "weapon_machinegun", ui::kInk);
+    arsenal.infoFallbackIcon = ui::Sprite("crosshair");
+    arsenal.infoPlaceholderIcon = ui::Sprite("lock");
+    arsenal.infoNameText = &Text(At(info.transform(), "Name", Vec2(0.f, 1.f), Vec2(0.f, 1.f), Vec2(156.f, -14.f),
+                                    Vec2(290.f, 36.f)),
+                                 "", 26.f, ui::kInk, true);
+    arsenal.infoNameText->wordWrapping = false;
+    arsenal.infoWeaponTypeText = &Text(At(info.transform(), "Type", Vec2(0.f, 1.f), Vec2(0.f, 1.f),
+                                          Vec2(156.f, -50.f), Vec2(290.f, 26.f)),
+                                       "", 19.f, kAmber, true);
+    arsenal.infoAmmoTypeText = &Text(At(info.transform(), "Ammo", Vec2(0.f, 1.f), Vec2(0.f, 1.f), Vec2(24.f, -88.f),
+                                        Vec2(412.f, 26.f)),
+                                     "", 18.f, kSteel);
+    arsenal.infoPurposeText = &Text(At(info.transform(), "Purpose", Vec2(0.f, 1.f), Vec2(0.f, 1.f),
+                                       Vec2(24.f, -116.f), Vec2(412.f, 26.f)),
+                                    "", 18.f, kSteel);
+    arsenal.infoDescriptionText = &Text(At(info.transform(), "Description", Vec2(0.f, 1.f), Vec2(0.f, 1.f),
+                                           Vec2(24.f, -150.f), Vec2(412.f, 84.f)),
+                                        "", 18.f, ui::kInk);
+    arsenal.infoDescriptionText->verticalAlignment = engine::VerticalAlignment::Top;
+    arsenal.infoSpeedImage = &RatingRow(info.transform(), "Швидкість", -248.f);
+    arsenal.infoReloadImage = &RatingRow(info.transform(), "Перезарядка", -280.f);
+    arsenal.infoDamageImage = &RatingRow(info.transform(), "Шкода", -312.f);
+    arsenal.infoAccuracyImage = &RatingRow(info.transform(), "Точність", -344.f);
+    arsenal.infoSplashImage = &RatingRow(info.transform(), "Вибух", -376.f);
+    for (int r = 1; r <= 10; ++r) {
+        char name[16];
+        std::snprintf(name, sizeof name, "rating_%02d", r);
+        arsenal.statRatingSprites.push_back(ui::Sprite(name));
+    }
+    auto& locked = At(info.transform(), "Locked", Vec2(0.f, 0.f), Vec2(0.f, 0.f), Vec2(24.f, 106.f), Vec2(412.f, 40.f));
+    arsenal.infoLockedRoots = {&locked.gameObject()};
+    Icon(At(locked.transform(), "Lock", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f), Vec2(0.f), Vec2(32.f)), "lock", kAmber);
+    Text(At(locked.transform(), "Caption", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f), Vec2(40.f, 0.f), Vec2(240.f, 32.f)),
+         "Потрібно зірок:", 20.f, kAmber, true);
+    arsenal.infoLockedRequirementText = &Text(At(locked.transform(), "Stars", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f),
+                                                 Vec2(290.f, 0.f), Vec2(100.f, 32.f)),
+                                              "", 22.f, kAmber, true);
+    arsenal.equipButton = &ActionButton(info.transform(), "Equip", "ОСНАСТИТИ", Vec2(0.5f, 0.f), Vec2(0.5f, 0.f),
+                                        Vec2(0.f, 24.f), Vec2(300.f, 68.f), kGreen);
+    arsenal.unequipButton = &ActionButton(info.transform(), "Unequip", "ЗНЯТИ", Vec2(0.5f, 0.f), Vec2(0.5f, 0.f),
+                                          Vec2(0.f, 24.f), Vec2(300.f, 68.f), kSteel);
+    arsenal.blockedButton = &ActionButton(info.transform(), "Blocked", "ЗАБЛОКОВАНО", Vec2(0.5f, 0.f),
+                                          Vec2(0.5f, 0.f), Vec2(0.f, 24.f), Vec2(300.f, 68.f), kRed);
+    arsenal.blockedPopupTemplate =
+        LockedPopupTemplate<game::ArsenalWeaponBlockedPopup>("BlockedWeaponPopup", "ЗРОЗУМІЛО");
+    arsenal.blockedPopupParent = &canvas;
+    return panel.gameObject();
+}
+
+// ---- tab bar ----
+
+engine::Button& Tab(engine::Transform& bar, const std::string& name, const std::string& label, float x,
+                    game::SpriteSwitcher*& switcherOut) {
+    auto& rt = At(bar, name, Vec2(0.5f), Vec2(0.5f), Vec2(x, 0.f), Vec2(230.f, 52.f));
+    auto& image = ui::Image(rt, kWhite, "tab_off");
+    image.raycastTarget = true;
+    auto& button = rt.gameObject().AddComponent<engine::Button>();
+    auto& switcher = rt.gameObject().AddComponent<game::SpriteSwitcher>();
+    switcher.targetImage = &image;
+    switcher.spriteOn = ui::Sprite("tab_on");
+    switcher.spriteOff = ui::Sprite("tab_off");
+    switcherOut = &switcher;
+    Text(ui::Fill(rt.transform(), "Label"), label, 22.f, ui::kInk, true, HorizontalAlignment::Center);
+    return button;
+}
+
+}  // namespace
+
+void BuildMainMenu(engine::Scene&) {
+    auto catalog = LoadDefinitionIfKnown<game::LevelsConfig>("mission_catalogs",
+                                                             std::string(game::LevelsConfig::DefaultAssetName));
+    engine::GameObject::Create("MainMenuController").AddComponent<game::MainMenuController>();
+    engine::Canvas& canvas = ui::Canvas("MenuCanvas", 0);
+    engine::Transform& root = canvas.transform();
+    if (auto sounds = LoadDefinitionIfKnown<game::UiSoundConfig>("ui_sounds", "UiSoundConfig"))
+        canvas.gameObject().AddComponent<game::UiButtonClickSound>().uiSounds = sounds;
+
+    auto& bar = ui::Rect(root, "TopBar", Vec2(0.f, 1.f), Vec2(1.f, 1.f), Vec2(0.5f, 1.f), Vec2(0.f), Vec2(0.f, 76.f));
+    ui::Image(bar, Vec4(0.05f, 0.08f, 0.11f, 0.86f));
+    Text(At(bar.transform(), "Title", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f), Vec2(28.f, 0.f), Vec2(260.f, 48.f)),
+         "KORVANTH", 32.f, kAmber, true);
+    auto& stars = At(bar.transform(), "Stars", Vec2(1.f, 0.5f), Vec2(1.f, 0.5f), Vec2(-28.f, 0.f), Vec2(180.f, 48.f));
+    auto& starsLabel = stars.gameObject().AddComponent<game::StarsTotalLabel>();
+    starsLabel.label = &Text(stars, "★ 0", 30.f, kAmber, true, HorizontalAlignment::Right);
+    starsLabel.levelsConfig = catalog;
+
+    engine::GameObject& console = MissionConsolePanel(root, catalog);
+    engine::GameObject& arsenal = ArsenalPanel(root, catalog);
+
+    auto& switcher = bar.gameObject().AddComponent<game::MenuSwitcher>();
+    game::SpriteSwitcher* missionsTab = nullptr;
+    game::SpriteSwitcher* arsenalTab = nullptr;
+    engine::Button& missions = Tab(bar.transform(), "TabMissions", "МІСІЇ", -125.f, missionsTab);
+    engine::Button& arsenalButton = Tab(bar.transform(), "TabArsenal", "АРСЕНАЛ", 125.f, arsenalTab);
+    switcher.tabs = {{&console, missionsTab, &missions}, {&arsenal, arsenalTab, &arsenalButton}};
+    switcher.defaultOpenButton = &missions;
+}
+
+}  // namespace scenes
