@@ -53,7 +53,8 @@ std::string Trimmed(float value, int decimals) {
     return s == "-0" ? "0" : s;
 }
 
-constexpr ProjectileType kTypes[] = {ProjectileType::Bullet, ProjectileType::Rocket, ProjectileType::GuidedRocket};
+constexpr ProjectileType kTypes[] = {ProjectileType::Bullet, ProjectileType::Rocket,
+                                     ProjectileType::GuidedRocket};
 
 }  // namespace
 
@@ -61,9 +62,12 @@ constexpr ProjectileType kTypes[] = {ProjectileType::Bullet, ProjectileType::Roc
 
 std::string WeaponCardUI::TypeLabel(ProjectileType type) {
     switch (type) {
-        case ProjectileType::Bullet: return "Кулі";
-        case ProjectileType::Rocket: return "Ракета";
-        case ProjectileType::GuidedRocket: return "Керована";
+        case ProjectileType::Bullet:
+            return "Кулі";
+        case ProjectileType::Rocket:
+            return "Ракета";
+        case ProjectileType::GuidedRocket:
+            return "Керована";
     }
     return std::to_string(static_cast<int>(type));
 }
@@ -78,7 +82,9 @@ IProgressSave* WeaponCardUI::Save() const {
     return progressSaveOverride ? progressSaveOverride : &PlayerProgress::Instance();
 }
 
-bool WeaponCardUI::Unlocked() const { return weapon && weapon->IsUnlockedByStars(Save(), levelsConfig.get()); }
+bool WeaponCardUI::Unlocked() const {
+    return weapon && weapon->IsUnlockedByStars(Save(), levelsConfig.get());
+}
 
 bool WeaponCardUI::IsNew() const { return newUnlockMarker && newUnlockMarker->activeSelf(); }
 
@@ -215,9 +221,15 @@ void ArsenalMenuController::Awake() {
         engine::Button* button = tb.button.Get();
         if (!button) continue;
         switch (tb.type) {
-            case ProjectileType::Bullet: button->onClick += engine::Delegate<void()>(this, &ArsenalMenuController::OpenBullet); break;
-            case ProjectileType::Rocket: button->onClick += engine::Delegate<void()>(this, &ArsenalMenuController::OpenRocket); break;
-            case ProjectileType::GuidedRocket: button->onClick += engine::Delegate<void()>(this, &ArsenalMenuController::OpenGuided); break;
+            case ProjectileType::Bullet:
+                button->onClick += engine::Delegate<void()>(this, &ArsenalMenuController::OpenBullet);
+                break;
+            case ProjectileType::Rocket:
+                button->onClick += engine::Delegate<void()>(this, &ArsenalMenuController::OpenRocket);
+                break;
+            case ProjectileType::GuidedRocket:
+                button->onClick += engine::Delegate<void()>(this, &ArsenalMenuController::OpenGuided);
+                break;
         }
     }
     if (engine::Button* b = backButton.Get())
@@ -354,7 +366,8 @@ void ArsenalMenuController::OpenType(ProjectileType type) {
     WeaponCardUI* pick = nullptr;
     if (WeaponRef equipped = EquippedOf(type)) {
         for (auto& c : _spawnedCards)
-            if (WeaponCardUI* card = c.Get(); card && !card->IsPlaceholder() && card->WeaponConfig() == equipped.get())
+            if (WeaponCardUI* card = c.Get();
+                card && !card->IsPlaceholder() && card->WeaponConfig() == equipped.get())
                 pick = card;
     }
     if (!pick) {
@@ -377,7 +390,8 @@ void ArsenalMenuController::BuildWeaponList(ProjectileType type) {
         engine::GameObject& go = engine::Spawn(weaponCardTemplate, &content->transform());
         WeaponCardUI* card = go.GetComponent<WeaponCardUI>();
         if (!card) return nullptr;
-        card->Clicked += engine::Delegate<void(WeaponCardUI*)>(this, &ArsenalMenuController::HandleCardClicked);
+        card->Clicked +=
+            engine::Delegate<void(WeaponCardUI*)>(this, &ArsenalMenuController::HandleCardClicked);
         _spawnedCards.emplace_back(card);
         return card;
     };
@@ -398,7 +412,8 @@ void ArsenalMenuController::BuildWeaponList(ProjectileType type) {
 void ArsenalMenuController::ClearSpawnedCards() {
     for (auto& c : _spawnedCards) {
         if (WeaponCardUI* card = c.Get()) {
-            card->Clicked -= engine::Delegate<void(WeaponCardUI*)>(this, &ArsenalMenuController::HandleCardClicked);
+            card->Clicked -=
+                engine::Delegate<void(WeaponCardUI*)>(this, &ArsenalMenuController::HandleCardClicked);
             engine::Destroy(&card->gameObject());
         }
     }
@@ -475,7 +490,8 @@ void ArsenalMenuController::ApplyStatRating(engine::Image* image, int rating) co
     if (!image) return;
     std::shared_ptr<engine::Sprite> sprite;
     if (rating >= 1 && !statRatingSprites.empty())
-        sprite = statRatingSprites[static_cast<std::size_t>(std::min<int>(rating, static_cast<int>(statRatingSprites.size())) - 1)];
+        sprite = statRatingSprites[static_cast<std::size_t>(
+            std::min<int>(rating, static_cast<int>(statRatingSprites.size())) - 1)];
     ShowSprite(image, sprite);
 }
 
@@ -526,9 +542,10 @@ void ArsenalMenuController::ShowBlockedPopupForViewedWeapon() {
         go.SetActive(false);
         if (!_blockedPopupInstance) return;
     }
-    _blockedPopupInstance->Show(_viewedWeapon->DisplayName(),
-                                ProgressStarsCache::GetTotalEarnedStars(Save(), levelsConfigForWeaponUnlock.get()),
-                                _viewedWeapon->StarsRequiredToUnlock());
+    _blockedPopupInstance->Show(
+        _viewedWeapon->DisplayName(),
+        ProgressStarsCache::GetTotalEarnedStars(Save(), levelsConfigForWeaponUnlock.get()),
+        _viewedWeapon->StarsRequiredToUnlock());
 }
 
 void ArsenalMenuController::HideBlockedPopup() {

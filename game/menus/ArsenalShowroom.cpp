@@ -17,9 +17,12 @@ namespace game {
 
 ArsenalCameraFocusEvent ArsenalCameraFocus::Current() {
     switch (_target) {
-        case ArsenalCameraTarget::Default: return ArsenalCameraFocusEvent::Default;
-        case ArsenalCameraTarget::WeaponType: return ArsenalCameraFocusEvent(_type);
-        default: return ArsenalCameraFocusEvent::MenuIdle;
+        case ArsenalCameraTarget::Default:
+            return ArsenalCameraFocusEvent::Default;
+        case ArsenalCameraTarget::WeaponType:
+            return ArsenalCameraFocusEvent(_type);
+        default:
+            return ArsenalCameraFocusEvent::MenuIdle;
     }
 }
 
@@ -100,7 +103,8 @@ void CameraRigSwitcher::Start() {
 
 void DroneArsenalFocusView::OnEnable() {
     if (!_subscription)
-        _subscription = MetaEvents::Subscribe<ArsenalCameraFocusEvent>(this, &DroneArsenalFocusView::OnCameraFocus);
+        _subscription =
+            MetaEvents::Subscribe<ArsenalCameraFocusEvent>(this, &DroneArsenalFocusView::OnCameraFocus);
     OnCameraFocus(ArsenalCameraFocus::Current());
 }
 
@@ -112,8 +116,12 @@ void DroneArsenalFocusView::OnDestroy() {
 void DroneArsenalFocusView::OnCameraFocus(const ArsenalCameraFocusEvent& evt) {
     ShowroomVirtualCamera* chosen = nullptr;
     switch (evt.Target) {
-        case ArsenalCameraTarget::MenuIdle: chosen = menuIdleCamera.Get(); break;
-        case ArsenalCameraTarget::Default: chosen = arsenalDefaultCamera.Get(); break;
+        case ArsenalCameraTarget::MenuIdle:
+            chosen = menuIdleCamera.Get();
+            break;
+        case ArsenalCameraTarget::Default:
+            chosen = arsenalDefaultCamera.Get();
+            break;
         case ArsenalCameraTarget::WeaponType:
             for (const TypeCamera& tc : typeCameras) {
                 if (tc.type == evt.Type && tc.camera) {
@@ -123,7 +131,8 @@ void DroneArsenalFocusView::OnCameraFocus(const ArsenalCameraFocusEvent& evt) {
             }
             if (!chosen) chosen = arsenalDefaultCamera.Get();
             break;
-        default: return;
+        default:
+            return;
     }
     if (CameraRigSwitcher* s = switcher.Get(); s && chosen) s->SwitchTo(chosen);
 }
@@ -138,14 +147,16 @@ std::vector<std::shared_ptr<const WeaponConfigBase>> DroneWeaponLoadoutView::Col
 
 void DroneWeaponLoadoutView::OnEnable() {
     if (restoreFromSaveIfEmpty && ArsenalWeaponSelection::Selected().empty())
-        ArsenalWeaponSelection::ApplyPersistedDrumWeaponsFromProgress(&PlayerProgress::Instance(), CollectWeapons(),
-                                                                      levelsConfigForWeaponUnlock.get());
-    ArsenalWeaponSelection::SelectedChanged += engine::Delegate<void()>(this, &DroneWeaponLoadoutView::Refresh);
+        ArsenalWeaponSelection::ApplyPersistedDrumWeaponsFromProgress(
+            &PlayerProgress::Instance(), CollectWeapons(), levelsConfigForWeaponUnlock.get());
+    ArsenalWeaponSelection::SelectedChanged +=
+        engine::Delegate<void()>(this, &DroneWeaponLoadoutView::Refresh);
     Refresh();
 }
 
 void DroneWeaponLoadoutView::OnDisable() {
-    ArsenalWeaponSelection::SelectedChanged -= engine::Delegate<void()>(this, &DroneWeaponLoadoutView::Refresh);
+    ArsenalWeaponSelection::SelectedChanged -=
+        engine::Delegate<void()>(this, &DroneWeaponLoadoutView::Refresh);
 }
 
 void DroneWeaponLoadoutView::Refresh() {
@@ -157,7 +168,8 @@ void DroneWeaponLoadoutView::Refresh() {
 }
 
 void OrbitalAutoRotate::Update() {
-    if (ShowroomVirtualCamera* cam = orbitalFollow.Get()) cam->horizontalAxis += rotationSpeed * engine::Time::DeltaTime();
+    if (ShowroomVirtualCamera* cam = orbitalFollow.Get())
+        cam->horizontalAxis += rotationSpeed * engine::Time::DeltaTime();
 }
 
 }  // namespace game

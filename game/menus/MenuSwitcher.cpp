@@ -50,7 +50,8 @@ void MenuSwitcher::ShowMenu(int index) {
     const float duration = animateTransitions && _firstShowDone ? transitionDuration : 0.f;
     // Hide the others before showing this one, so a panel never covers the one that replaces it.
     for (int i = 0; i < TabCount(); ++i)
-        if (engine::GameObject* panel = GetPanel(i); panel && i != index) SetPanelActive(*panel, false, duration);
+        if (engine::GameObject* panel = GetPanel(i); panel && i != index)
+            SetPanelActive(*panel, false, duration);
     if (engine::GameObject* panel = GetPanel(index)) SetPanelActive(*panel, true, duration);
     for (int i = 0; i < TabCount(); ++i)
         if (SpriteSwitcher* sprite = GetSpriteSwitcher(i)) sprite->SetOn(i == index);

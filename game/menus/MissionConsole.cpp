@@ -110,9 +110,10 @@ void LevelButtonsSpawner::FillLevelButtons(std::shared_ptr<const LevelsConfig> c
         // Locked missions stay clickable: the click explains what they need.
         button->interactable = true;
         if (MissionButton* mission = copy.GetComponent<MissionButton>())
-            mission->Setup(entry, n, unlocked, _progressSave->GetLevelBestStars(n), RequiredStars(n, unlocked));
+            mission->Setup(entry, n, unlocked, _progressSave->GetLevelBestStars(n),
+                           RequiredStars(n, unlocked));
         button->onClick.Clear();
-        button->onClick += [this, n] { ClickMission(n); };
+        button->onClick += engine::Delegate<void()>::BoundTo(this, [this, n] { ClickMission(n); });
         _spawnedButtons.emplace_back(button);
     }
     UiSoundService::BindHierarchy(&parent->gameObject());
@@ -155,8 +156,8 @@ void LevelButtonsSpawner::ShowLockedPopup(int n, const LevelDescription* entry) 
             return;
         }
     }
-    const std::string name = entry && !entry->LevelName().empty() ? entry->LevelName()
-                                                                   : "Mission " + std::to_string(n);
+    const std::string name =
+        entry && !entry->LevelName().empty() ? entry->LevelName() : "Mission " + std::to_string(n);
     _lockedLevelPopupInstance->Show(details, name);
 }
 
@@ -207,8 +208,8 @@ IProgressSave* MissionConsoleUI::ResolveProgressSave() const {
 void MissionConsoleUI::Start() {
     if (LevelButtonsSpawner* spawner = levelButtonsSpawner.Get(); spawner && levelsConfig) {
         spawner->FillLevelButtons(levelsConfig, ResolveProgressSave());
-        spawner->OnLevelSelected += engine::Delegate<void(const LevelDescription*)>(
-            this, &MissionConsoleUI::HandleLevelSelected);
+        spawner->OnLevelSelected +=
+            engine::Delegate<void(const LevelDescription*)>(this, &MissionConsoleUI::HandleLevelSelected);
         spawner->SelectLastUnlockedLevel();
     }
     if (engine::Button* start = startOperationButton.Get()) {

@@ -152,7 +152,8 @@ void StarsLockedPopup::Update() {
         const float b = t * t;
         _rect->SetAnchoredPosition(engine::Vec2(_disableStartAnchored.x + b * hideDriftRightPixels,
                                                 _disableStartAnchored.y - b * hideFallPixels));
-        transform().SetLocalRotation(engine::math::Euler(0.f, 0.f, _disableStartEulerZ + b * hideTiltDegrees));
+        transform().SetLocalRotation(
+            engine::math::Euler(0.f, 0.f, _disableStartEulerZ + b * hideTiltDegrees));
         const float start = _disableStartScale.x;
         transform().SetLocalScale(engine::Vec3(start + b * (_restLocalScale.x * hideScaleTo - start)));
         SetOpacity(_disableStartAlpha * (1.f - Clamp01(t * t * (3.f - 2.f * t))));
@@ -174,8 +175,8 @@ LockedLevelBlockedPopup::LockedLevelBlockedPopup() {
 }
 
 void LockedLevelBlockedPopup::Show(const LockedLevelUnlockDetails& details, const std::string& name) {
-    ShowTexts(Format(titleFormat, name),
-              Format(descriptionFormat, std::to_string(details.PlayerValue), std::to_string(details.Missing)));
+    ShowTexts(Format(titleFormat, name), Format(descriptionFormat, std::to_string(details.PlayerValue),
+                                                std::to_string(details.Missing)));
 }
 
 ArsenalWeaponBlockedPopup::ArsenalWeaponBlockedPopup() {

@@ -9,7 +9,8 @@ namespace game {
 void StarsTotalLabel::Update() {
     engine::Text* text = label.Get();
     if (!text) return;
-    const int total = ProgressStarsCache::GetTotalEarnedStars(&PlayerProgress::Instance(), levelsConfig.get());
+    const int total =
+        ProgressStarsCache::GetTotalEarnedStars(&PlayerProgress::Instance(), levelsConfig.get());
     if (total == _shown) return;
     _shown = total;
     text->SetText(prefix + std::to_string(total));

@@ -6,4 +6,5 @@ set(_korvanth_sources
     Arsenal.cpp
     ArsenalShowroom.cpp
     StarsTotalLabel.cpp
+    SettingsPanel.cpp
 )

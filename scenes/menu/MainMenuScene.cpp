@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/assets/AssetDatabase.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/ObjectTemplate.h"
 #include "engine/scene/Scene.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "game/audio/UiSoundConfig.h"
@@ -19,6 +21,7 @@
 #include "game/menus/Arsenal.h"
 #include "game/menus/MenuSwitcher.h"
 #include "game/menus/MissionConsole.h"
+#include "game/menus/SettingsPanel.h"
 #include "game/menus/StarsLockedPopup.h"
 #include "game/menus/StarsTotalLabel.h"
 #include "game/menus/UiGridLayout.h"
@@ -32,9 +35,9 @@
 namespace scenes {
 namespace {
 
+using engine::HorizontalAlignment;
 using engine::Vec2;
 using engine::Vec4;
-using engine::HorizontalAlignment;
 
 constexpr Vec4 kAmber{0.97f, 0.70f, 0.29f, 1.f};
 constexpr Vec4 kGreen{0.30f, 0.82f, 0.52f, 1.f};
@@ -42,8 +45,8 @@ constexpr Vec4 kRed{0.90f, 0.36f, 0.30f, 1.f};
 constexpr Vec4 kSteel{0.55f, 0.66f, 0.76f, 1.f};
 constexpr Vec4 kWhite{1.f};
 
-engine::RectTransform& At(engine::Transform& parent, const std::string& name, Vec2 anchor, Vec2 pivot, Vec2 pos,
-                          Vec2 size) {
+engine::RectTransform& At(engine::Transform& parent, const std::string& name, Vec2 anchor, Vec2 pivot,
+                          Vec2 pos, Vec2 size) {
     return ui::Rect(parent, name, anchor, anchor, pivot, pos, size);
 }
 
@@ -91,11 +94,11 @@ engine::ObjectTemplate LockedPopupTemplate(const std::string& name, const std::s
         popup.titleText = &Text(At(root.transform(), "Title", Vec2(0.5f, 1.f), Vec2(0.5f, 1.f),
                                    Vec2(0.f, -40.f), Vec2(540.f, 50.f)),
                                 "", 30.f, ui::kInk, true, HorizontalAlignment::Center);
-        popup.descriptionText = &Text(At(root.transform(), "Description", Vec2(0.5f), Vec2(0.5f),
-                                         Vec2(0.f, 8.f), Vec2(540.f, 100.f)),
-                                      "", 24.f, kSteel, false, HorizontalAlignment::Center);
-        popup.closeButton = &ActionButton(root.transform(), "Close", closeLabel, Vec2(0.5f, 0.f), Vec2(0.5f, 0.f),
-                                          Vec2(0.f, 26.f), Vec2(240.f, 60.f), kAmber);
+        popup.descriptionText = &Text(
+            At(root.transform(), "Description", Vec2(0.5f), Vec2(0.5f), Vec2(0.f, 8.f), Vec2(540.f, 100.f)),
+            "", 24.f, kSteel, false, HorizontalAlignment::Center);
+        popup.closeButton = &ActionButton(root.transform(), "Close", closeLabel, Vec2(0.5f, 0.f),
+                                          Vec2(0.5f, 0.f), Vec2(0.f, 26.f), Vec2(240.f, 60.f), kAmber);
     });
 }
 
@@ -125,51 +128,57 @@ engine::ObjectTemplate MissionButtonTemplate() {
         auto& status = ui::Rect(root.transform(), "Status", Vec2(0.f, 0.f), Vec2(1.f, 0.5f), Vec2(0.f, 0.5f),
                                 Vec2(70.f, 0.f), Vec2(-84.f, -6.f));
         mission.statusRoot = &status.gameObject();
-        mission.statusSprite = &Icon(At(status.transform(), "Stars", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f),
-                                        Vec2(0.f), Vec2(90.f, 30.f)),
-                                     "badge_stars_1", kAmber);
+        mission.statusSprite = &Icon(
+            At(status.transform(), "Stars", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f), Vec2(0.f), Vec2(90.f, 30.f)),
+            "badge_stars_1", kAmber);
         auto& need = ui::Rect(root.transform(), "NeedStars", Vec2(0.f, 0.f), Vec2(1.f, 0.5f), Vec2(0.f, 0.5f),
                               Vec2(70.f, 0.f), Vec2(-84.f, -6.f));
         mission.needStarsStatus = &need.gameObject();
-        Icon(At(need.transform(), "Lock", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f), Vec2(0.f), Vec2(26.f)), "lock", kSteel);
+        Icon(At(need.transform(), "Lock", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f), Vec2(0.f), Vec2(26.f)), "lock",
+             kSteel);
         Icon(At(need.transform(), "Star", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f), Vec2(30.f, 0.f), Vec2(24.f)),
              "star_filled", kAmber);
-        mission.needStarsRequiredText = &Text(At(need.transform(), "Required", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f),
-                                                 Vec2(58.f, 0.f), Vec2(80.f, 30.f)),
+        mission.needStarsRequiredText = &Text(At(need.transform(), "Required", Vec2(0.f, 0.5f),
+                                                 Vec2(0.f, 0.5f), Vec2(58.f, 0.f), Vec2(80.f, 30.f)),
                                               "", 22.f, kAmber, true);
     });
 }
 
-engine::GameObject& MissionConsolePanel(engine::Transform& canvas, std::shared_ptr<const game::LevelsConfig> catalog) {
+engine::GameObject& MissionConsolePanel(engine::Transform& canvas,
+                                        std::shared_ptr<const game::LevelsConfig> catalog) {
     auto& panel = ui::Rect(canvas, "MissionConsole", Vec2(0.f), Vec2(1.f), Vec2(0.5f), Vec2(0.f, -36.f),
                            Vec2(-40.f, -112.f));
     auto& console = panel.gameObject().AddComponent<game::MissionConsoleUI>();
 
-    auto& listPanel = At(panel.transform(), "MissionList", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f), Vec2(0.f), Vec2(600.f, 580.f));
+    auto& listPanel =
+        At(panel.transform(), "MissionList", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f), Vec2(0.f), Vec2(600.f, 580.f));
     ui::Image(listPanel, kWhite, "panel");
-    Text(At(listPanel.transform(), "Header", Vec2(0.5f, 1.f), Vec2(0.5f, 1.f), Vec2(0.f, -14.f), Vec2(540.f, 44.f)),
+    Text(At(listPanel.transform(), "Header", Vec2(0.5f, 1.f), Vec2(0.5f, 1.f), Vec2(0.f, -14.f),
+            Vec2(540.f, 44.f)),
          "ОПЕРАЦІЇ", 28.f, kAmber, true);
-    auto& list = ui::Rect(listPanel.transform(), "Missions", Vec2(0.f), Vec2(1.f), Vec2(0.f, 1.f), Vec2(24.f, -66.f),
-                          Vec2(-48.f, -86.f));
+    auto& list = ui::Rect(listPanel.transform(), "Missions", Vec2(0.f), Vec2(1.f), Vec2(0.f, 1.f),
+                          Vec2(24.f, -66.f), Vec2(-48.f, -86.f));
     auto& grid = list.gameObject().AddComponent<game::UiGridLayout>();
     grid.columns = 2;
     grid.cellSize = Vec2(270.f, 90.f);
     grid.spacing = Vec2(12.f, 10.f);
 
-    auto& info = At(panel.transform(), "MissionInfo", Vec2(1.f, 0.5f), Vec2(1.f, 0.5f), Vec2(0.f), Vec2(580.f, 580.f));
+    auto& info =
+        At(panel.transform(), "MissionInfo", Vec2(1.f, 0.5f), Vec2(1.f, 0.5f), Vec2(0.f), Vec2(580.f, 580.f));
     ui::Image(info, kWhite, "panel");
-    Text(At(info.transform(), "Header", Vec2(0.5f, 1.f), Vec2(0.5f, 1.f), Vec2(0.f, -14.f), Vec2(520.f, 44.f)),
-         "БРИФІНГ", 28.f, kAmber, true);
-    console.levelTitleText = &Text(At(info.transform(), "Title", Vec2(0.5f, 1.f), Vec2(0.5f, 1.f),
-                                      Vec2(0.f, -80.f), Vec2(520.f, 56.f)),
-                                   "Оберіть місію", 34.f, ui::kInk, true);
+    Text(
+        At(info.transform(), "Header", Vec2(0.5f, 1.f), Vec2(0.5f, 1.f), Vec2(0.f, -14.f), Vec2(520.f, 44.f)),
+        "БРИФІНГ", 28.f, kAmber, true);
+    console.levelTitleText = &Text(
+        At(info.transform(), "Title", Vec2(0.5f, 1.f), Vec2(0.5f, 1.f), Vec2(0.f, -80.f), Vec2(520.f, 56.f)),
+        "Оберіть місію", 34.f, ui::kInk, true);
     console.levelDescriptionText = &Text(At(info.transform(), "Description", Vec2(0.5f, 1.f), Vec2(0.5f, 1.f),
                                             Vec2(0.f, -146.f), Vec2(520.f, 220.f)),
                                          "Торкніться операції зліва, щоб побачити завдання.", 24.f, kSteel);
     console.levelDescriptionText->verticalAlignment = engine::VerticalAlignment::Top;
-    console.startOperationButton = &ActionButton(info.transform(), "StartOperation", "ПОЧАТИ ОПЕРАЦІЮ",
-                                                 Vec2(0.5f, 0.f), Vec2(0.5f, 0.f), Vec2(0.f, 30.f),
-                                                 Vec2(400.f, 76.f), kGreen);
+    console.startOperationButton =
+        &ActionButton(info.transform(), "StartOperation", "ПОЧАТИ ОПЕРАЦІЮ", Vec2(0.5f, 0.f), Vec2(0.5f, 0.f),
+                      Vec2(0.f, 30.f), Vec2(400.f, 76.f), kGreen);
 
     auto& spawner = panel.gameObject().AddComponent<game::LevelButtonsSpawner>();
     spawner.container = &list;
@@ -211,8 +220,9 @@ engine::ObjectTemplate WeaponCardTemplate(std::shared_ptr<const game::LevelsConf
                            Vec2(78.f, 44.f));
             Text(At(box.transform(), "Caption", Vec2(0.f, 1.f), Vec2(0.f, 1.f), Vec2(0.f), Vec2(78.f, 18.f)),
                  caption, 13.f, kSteel);
-            return &Text(At(box.transform(), "Value", Vec2(0.f, 0.f), Vec2(0.f, 0.f), Vec2(0.f), Vec2(78.f, 24.f)),
-                         "", 19.f, ui::kInk, true);
+            return &Text(
+                At(box.transform(), "Value", Vec2(0.f, 0.f), Vec2(0.f, 0.f), Vec2(0.f), Vec2(78.f, 24.f)), "",
+                19.f, ui::kInk, true);
         };
         card.damageText = stat("Damage", 0.f, "Шкода");
         card.fireRateText = stat("FireRate", 80.f, "Темп");
@@ -223,14 +233,16 @@ engine::ObjectTemplate WeaponCardTemplate(std::shared_ptr<const game::LevelsConf
         auto& lockText = At(root.transform(), "LockText", Vec2(1.f, 0.5f), Vec2(1.f, 0.5f), Vec2(-14.f, 0.f),
                             Vec2(110.f, 40.f));
         card.lockedTextParent = &lockText.gameObject();
-        Icon(At(lockText.transform(), "Lock", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f), Vec2(0.f), Vec2(34.f)), "lock", kAmber);
-        card.lockedStarsRequirementText = &Text(At(lockText.transform(), "Stars", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f),
-                                                   Vec2(40.f, 0.f), Vec2(70.f, 36.f)),
+        Icon(At(lockText.transform(), "Lock", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f), Vec2(0.f), Vec2(34.f)),
+             "lock", kAmber);
+        card.lockedStarsRequirementText = &Text(At(lockText.transform(), "Stars", Vec2(0.f, 0.5f),
+                                                   Vec2(0.f, 0.5f), Vec2(40.f, 0.f), Vec2(70.f, 36.f)),
                                                 "", 24.f, kAmber, true);
         auto& equipped = At(root.transform(), "Equipped", Vec2(0.f, 0.f), Vec2(0.f, 0.f), Vec2(10.f, 8.f),
                             Vec2(114.f, 24.f));
         ui::Image(equipped, kGreen, "button_rounded");
-        Text(ui::Fill(equipped.transform(), "Label"), "ОСНАЩЕНО", 14.f, ui::kNight, true, HorizontalAlignment::Center);
+        Text(ui::Fill(equipped.transform(), "Label"), "ОСНАЩЕНО", 14.f, ui::kNight, true,
+             HorizontalAlignment::Center);
         card.equippedBadge = &equipped.gameObject();
         auto& fresh = At(root.transform(), "New", Vec2(0.f, 1.f), Vec2(0.5f), Vec2(10.f, -10.f), Vec2(28.f));
         Icon(fresh, "circle", kRed);
@@ -257,14 +269,17 @@ std::vector<std::shared_ptr<const game::WeaponConfigBase>> ArsenalWeapons() {
 
 engine::Image& RatingRow(engine::Transform& parent, const std::string& caption, float y) {
     auto& row = At(parent, caption, Vec2(0.f, 1.f), Vec2(0.f, 1.f), Vec2(24.f, y), Vec2(400.f, 24.f));
-    Text(At(row.transform(), "Caption", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f), Vec2(0.f), Vec2(170.f, 24.f)), caption,
-         17.f, kSteel);
-    return Icon(At(row.transform(), "Bar", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f), Vec2(176.f, 0.f), Vec2(202.f, 20.f)),
-                "rating_01", kAmber);
+    Text(At(row.transform(), "Caption", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f), Vec2(0.f), Vec2(170.f, 24.f)),
+         caption, 17.f, kSteel);
+    return Icon(
+        At(row.transform(), "Bar", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f), Vec2(176.f, 0.f), Vec2(202.f, 20.f)),
+        "rating_01", kAmber);
 }
 
-engine::GameObject& ArsenalPanel(engine::Transform& canvas, std::shared_ptr<const game::LevelsConfig> catalog) {
-    auto& panel = ui::Rect(canvas, "Arsenal", Vec2(0.f), Vec2(1.f), Vec2(0.5f), Vec2(0.f, -36.f), Vec2(-40.f, -112.f));
+engine::GameObject& ArsenalPanel(engine::Transform& canvas,
+                                 std::shared_ptr<const game::LevelsConfig> catalog) {
+    auto& panel =
+        ui::Rect(canvas, "Arsenal", Vec2(0.f), Vec2(1.f), Vec2(0.5f), Vec2(0.f, -36.f), Vec2(-40.f, -112.f));
     panel.gameObject().SetActive(false);
     auto& arsenal = panel.gameObject().AddComponent<game::ArsenalMenuController>();
     arsenal.allWeapons = ArsenalWeapons();
@@ -274,7 +289,8 @@ engine::GameObject& ArsenalPanel(engine::Transform& canvas, std::shared_ptr<cons
     auto& types = ui::Fill(panel.transform(), "TypeSelection");
     arsenal.typeSelectionRoot = &types.gameObject();
     Text(At(types.transform(), "Hint", Vec2(0.5f, 0.f), Vec2(0.5f, 0.f), Vec2(0.f, 170.f), Vec2(900.f, 36.f)),
-         "Оберіть тип озброєння, щоб оснастити барабан дрона", 22.f, ui::kInk, true, HorizontalAlignment::Center);
+         "Оберіть тип озброєння, щоб оснастити барабан дрона", 22.f, ui::kInk, true,
+         HorizontalAlignment::Center);
     const struct {
         game::ProjectileType type;
         const char* label;
@@ -291,8 +307,9 @@ engine::GameObject& ArsenalPanel(engine::Transform& canvas, std::shared_ptr<cons
         auto& image = Icon(At(rt.transform(), "Weapon", Vec2(0.5f, 1.f), Vec2(0.5f, 1.f), Vec2(0.f, -12.f),
                               Vec2(170.f, 70.f)),
                            kind.icon, ui::kInk);
-        Text(At(rt.transform(), "Label", Vec2(0.5f, 0.f), Vec2(0.5f, 0.f), Vec2(0.f, 12.f), Vec2(250.f, 40.f)),
-             kind.label, 24.f, kAmber, true, HorizontalAlignment::Center);
+        Text(
+            At(rt.transform(), "Label", Vec2(0.5f, 0.f), Vec2(0.5f, 0.f), Vec2(0.f, 12.f), Vec2(250.f, 40.f)),
+            kind.label, 24.f, kAmber, true, HorizontalAlignment::Center);
         arsenal.typeButtons.push_back({kind.type, &button, &image});
         x += 300.f;
     }
@@ -301,35 +318,37 @@ engine::GameObject& ArsenalPanel(engine::Transform& canvas, std::shared_ptr<cons
     auto& browse = ui::Fill(panel.transform(), "Browse");
     arsenal.browseRoot = &browse.gameObject();
     browse.gameObject().SetActive(false);
-    auto& listPanel = At(browse.transform(), "Cards", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f), Vec2(0.f), Vec2(420.f, 580.f));
+    auto& listPanel =
+        At(browse.transform(), "Cards", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f), Vec2(0.f), Vec2(420.f, 580.f));
     ui::Image(listPanel, kWhite, "panel");
-    arsenal.backButton = &ActionButton(listPanel.transform(), "Back", "‹ НАЗАД", Vec2(0.f, 1.f), Vec2(0.f, 1.f),
-                                       Vec2(20.f, -16.f), Vec2(170.f, 50.f), kSteel);
-    auto& content = ui::Rect(listPanel.transform(), "List", Vec2(0.f), Vec2(1.f), Vec2(0.f, 1.f), Vec2(20.f, -80.f),
-                             Vec2(-40.f, -100.f));
+    arsenal.backButton = &ActionButton(listPanel.transform(), "Back", "‹ НАЗАД", Vec2(0.f, 1.f),
+                                       Vec2(0.f, 1.f), Vec2(20.f, -16.f), Vec2(170.f, 50.f), kSteel);
+    auto& content = ui::Rect(listPanel.transform(), "List", Vec2(0.f), Vec2(1.f), Vec2(0.f, 1.f),
+                             Vec2(20.f, -80.f), Vec2(-40.f, -100.f));
     auto& grid = content.gameObject().AddComponent<game::UiGridLayout>();
     grid.cellSize = Vec2(380.f, 124.f);
     grid.spacing = Vec2(0.f, 12.f);
     arsenal.listContent = &content;
     arsenal.weaponCardTemplate = WeaponCardTemplate(catalog);
 
-    auto& info = At(browse.transform(), "Info", Vec2(1.f, 0.5f), Vec2(1.f, 0.5f), Vec2(0.f), Vec2(460.f, 580.f));
+    auto& info =
+        At(browse.transform(), "Info", Vec2(1.f, 0.5f), Vec2(1.f, 0.5f), Vec2(0.f), Vec2(460.f, 580.f));
     ui::Image(info, kWhite, "panel");
-    arsenal.infoIcon = &Icon(At(info.transform(), "Icon", Vec2(0.f, 1.f), Vec2(0.f, 1.f), Vec2(24.f, -18.f),
-                                Vec2(120.f, 56.f)),
-                             "weapon_machinegun", ui::kInk);
+    arsenal.infoIcon = &Icon(
+        At(info.transform(), "Icon", Vec2(0.f, 1.f), Vec2(0.f, 1.f), Vec2(24.f, -18.f), Vec2(120.f, 56.f)),
+        "weapon_machinegun", ui::kInk);
     arsenal.infoFallbackIcon = ui::Sprite("crosshair");
     arsenal.infoPlaceholderIcon = ui::Sprite("lock");
-    arsenal.infoNameText = &Text(At(info.transform(), "Name", Vec2(0.f, 1.f), Vec2(0.f, 1.f), Vec2(156.f, -14.f),
-                                    Vec2(290.f, 36.f)),
-                                 "", 26.f, ui::kInk, true);
+    arsenal.infoNameText = &Text(
+        At(info.transform(), "Name", Vec2(0.f, 1.f), Vec2(0.f, 1.f), Vec2(156.f, -14.f), Vec2(290.f, 36.f)),
+        "", 26.f, ui::kInk, true);
     arsenal.infoNameText->wordWrapping = false;
-    arsenal.infoWeaponTypeText = &Text(At(info.transform(), "Type", Vec2(0.f, 1.f), Vec2(0.f, 1.f),
-                                          Vec2(156.f, -50.f), Vec2(290.f, 26.f)),
-                                       "", 19.f, kAmber, true);
-    arsenal.infoAmmoTypeText = &Text(At(info.transform(), "Ammo", Vec2(0.f, 1.f), Vec2(0.f, 1.f), Vec2(24.f, -88.f),
-                                        Vec2(412.f, 26.f)),
-                                     "", 18.f, kSteel);
+    arsenal.infoWeaponTypeText = &Text(
+        At(info.transform(), "Type", Vec2(0.f, 1.f), Vec2(0.f, 1.f), Vec2(156.f, -50.f), Vec2(290.f, 26.f)),
+        "", 19.f, kAmber, true);
+    arsenal.infoAmmoTypeText = &Text(
+        At(info.transform(), "Ammo", Vec2(0.f, 1.f), Vec2(0.f, 1.f), Vec2(24.f, -88.f), Vec2(412.f, 26.f)),
+        "", 18.f, kSteel);
     arsenal.infoPurposeText = &Text(At(info.transform(), "Purpose", Vec2(0.f, 1.f), Vec2(0.f, 1.f),
                                        Vec2(24.f, -116.f), Vec2(412.f, 26.f)),
                                     "", 18.f, kSteel);
@@ -347,18 +366,21 @@ engine::GameObject& ArsenalPanel(engine::Transform& canvas, std::shared_ptr<cons
         std::snprintf(name, sizeof name, "rating_%02d", r);
         arsenal.statRatingSprites.push_back(ui::Sprite(name));
     }
-    auto& locked = At(info.transform(), "Locked", Vec2(0.f, 0.f), Vec2(0.f, 0.f), Vec2(24.f, 106.f), Vec2(412.f, 40.f));
+    auto& locked =
+        At(info.transform(), "Locked", Vec2(0.f, 0.f), Vec2(0.f, 0.f), Vec2(24.f, 106.f), Vec2(412.f, 40.f));
     arsenal.infoLockedRoots = {&locked.gameObject()};
-    Icon(At(locked.transform(), "Lock", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f), Vec2(0.f), Vec2(32.f)), "lock", kAmber);
-    Text(At(locked.transform(), "Caption", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f), Vec2(40.f, 0.f), Vec2(240.f, 32.f)),
+    Icon(At(locked.transform(), "Lock", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f), Vec2(0.f), Vec2(32.f)), "lock",
+         kAmber);
+    Text(At(locked.transform(), "Caption", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f), Vec2(40.f, 0.f),
+            Vec2(240.f, 32.f)),
          "Потрібно зірок:", 20.f, kAmber, true);
-    arsenal.infoLockedRequirementText = &Text(At(locked.transform(), "Stars", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f),
-                                                 Vec2(290.f, 0.f), Vec2(100.f, 32.f)),
+    arsenal.infoLockedRequirementText = &Text(At(locked.transform(), "Stars", Vec2(0.f, 0.5f),
+                                                 Vec2(0.f, 0.5f), Vec2(290.f, 0.f), Vec2(100.f, 32.f)),
                                               "", 22.f, kAmber, true);
-    arsenal.equipButton = &ActionButton(info.transform(), "Equip", "ОСНАСТИТИ", Vec2(0.5f, 0.f), Vec2(0.5f, 0.f),
-                                        Vec2(0.f, 24.f), Vec2(300.f, 68.f), kGreen);
-    arsenal.unequipButton = &ActionButton(info.transform(), "Unequip", "ЗНЯТИ", Vec2(0.5f, 0.f), Vec2(0.5f, 0.f),
-                                          Vec2(0.f, 24.f), Vec2(300.f, 68.f), kSteel);
+    arsenal.equipButton = &ActionButton(info.transform(), "Equip", "ОСНАСТИТИ", Vec2(0.5f, 0.f),
+                                        Vec2(0.5f, 0.f), Vec2(0.f, 24.f), Vec2(300.f, 68.f), kGreen);
+    arsenal.unequipButton = &ActionButton(info.transform(), "Unequip", "ЗНЯТИ", Vec2(0.5f, 0.f),
+                                          Vec2(0.5f, 0.f), Vec2(0.f, 24.f), Vec2(300.f, 68.f), kSteel);
     arsenal.blockedButton = &ActionButton(info.transform(), "Blocked", "ЗАБЛОКОВАНО", Vec2(0.5f, 0.f),
                                           Vec2(0.5f, 0.f), Vec2(0.f, 24.f), Vec2(300.f, 68.f), kRed);
     arsenal.blockedPopupTemplate =
@@ -367,11 +389,90 @@ engine::GameObject& ArsenalPanel(engine::Transform& canvas, std::shared_ptr<cons
     return panel.gameObject();
 }
 
+// ---- settings ----
+
+game::GraphicsQualitySettingsUI::SoundSlider VolumeRow(engine::Transform& parent, const std::string& caption,
+                                                       float y,
+                                                       game::GraphicsQualitySettingsUI::SoundType type) {
+    auto& row = At(parent, caption, Vec2(0.5f, 1.f), Vec2(0.5f, 1.f), Vec2(0.f, y), Vec2(740.f, 56.f));
+    Text(At(row.transform(), "Caption", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f), Vec2(0.f), Vec2(200.f, 40.f)),
+         caption, 24.f, ui::kInk, true);
+    auto& track =
+        At(row.transform(), "Slider", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f), Vec2(210.f, 0.f), Vec2(400.f, 44.f));
+    ui::Image(track, Vec4(0.f, 0.f, 0.f, 0.001f)).raycastTarget =
+        true;  // the whole row height takes the touch
+    auto& groove = ui::Rect(track.transform(), "Groove", Vec2(0.f, 0.5f), Vec2(1.f, 0.5f), Vec2(0.5f),
+                            Vec2(0.f), Vec2(0.f, 12.f));
+    ui::Image(groove, Vec4(0.2f, 0.27f, 0.33f, 1.f), "button_rounded");
+    auto& fill =
+        ui::Rect(groove.transform(), "Fill", Vec2(0.f), Vec2(1.f), Vec2(0.f, 0.5f), Vec2(0.f), Vec2(0.f));
+    ui::Image(fill, kAmber, "button_rounded");
+    auto& handleArea =
+        ui::Rect(track.transform(), "HandleArea", Vec2(0.f), Vec2(1.f), Vec2(0.5f), Vec2(0.f), Vec2(0.f));
+    auto& handle = ui::Rect(handleArea.transform(), "Handle", Vec2(0.f), Vec2(0.f, 1.f), Vec2(0.5f),
+                            Vec2(0.f), Vec2(36.f, -8.f));
+    Icon(handle, "circle", ui::kInk);
+    auto& slider = track.gameObject().AddComponent<engine::Slider>();
+    slider.fillRect = &fill;
+    slider.handleRect = &handle;
+    auto& percent =
+        Text(At(row.transform(), "Percent", Vec2(1.f, 0.5f), Vec2(1.f, 0.5f), Vec2(0.f), Vec2(110.f, 40.f)),
+             "", 24.f, kAmber, true, HorizontalAlignment::Right);
+    return {&slider, &percent, type};
+}
+
+engine::GameObject& SettingsPanel(engine::Transform& canvas) {
+    auto& panel =
+        ui::Rect(canvas, "Settings", Vec2(0.f), Vec2(1.f), Vec2(0.5f), Vec2(0.f, -36.f), Vec2(-40.f, -112.f));
+    auto& window = At(panel.transform(), "Window", Vec2(0.5f), Vec2(0.5f), Vec2(0.f), Vec2(840.f, 520.f));
+    ui::Image(window, kWhite, "panel");
+    // On an object that is active from the start, so the stored quality applies before the tab is opened.
+    auto& settings = engine::GameObject::Create("SettingsService", &canvas)
+                         .AddComponent<game::GraphicsQualitySettingsUI>();
+    Text(At(window.transform(), "Header", Vec2(0.5f, 1.f), Vec2(0.5f, 1.f), Vec2(0.f, -16.f),
+            Vec2(760.f, 44.f)),
+         "НАЛАШТУВАННЯ", 28.f, kAmber, true);
+    Text(At(window.transform(), "Quality", Vec2(0.5f, 1.f), Vec2(0.5f, 1.f), Vec2(0.f, -78.f),
+            Vec2(760.f, 36.f)),
+         "Якість графіки", 24.f, ui::kInk, true);
+    const struct {
+        const char* level;
+        const char* label;
+    } levels[] = {{"Low", "НИЗЬКА"}, {"Medium", "СЕРЕДНЯ"}, {"High", "ВИСОКА"}, {"Very High", "ДУЖЕ ВИСОКА"}};
+    const auto& names = engine::render::QualitySettings::names();
+    float x = -285.f;
+    for (const auto& level : levels) {
+        const auto it = std::find(names.begin(), names.end(), level.level);
+        if (it == names.end()) continue;
+        engine::Button& button =
+            ActionButton(window.transform(), std::string("Quality ") + level.level, level.label,
+                         Vec2(0.5f, 1.f), Vec2(0.5f, 1.f), Vec2(x, -124.f), Vec2(180.f, 64.f), kSteel);
+        button.transform().Find("Label")->gameObject().GetComponent<engine::Text>()->fontSize = 19.f;
+        auto& mark =
+            ui::Rect(button.transform(), "Selected", Vec2(0.f), Vec2(1.f), Vec2(0.5f), Vec2(0.f), Vec2(10.f));
+        ui::Image(mark, kWhite, "card_outline");
+        mark.gameObject().SetActive(false);
+        settings.qualitySettingsData.push_back(
+            {static_cast<int>(it - names.begin()), &button, &mark.gameObject()});
+        x += 190.f;
+    }
+    if (auto it = std::find(names.begin(), names.end(), "Medium"); it != names.end())
+        settings.defaultQualityIndex = static_cast<int>(it - names.begin());
+    using Type = game::GraphicsQualitySettingsUI::SoundType;
+    settings.soundsSliders.push_back(VolumeRow(window.transform(), "Музика", -236.f, Type::Music));
+    settings.soundsSliders.push_back(VolumeRow(window.transform(), "Ефекти", -310.f, Type::SFX));
+    Text(At(window.transform(), "Note", Vec2(0.5f, 0.f), Vec2(0.5f, 0.f), Vec2(0.f, 40.f), Vec2(760.f, 60.f)),
+         "Налаштування зберігаються на пристрої й діють після перезапуску.", 19.f, kSteel, false,
+         HorizontalAlignment::Center);
+    panel.gameObject().SetActive(false);
+    return panel.gameObject();
+}
+
 // ---- tab bar ----
 
 engine::Button& Tab(engine::Transform& bar, const std::string& name, const std::string& label, float x,
                     game::SpriteSwitcher*& switcherOut) {
-    auto& rt = At(bar, name, Vec2(0.5f), Vec2(0.5f), Vec2(x, 0.f), Vec2(230.f, 52.f));
+    auto& rt = At(bar, name, Vec2(0.5f), Vec2(0.5f), Vec2(x, 0.f), Vec2(240.f, 52.f));
     auto& image = ui::Image(rt, kWhite, "tab_off");
     image.raycastTarget = true;
     auto& button = rt.gameObject().AddComponent<engine::Button>();
@@ -380,39 +481,46 @@ engine::Button& Tab(engine::Transform& bar, const std::string& name, const std::
     switcher.spriteOn = ui::Sprite("tab_on");
     switcher.spriteOff = ui::Sprite("tab_off");
     switcherOut = &switcher;
-    Text(ui::Fill(rt.transform(), "Label"), label, 22.f, ui::kInk, true, HorizontalAlignment::Center);
+    Text(ui::Fill(rt.transform(), "Label"), label, 20.f, ui::kInk, true, HorizontalAlignment::Center);
     return button;
 }
 
 }  // namespace
 
 void BuildMainMenu(engine::Scene&) {
-    auto catalog = LoadDefinitionIfKnown<game::LevelsConfig>("mission_catalogs",
-                                                             std::string(game::LevelsConfig::DefaultAssetName));
+    auto catalog = LoadDefinitionIfKnown<game::LevelsConfig>(
+        "mission_catalogs", std::string(game::LevelsConfig::DefaultAssetName));
     engine::GameObject::Create("MainMenuController").AddComponent<game::MainMenuController>();
     engine::Canvas& canvas = ui::Canvas("MenuCanvas", 0);
     engine::Transform& root = canvas.transform();
     if (auto sounds = LoadDefinitionIfKnown<game::UiSoundConfig>("ui_sounds", "UiSoundConfig"))
         canvas.gameObject().AddComponent<game::UiButtonClickSound>().uiSounds = sounds;
 
-    auto& bar = ui::Rect(root, "TopBar", Vec2(0.f, 1.f), Vec2(1.f, 1.f), Vec2(0.5f, 1.f), Vec2(0.f), Vec2(0.f, 76.f));
+    auto& bar =
+        ui::Rect(root, "TopBar", Vec2(0.f, 1.f), Vec2(1.f, 1.f), Vec2(0.5f, 1.f), Vec2(0.f), Vec2(0.f, 76.f));
     ui::Image(bar, Vec4(0.05f, 0.08f, 0.11f, 0.86f));
     Text(At(bar.transform(), "Title", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f), Vec2(28.f, 0.f), Vec2(260.f, 48.f)),
          "KORVANTH", 32.f, kAmber, true);
-    auto& stars = At(bar.transform(), "Stars", Vec2(1.f, 0.5f), Vec2(1.f, 0.5f), Vec2(-28.f, 0.f), Vec2(180.f, 48.f));
+    auto& stars =
+        At(bar.transform(), "Stars", Vec2(1.f, 0.5f), Vec2(1.f, 0.5f), Vec2(-28.f, 0.f), Vec2(180.f, 48.f));
     auto& starsLabel = stars.gameObject().AddComponent<game::StarsTotalLabel>();
     starsLabel.label = &Text(stars, "★ 0", 30.f, kAmber, true, HorizontalAlignment::Right);
     starsLabel.levelsConfig = catalog;
 
     engine::GameObject& console = MissionConsolePanel(root, catalog);
     engine::GameObject& arsenal = ArsenalPanel(root, catalog);
+    engine::GameObject& settings = SettingsPanel(root);
 
     auto& switcher = bar.gameObject().AddComponent<game::MenuSwitcher>();
     game::SpriteSwitcher* missionsTab = nullptr;
     game::SpriteSwitcher* arsenalTab = nullptr;
-    engine::Button& missions = Tab(bar.transform(), "TabMissions", "МІСІЇ", -125.f, missionsTab);
-    engine::Button& arsenalButton = Tab(bar.transform(), "TabArsenal", "АРСЕНАЛ", 125.f, arsenalTab);
-    switcher.tabs = {{&console, missionsTab, &missions}, {&arsenal, arsenalTab, &arsenalButton}};
+    game::SpriteSwitcher* settingsTab = nullptr;
+    engine::Button& missions = Tab(bar.transform(), "TabMissions", "МІСІЇ", -255.f, missionsTab);
+    engine::Button& arsenalButton = Tab(bar.transform(), "TabArsenal", "АРСЕНАЛ", 0.f, arsenalTab);
+    engine::Button& settingsButton = Tab(bar.transform(), "TabSettings", "НАЛАШТУВАННЯ", 255.f, settingsTab);
+    switcher.tabs = {{&console, missionsTab, &missions},
+                     {&arsenal, arsenalTab, &arsenalButton},
+                     {&settings, settingsTab, &settingsButton}};
     switcher.defaultOpenButton = &missions;
 }
 

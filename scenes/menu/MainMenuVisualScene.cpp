@@ -21,10 +21,10 @@
 namespace scenes {
 namespace {
 
-using engine::Vec3;
-using engine::Vec4;
 using battle::ModelKit;
 using battle::Paint;
+using engine::Vec3;
+using engine::Vec4;
 
 // The drone in the model's axes: +Z the nose, +Y up; the mounts sit where the loadout shows its weapons.
 constexpr Vec3 kGunMount{0.f, -0.42f, 1.35f};
@@ -35,14 +35,16 @@ void ComposeAirframe(ModelKit& kit) {
     kit.Cylinder(Paint::AllySand, Vec3(0.f, 0.f, 0.1f), 0.36f, 3.6f, Vec3(90.f, 0.f, 0.f));
     kit.Sphere(Paint::AllySand, Vec3(0.f, 0.f, 1.9f), Vec3(0.72f, 0.72f, 1.1f));
     kit.Cone(Paint::AllySand, Vec3(0.f, 0.f, -2.05f), 0.36f, 0.9f, Vec3(-90.f, 0.f, 0.f));
-    kit.Sphere(Paint::Gunmetal, Vec3(0.f, 0.22f, 1.55f), Vec3(0.42f, 0.26f, 0.7f));  // sensor window
-    kit.Box(Paint::AllySand, Vec3(0.f, 0.16f, 0.25f), Vec3(8.6f, 0.09f, 0.95f));     // wing
+    kit.Sphere(Paint::Gunmetal, Vec3(0.f, 0.22f, 1.55f), Vec3(0.42f, 0.26f, 0.7f));   // sensor window
+    kit.Box(Paint::AllySand, Vec3(0.f, 0.16f, 0.25f), Vec3(8.6f, 0.09f, 0.95f));      // wing
     kit.Box(Paint::AllyBlue, Vec3(-4.25f, 0.16f, 0.25f), Vec3(0.12f, 0.12f, 0.95f));  // tip markings
     kit.Box(Paint::AllyBlue, Vec3(4.25f, 0.16f, 0.25f), Vec3(0.12f, 0.12f, 0.95f));
-    kit.Box(Paint::AllySand, Vec3(-0.62f, 0.42f, -2.1f), Vec3(1.4f, 0.07f, 0.55f), Vec3(0.f, 0.f, -32.f));  // V tail
+    kit.Box(Paint::AllySand, Vec3(-0.62f, 0.42f, -2.1f), Vec3(1.4f, 0.07f, 0.55f),
+            Vec3(0.f, 0.f, -32.f));  // V tail
     kit.Box(Paint::AllySand, Vec3(0.62f, 0.42f, -2.1f), Vec3(1.4f, 0.07f, 0.55f), Vec3(0.f, 0.f, 32.f));
     kit.Cylinder(Paint::Gunmetal, Vec3(0.f, 0.f, -2.55f), 0.09f, 0.3f, Vec3(90.f, 0.f, 0.f));  // pusher hub
-    kit.Box(Paint::Gunmetal, Vec3(0.f, 0.f, -2.68f), Vec3(1.5f, 0.12f, 0.04f), Vec3(0.f, 0.f, 20.f));  // blades
+    kit.Box(Paint::Gunmetal, Vec3(0.f, 0.f, -2.68f), Vec3(1.5f, 0.12f, 0.04f),
+            Vec3(0.f, 0.f, 20.f));  // blades
     kit.Box(Paint::Gunmetal, Vec3(0.f, 0.f, -2.68f), Vec3(0.12f, 1.5f, 0.04f), Vec3(0.f, 0.f, 20.f));
     kit.Cylinder(Paint::Gunmetal, Vec3(0.f, -0.55f, 1.1f), 0.04f, 0.5f);  // landing gear
     kit.Cylinder(Paint::Gunmetal, Vec3(-0.5f, -0.5f, -0.1f), 0.04f, 0.6f, Vec3(0.f, 0.f, -18.f));
@@ -71,7 +73,7 @@ void ComposeRocketPod(ModelKit& kit) {
 void ComposeMissile(ModelKit& kit) {
     kit.Box(Paint::Gunmetal, Vec3(0.f, 0.1f, 0.f), Vec3(0.06f, 0.16f, 0.5f));  // pylon
     kit.Cylinder(Paint::RocketBody, Vec3(0.f, -0.08f, 0.f), 0.08f, 1.3f, Vec3(90.f, 0.f, 0.f));
-    kit.Sphere(Paint::Gunmetal, Vec3(0.f, -0.08f, 0.66f), Vec3(0.16f, 0.16f, 0.2f));  // seeker
+    kit.Sphere(Paint::Gunmetal, Vec3(0.f, -0.08f, 0.66f), Vec3(0.16f, 0.16f, 0.2f));   // seeker
     kit.Box(Paint::RocketBody, Vec3(0.f, -0.08f, -0.52f), Vec3(0.42f, 0.03f, 0.16f));  // fins
     kit.Box(Paint::RocketBody, Vec3(0.f, -0.08f, -0.52f), Vec3(0.03f, 0.42f, 0.16f));
 }
@@ -97,7 +99,8 @@ game::ShowroomVirtualCamera& VirtualCamera(const std::string& name, const Vec3& 
 void Block(const std::string& name, const Vec3& at, const Vec3& size, Paint paint) {
     engine::GameObject& go = engine::GameObject::Create(name);
     go.transform().SetPosition(at);
-    battle::AttachSharedModel(go, "Showroom" + name, [size, paint](ModelKit& kit) { kit.Box(paint, Vec3(0.f), size); });
+    battle::AttachSharedModel(go, "Showroom" + name,
+                              [size, paint](ModelKit& kit) { kit.Box(paint, Vec3(0.f), size); });
 }
 
 }  // namespace
@@ -127,27 +130,30 @@ void BuildMainMenuVisual(engine::Scene&) {
     drone.transform().SetRotation(engine::math::Euler(0.f, 20.f, 0.f));
     Part("Airframe", drone.transform(), Vec3(0.f), ComposeAirframe);
 
-    auto catalog = LoadDefinitionIfKnown<game::LevelsConfig>("mission_catalogs",
-                                                             std::string(game::LevelsConfig::DefaultAssetName));
+    auto catalog = LoadDefinitionIfKnown<game::LevelsConfig>(
+        "mission_catalogs", std::string(game::LevelsConfig::DefaultAssetName));
     auto& loadout = drone.AddComponent<game::DroneWeaponLoadoutView>();
     loadout.levelsConfigForWeaponUnlock = catalog;
     auto& db = engine::AssetDatabase::Default();
     if (db.HasKind(std::string(game::WeaponConfigBase::Kind))) {
         auto weapons = db.LoadAll<game::WeaponConfigBase>(game::WeaponConfigBase::Kind);
         if (!weapons) engine::LogError("Main menu backdrop: " + weapons.ErrorMessage());
-        for (const auto& weapon : weapons ? weapons.Value() : std::vector<std::shared_ptr<const game::WeaponConfigBase>>{}) {
+        for (const auto& weapon :
+             weapons ? weapons.Value() : std::vector<std::shared_ptr<const game::WeaponConfigBase>>{}) {
             game::DroneWeaponLoadoutView::WeaponGeometry entry;
             entry.weapon = weapon;
             switch (weapon->ProjectileType()) {
                 case game::ProjectileType::Bullet:
-                    entry.geometry.emplace_back(&Part("Gun" + weapon->AssetName(), drone.transform(), kGunMount, ComposeGun));
+                    entry.geometry.emplace_back(
+                        &Part("Gun" + weapon->AssetName(), drone.transform(), kGunMount, ComposeGun));
                     break;
                 case game::ProjectileType::Rocket:
-                    entry.geometry.emplace_back(&Part("Pod" + weapon->AssetName(), drone.transform(), kPodMount, ComposeRocketPod));
+                    entry.geometry.emplace_back(
+                        &Part("Pod" + weapon->AssetName(), drone.transform(), kPodMount, ComposeRocketPod));
                     break;
                 case game::ProjectileType::GuidedRocket:
-                    entry.geometry.emplace_back(
-                        &Part("Missile" + weapon->AssetName(), drone.transform(), kMissileMount, ComposeMissile));
+                    entry.geometry.emplace_back(&Part("Missile" + weapon->AssetName(), drone.transform(),
+                                                      kMissileMount, ComposeMissile));
                     break;
             }
             loadout.weapons.push_back(std::move(entry));
@@ -166,7 +172,8 @@ void BuildMainMenuVisual(engine::Scene&) {
     idle.gameObject().GetComponent<game::ShowroomVirtualCamera>()->priority = 0;
     auto& overview = VirtualCamera("CamArsenal", Vec3(3.6f, 4.2f, 7.6f), Vec3(0.f, 0.4f, 0.f), 46.f);
     // Close-ups from in front of each mount, in the drone's own axes so they follow its heading.
-    auto closeUp = [&](const char* name, const Vec3& mount, const Vec3& offset) -> game::ShowroomVirtualCamera& {
+    auto closeUp = [&](const char* name, const Vec3& mount,
+                       const Vec3& offset) -> game::ShowroomVirtualCamera& {
         const Vec3 at = drone.transform().TransformPoint(mount);
         return VirtualCamera(name, drone.transform().TransformPoint(mount + offset), at, 36.f);
     };
@@ -193,7 +200,8 @@ void BuildMainMenuVisual(engine::Scene&) {
 
     engine::GameObject& music = engine::GameObject::Create("Ambience MenuMusic");
     if (engine::AssetDatabase::Default().HasKind("sounds"))
-        music.AddComponent<game::AmbiencePlayer>().ambient = LoadDefinition<game::SoundEvent>("sounds", "MenuMusic");
+        music.AddComponent<game::AmbiencePlayer>().ambient =
+            LoadDefinition<game::SoundEvent>("sounds", "MenuMusic");
 }
 
 }  // namespace scenes
