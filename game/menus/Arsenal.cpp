@@ -265,6 +265,7 @@ void ArsenalMenuController::OnDestroy() {
 
 void ArsenalMenuController::OnEnable() {
     _firstStateShown = false;
+    AdoptStartingWeaponsIfNothingSaved();
     SyncSelectionFromSave();
     EnsureBaseTypeEquipped();
     ShowTypeSelection();
@@ -288,6 +289,25 @@ void ArsenalMenuController::UpdateCategoryButtons() {
             }
         }
     }
+}
+
+// With nothing saved the loadout model already carries the weapons that need no stars, and missions fly
+// with them; the arsenal reads the save alone, so it would show (and the drone would lose) all but the base
+// weapon. Storing that starting loadout once keeps the two in step.
+void ArsenalMenuController::AdoptStartingWeaponsIfNothingSaved() {
+    IProgressSave* save = Save();
+    for (ProjectileType type : kTypes)
+        if (!save->GetArsenalDrumWeaponAssetName(static_cast<int>(type)).empty()) return;
+    std::vector<WeaponRef> free;
+    for (const WeaponRef& w : allWeapons)
+        if (w && w->StarsRequiredToUnlock() <= 0) free.push_back(w);
+    ArsenalWeaponSelection::BeginChangeBatch();
+    for (ProjectileType type : kTypes) {
+        const auto it = std::find_if(free.begin(), free.end(),
+                                     [&](const WeaponRef& w) { return w->ProjectileType() == type; });
+        if (it != free.end()) SetEquipped(type, *it);
+    }
+    ArsenalWeaponSelection::EndChangeBatch();
 }
 
 void ArsenalMenuController::SyncSelectionFromSave() {

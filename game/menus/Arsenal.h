@@ -147,6 +147,7 @@ private:
     bool Unlocked(const WeaponConfigBase* weapon) const;
     WeaponRef EquippedOf(ProjectileType type) const;
     void UpdateCategoryButtons();
+    void AdoptStartingWeaponsIfNothingSaved();
     void SyncSelectionFromSave();
     void EnsureBaseTypeEquipped();
     void SetRootActive(engine::GameObject* root, bool active, float duration, std::function<void()> onHidden);

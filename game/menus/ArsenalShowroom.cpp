@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
+#include "engine/core/Log.h"
 #include "engine/math/WorldMath.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
@@ -12,6 +14,7 @@
 #include "game/events/MetaEvents.h"
 #include "game/progress/PlayerProgress.h"
 #include "game/weapons/ArsenalWeaponSelection.h"
+#include "game/weapons/WeaponConfigBase.h"
 
 namespace game {
 
@@ -160,11 +163,20 @@ void DroneWeaponLoadoutView::OnDisable() {
 }
 
 void DroneWeaponLoadoutView::Refresh() {
+    std::string shownNames;
     for (const WeaponGeometry& entry : weapons) {
         const bool shown = entry.weapon && ArsenalWeaponSelection::IsSelected(entry.weapon.get());
         for (const auto& part : entry.geometry)
             if (engine::GameObject* go = part.Get()) go->SetActive(shown);
+        if (shown)
+            shownNames +=
+                (shownNames.empty() ? std::string() : std::string(", ")) + entry.weapon->AssetName();
     }
+    // What the drone carries, once per change: the trail a run leaves of the loadout it showed.
+    if (shownNames == _lastShown) return;
+    _lastShown = shownNames;
+    engine::Log("DroneWeaponLoadoutView: showing " +
+                (shownNames.empty() ? std::string("nothing") : shownNames));
 }
 
 void OrbitalAutoRotate::Update() {

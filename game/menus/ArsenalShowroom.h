@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/math/MathTypes.h"
@@ -115,6 +116,7 @@ private:
     void OnEnable() override;
     void OnDisable() override;
     std::vector<std::shared_ptr<const WeaponConfigBase>> CollectWeapons() const;
+    std::string _lastShown = "-";
 };
 
 // Turns an orbiting camera around its target in game time.

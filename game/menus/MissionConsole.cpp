@@ -158,6 +158,8 @@ void LevelButtonsSpawner::ShowLockedPopup(int n, const LevelDescription* entry) 
     }
     const std::string name =
         entry && !entry->LevelName().empty() ? entry->LevelName() : "Mission " + std::to_string(n);
+    engine::Log("MissionConsole: mission " + std::to_string(n) + " is locked, " +
+                std::to_string(details.Missing) + " more stars needed");
     _lockedLevelPopupInstance->Show(details, name);
 }
 

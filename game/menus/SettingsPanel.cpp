@@ -15,7 +15,8 @@ namespace game {
 
 std::string GraphicsQualitySettingsUI::PercentText(float value) {
     const float product = value * 100.f;
-    return std::to_string(static_cast<int>(std::nearbyint(product))) + "%";  // the default mode: halves to even
+    return std::to_string(static_cast<int>(std::nearbyint(product))) +
+           "%";  // the default mode: halves to even
 }
 
 void GraphicsQualitySettingsUI::Start() {
@@ -23,19 +24,21 @@ void GraphicsQualitySettingsUI::Start() {
     for (std::size_t i = 0; i < qualitySettingsData.size(); ++i) {
         engine::Button* button = qualitySettingsData[i].button.Get();
         if (!button) continue;
-        button->onClick += engine::Delegate<void()>::BoundTo(this, [this, i] { Select(static_cast<int>(i)); });
+        button->onClick +=
+            engine::Delegate<void()>::BoundTo(this, [this, i] { Select(static_cast<int>(i)); });
     }
     for (std::size_t i = 0; i < soundsSliders.size(); ++i) {
         SoundSlider& s = soundsSliders[i];
         engine::Slider* slider = s.slider.Get();
         if (!slider) continue;
         slider->SetValueWithoutNotify(s.soundType == SoundType::Music ? AudioSettings::GetMusicValue()
-                                                                     : AudioSettings::GetVolumeValue());
+                                                                      : AudioSettings::GetVolumeValue());
         slider->onValueChanged +=
             engine::Delegate<void(float)>::BoundTo(this, [this, i](float v) { OnSliderChanged(i, v); });
         if (engine::Text* t = s.persentText.Get()) t->SetText(PercentText(slider->value()));
     }
-    const int fallback = defaultQualityIndex >= 0 ? defaultQualityIndex : engine::render::QualitySettings::GetQualityLevel();
+    const int fallback =
+        defaultQualityIndex >= 0 ? defaultQualityIndex : engine::render::QualitySettings::GetQualityLevel();
     ApplyQuality(engine::PlayerPrefs::GetInt(SavedQualityLevelKey, fallback));
 }
 

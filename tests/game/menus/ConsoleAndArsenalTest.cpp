@@ -58,7 +58,8 @@ protected:
         spawner->levelButtonTemplate = engine::ObjectTemplate("Button", [](engine::GameObject& go) {
             engine::RectTransform::Ensure(go);
             auto& mission = go.AddComponent<game::MissionButton>();
-            mission.levelNameText = &engine::GameObject::Create("Name", &go.transform()).AddComponent<engine::Text>();
+            mission.levelNameText =
+                &engine::GameObject::Create("Name", &go.transform()).AddComponent<engine::Text>();
             mission.needStarsStatus = &engine::GameObject::Create("Need", &go.transform());
             mission.needStarsRequiredText = &mission.needStarsStatus->AddComponent<engine::Text>();
         });
@@ -187,10 +188,14 @@ protected:
             card.equippedBadge = &engine::GameObject::Create("Equipped", &go.transform());
             card.newUnlockMarker = &engine::GameObject::Create("New", &go.transform());
         });
-        arsenal->equipButton = &engine::GameObject::Create("Equip", &root.transform()).AddComponent<engine::Button>();
-        arsenal->unequipButton = &engine::GameObject::Create("Unequip", &root.transform()).AddComponent<engine::Button>();
-        arsenal->blockedButton = &engine::GameObject::Create("Blocked", &root.transform()).AddComponent<engine::Button>();
-        arsenal->infoNameText = &engine::GameObject::Create("Name", &root.transform()).AddComponent<engine::Text>();
+        arsenal->equipButton =
+            &engine::GameObject::Create("Equip", &root.transform()).AddComponent<engine::Button>();
+        arsenal->unequipButton =
+            &engine::GameObject::Create("Unequip", &root.transform()).AddComponent<engine::Button>();
+        arsenal->blockedButton =
+            &engine::GameObject::Create("Blocked", &root.transform()).AddComponent<engine::Button>();
+        arsenal->infoNameText =
+            &engine::GameObject::Create("Name", &root.transform()).AddComponent<engine::Text>();
         arsenal->blockedPopupTemplate = engine::ObjectTemplate("Blocked", [](engine::GameObject& go) {
             engine::RectTransform::Ensure(go);
             auto& popup = go.AddComponent<game::ArsenalWeaponBlockedPopup>();
@@ -210,7 +215,9 @@ protected:
             if (c.Get() && c->WeaponConfig() == w) return c.Get();
         return nullptr;
     }
-    std::string Saved(int slot) { return game::PlayerProgress::Instance().GetArsenalDrumWeaponAssetName(slot); }
+    std::string Saved(int slot) {
+        return game::PlayerProgress::Instance().GetArsenalDrumWeaponAssetName(slot);
+    }
 
     std::shared_ptr<game::WeaponConfigBase> gun, pod, bigPod;
     game::ArsenalMenuController* arsenal = nullptr;
@@ -218,9 +225,24 @@ protected:
     engine::GameObject* podGeometry = nullptr;
 };
 
-TEST_F(ArsenalTest, EquippingARocketIsSavedAndShownOnTheDroneAndUnequippingHidesIt) {
+TEST_F(ArsenalTest, AnEmptySaveTakesTheFreeWeaponsTheDroneAlreadyCarries) {
     Build();
-    EXPECT_EQ(Saved(0), "Gun");  // the base type keeps a weapon from the first enable
+    EXPECT_EQ(Saved(0), "Gun");
+    EXPECT_EQ(Saved(1), "Pod");  // BigPod needs stars
+    EXPECT_TRUE(gunGeometry->activeSelf());
+    EXPECT_TRUE(podGeometry->activeSelf());
+}
+
+TEST_F(ArsenalTest, TheBaseTypeIsRefilledWhenItsSlotIsEmpty) {
+    game::PlayerProgress::Instance().SetArsenalDrumWeaponAssetName(1, "Pod");
+    Build();
+    EXPECT_EQ(Saved(0), "Gun");
+    EXPECT_EQ(Saved(1), "Pod");
+}
+
+TEST_F(ArsenalTest, EquippingARocketIsSavedAndShownOnTheDroneAndUnequippingHidesIt) {
+    game::PlayerProgress::Instance().SetArsenalDrumWeaponAssetName(0, "Gun");
+    Build();
     EXPECT_TRUE(gunGeometry->activeSelf());
     EXPECT_FALSE(podGeometry->activeSelf());
 
@@ -244,6 +266,7 @@ TEST_F(ArsenalTest, EquippingARocketIsSavedAndShownOnTheDroneAndUnequippingHides
 }
 
 TEST_F(ArsenalTest, TheBaseWeaponCannotBeUnequipped) {
+    game::PlayerProgress::Instance().SetArsenalDrumWeaponAssetName(0, "Gun");
     Build();
     arsenal->OpenType(ProjectileType::Bullet);
     ASSERT_EQ(arsenal->ViewedWeapon(), gun.get());  // the equipped weapon's card is selected
@@ -254,6 +277,7 @@ TEST_F(ArsenalTest, TheBaseWeaponCannotBeUnequipped) {
 
 TEST_F(ArsenalTest, ALockedWeaponOffersOnlyTheBlockedPopupWithTheStarsItNeeds) {
     game::PlayerProgress::Instance().AddBonusStars(2);
+    game::PlayerProgress::Instance().SetArsenalDrumWeaponAssetName(0, "Gun");
     Build();
     arsenal->OpenType(ProjectileType::Rocket);
     CardOf(bigPod.get())->HandleClick();

@@ -26,7 +26,8 @@ protected:
         switcher = &root.AddComponent<game::MenuSwitcher>();
         for (int i = 0; i < 5; ++i) {
             panels.push_back(&engine::GameObject::Create("Panel" + std::to_string(i)));
-            buttons.push_back(&engine::GameObject::Create("Open" + std::to_string(i)).AddComponent<engine::Button>());
+            buttons.push_back(
+                &engine::GameObject::Create("Open" + std::to_string(i)).AddComponent<engine::Button>());
             switcher->tabs[static_cast<std::size_t>(i)] = {panels.back(), nullptr, buttons.back()};
         }
         switcher->ActiveMenuChanged += [this](int index) { raised.push_back(index); };
@@ -102,7 +103,8 @@ protected:
         rect.SetAnchoredPosition(Vec2(10.f, 20.f));
         popup = &go.AddComponent<game::LockedLevelBlockedPopup>();
         popup->titleText = &engine::GameObject::Create("Title", &go.transform()).AddComponent<engine::Text>();
-        popup->descriptionText = &engine::GameObject::Create("Desc", &go.transform()).AddComponent<engine::Text>();
+        popup->descriptionText =
+            &engine::GameObject::Create("Desc", &go.transform()).AddComponent<engine::Text>();
         Step();
         go.SetActive(false);
         group = go.GetComponent<engine::CanvasGroup>();
