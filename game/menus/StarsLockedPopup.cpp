@@ -190,4 +190,15 @@ void ArsenalWeaponBlockedPopup::Show(const std::string& name, int playerStars, i
                      std::to_string(std::max(0, requiredStars - playerStars))));
 }
 
+BuffBlockedPopup::BuffBlockedPopup() {
+    titleFormat = "Бафф: {0}";
+    descriptionFormat = "Зірок зібрано: {0} з {1}.\\nЩе потрібно: {2}.";
+}
+
+void BuffBlockedPopup::Show(const std::string& name, int playerStars, int requiredStars) {
+    ShowTexts(Format(titleFormat, name),
+              Format(descriptionFormat, std::to_string(playerStars), std::to_string(requiredStars),
+                     std::to_string(std::max(0, requiredStars - playerStars))));
+}
+
 }  // namespace game

@@ -92,4 +92,11 @@ public:
     void Show(const std::string& weaponDisplayName, int playerStars, int requiredStars);
 };
 
+// A buff or support that the stars do not unlock yet.
+class BuffBlockedPopup final : public StarsLockedPopup {
+public:
+    BuffBlockedPopup();
+    void Show(const std::string& buffDisplayName, int playerStars, int requiredStars);
+};
+
 }  // namespace game

@@ -7,4 +7,5 @@ set(_korvanth_sources
     ArsenalShowroom.cpp
     StarsTotalLabel.cpp
     SettingsPanel.cpp
+    BuffMenu.cpp
 )

@@ -19,12 +19,14 @@
 #include "game/audio/UiSoundConfig.h"
 #include "game/audio/UiSoundService.h"
 #include "game/menus/Arsenal.h"
+#include "game/menus/BuffMenu.h"
 #include "game/menus/MenuSwitcher.h"
 #include "game/menus/MissionConsole.h"
 #include "game/menus/SettingsPanel.h"
 #include "game/menus/StarsLockedPopup.h"
 #include "game/menus/StarsTotalLabel.h"
 #include "game/menus/UiGridLayout.h"
+#include "game/progress/BuffCatalog.h"
 #include "game/progress/LevelsConfig.h"
 #include "game/ui/SpriteSwitcher.h"
 #include "game/weapons/WeaponConfigBase.h"
@@ -389,6 +391,123 @@ engine::GameObject& ArsenalPanel(engine::Transform& canvas,
     return panel.gameObject();
 }
 
+// ---- buffs ----
+
+game::BuffCardUI& BuffCard(engine::Transform& parent, int index) {
+    auto& rect = engine::RectTransform::Ensure(
+        engine::GameObject::Create("BuffCard" + std::to_string(index), &parent));
+    ui::Image(rect, kWhite, "card_frame").raycastTarget = true;
+    rect.gameObject().AddComponent<engine::Button>();
+    auto& card = rect.gameObject().AddComponent<game::BuffCardUI>();
+    auto& highlight = ui::Fill(rect.transform(), "Selected");
+    ui::Image(highlight, kWhite, "card_outline");
+    card.selectedHighlight = &highlight.gameObject();
+    card.iconImage =
+        &Icon(At(rect.transform(), "Icon", Vec2(0.5f, 1.f), Vec2(0.5f, 1.f), Vec2(0.f, -12.f), Vec2(84.f)),
+              "buff_outline", kAmber);
+    card.titleText = &Text(
+        At(rect.transform(), "Name", Vec2(0.5f, 0.f), Vec2(0.5f, 0.f), Vec2(0.f, 40.f), Vec2(184.f, 30.f)),
+        "", 15.f, ui::kInk, true, HorizontalAlignment::Center);
+    card.titleText->wordWrapping = false;
+    Icon(At(rect.transform(), "Star", Vec2(0.5f, 0.f), Vec2(1.f, 0.f), Vec2(-2.f, 10.f), Vec2(24.f)),
+         "star_filled", kAmber);
+    card.starsText = &Text(
+        At(rect.transform(), "Stars", Vec2(0.5f, 0.f), Vec2(0.f, 0.f), Vec2(4.f, 8.f), Vec2(60.f, 28.f)), "",
+        19.f, kAmber, true);
+    auto& fade = ui::Fill(rect.transform(), "Locked");
+    ui::Image(fade, Vec4(0.f, 0.f, 0.f, 0.55f), "card_frame");
+    Icon(At(fade.transform(), "Lock", Vec2(0.5f, 1.f), Vec2(0.5f, 1.f), Vec2(0.f, -30.f), Vec2(44.f)), "lock",
+         kSteel);
+    card.blockedFade = &fade.gameObject();
+    auto& active =
+        At(rect.transform(), "Active", Vec2(1.f, 1.f), Vec2(1.f, 1.f), Vec2(-8.f, -8.f), Vec2(96.f, 24.f));
+    ui::Image(active, kGreen, "button_rounded");
+    Text(ui::Fill(active.transform(), "Label"), "ДІЄ", 14.f, ui::kNight, true, HorizontalAlignment::Center);
+    card.activeImage = &active.gameObject();
+    active.gameObject().SetActive(false);
+    auto& fresh = At(rect.transform(), "New", Vec2(0.f, 1.f), Vec2(0.5f), Vec2(12.f, -12.f), Vec2(26.f));
+    Icon(fresh, "circle", kRed);
+    card.newUnlockMarker = &fresh.gameObject();
+    return card;
+}
+
+engine::GameObject& BuffsPanel(engine::Transform& canvas, std::shared_ptr<const game::LevelsConfig> catalog) {
+    auto& panel =
+        ui::Rect(canvas, "Buffs", Vec2(0.f), Vec2(1.f), Vec2(0.5f), Vec2(0.f, -36.f), Vec2(-40.f, -112.f));
+    panel.gameObject().SetActive(false);
+    auto buffs = LoadDefinitionIfKnown<game::BuffCatalog>("buff_catalogs",
+                                                          std::string(game::BuffCatalog::DefaultAssetName));
+
+    auto& listPanel =
+        At(panel.transform(), "Cards", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f), Vec2(0.f), Vec2(660.f, 580.f));
+    ui::Image(listPanel, kWhite, "panel");
+    Text(At(listPanel.transform(), "Header", Vec2(0.5f, 1.f), Vec2(0.5f, 1.f), Vec2(0.f, -14.f),
+            Vec2(600.f, 44.f)),
+         "ПІДСИЛЕННЯ", 28.f, kAmber, true);
+    auto& grid = ui::Rect(listPanel.transform(), "Grid", Vec2(0.f), Vec2(1.f), Vec2(0.f, 1.f),
+                          Vec2(24.f, -70.f), Vec2(-48.f, -90.f));
+    auto& layout = grid.gameObject().AddComponent<game::UiGridLayout>();
+    layout.columns = 3;
+    layout.cellSize = Vec2(196.f, 200.f);
+    layout.spacing = Vec2(12.f, 14.f);
+
+    auto& info =
+        At(panel.transform(), "Info", Vec2(1.f, 0.5f), Vec2(1.f, 0.5f), Vec2(0.f), Vec2(540.f, 580.f));
+    ui::Image(info, kWhite, "panel");
+    auto& infoPanel = info.gameObject().AddComponent<game::BuffInfoPanelUI>();
+    infoPanel.levelsConfig = catalog;
+    infoPanel.iconImage =
+        &Icon(At(info.transform(), "Icon", Vec2(0.f, 1.f), Vec2(0.f, 1.f), Vec2(24.f, -20.f), Vec2(110.f)),
+              "buff_outline_selected", kAmber);
+    infoPanel.titleText = &Text(
+        At(info.transform(), "Title", Vec2(0.f, 1.f), Vec2(0.f, 1.f), Vec2(150.f, -30.f), Vec2(366.f, 40.f)),
+        "Оберіть підсилення", 26.f, ui::kInk, true);
+    Text(At(info.transform(), "DurationCaption", Vec2(0.f, 1.f), Vec2(0.f, 1.f), Vec2(150.f, -80.f),
+            Vec2(180.f, 30.f)),
+         "Тривалість:", 19.f, kSteel);
+    infoPanel.durationText = &Text(At(info.transform(), "Duration", Vec2(0.f, 1.f), Vec2(0.f, 1.f),
+                                      Vec2(330.f, -80.f), Vec2(150.f, 30.f)),
+                                   "", 21.f, kAmber, true);
+    infoPanel.descriptionText = &Text(At(info.transform(), "Description", Vec2(0.f, 1.f), Vec2(0.f, 1.f),
+                                         Vec2(24.f, -150.f), Vec2(492.f, 120.f)),
+                                      "", 21.f, ui::kInk);
+    infoPanel.descriptionText->verticalAlignment = engine::VerticalAlignment::Top;
+    auto& running = At(info.transform(), "Running", Vec2(0.5f, 0.f), Vec2(0.5f, 0.f), Vec2(0.f, 190.f),
+                       Vec2(492.f, 40.f));
+    Text(At(running.transform(), "Caption", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f), Vec2(0.f), Vec2(300.f, 36.f)),
+         "Діє ще:", 22.f, kGreen, true);
+    infoPanel.activeStateRoot = &running.gameObject();
+    infoPanel.remainingTimeText = &Text(At(info.transform(), "Remaining", Vec2(0.5f, 0.f), Vec2(0.5f, 0.f),
+                                           Vec2(120.f, 190.f), Vec2(200.f, 40.f)),
+                                        "", 26.f, kGreen, true, HorizontalAlignment::Right);
+    infoPanel.unactiveButton = &ActionButton(info.transform(), "Deactivate", "ВИМКНУТИ", Vec2(0.5f, 0.f),
+                                             Vec2(0.5f, 0.f), Vec2(0.f, 106.f), Vec2(320.f, 60.f), kSteel);
+    infoPanel.activateAdsButton =
+        &ActionButton(info.transform(), "ActivateAds", "▶ ЗА РЕКЛАМУ", Vec2(0.5f, 0.f), Vec2(0.5f, 0.f),
+                      Vec2(0.f, 26.f), Vec2(320.f, 68.f), kAmber);
+    infoPanel.activateFreeButton =
+        &ActionButton(info.transform(), "ActivateFree", "АКТИВУВАТИ", Vec2(0.5f, 0.f), Vec2(0.5f, 0.f),
+                      Vec2(0.f, 26.f), Vec2(320.f, 68.f), kGreen);
+    infoPanel.blockedButton = &ActionButton(info.transform(), "Blocked", "ЗАБЛОКОВАНО", Vec2(0.5f, 0.f),
+                                            Vec2(0.5f, 0.f), Vec2(0.f, 26.f), Vec2(320.f, 68.f), kRed);
+    for (engine::Button* b : {infoPanel.activateAdsButton.Get(), infoPanel.activateFreeButton.Get(),
+                              infoPanel.blockedButton.Get(), infoPanel.unactiveButton.Get()})
+        b->gameObject().SetActive(false);
+    running.gameObject().SetActive(false);
+    infoPanel.remainingTimeText->gameObject().SetActive(false);
+    infoPanel.blockedPopupTemplate =
+        LockedPopupTemplate<game::BuffBlockedPopup>("BlockedBuffPopup", "ЗРОЗУМІЛО");
+    infoPanel.blockedPopupParent = &canvas;
+
+    auto& menu = panel.gameObject().AddComponent<game::BuffMenuController>();
+    menu.catalog = buffs;
+    menu.levelsConfig = catalog;
+    menu.infoPanel = &infoPanel;
+    const int count = buffs ? buffs->Count() : 0;
+    for (int i = 0; i < count; ++i) menu.cards.emplace_back(&BuffCard(grid.transform(), i));
+    return panel.gameObject();
+}
+
 // ---- settings ----
 
 game::GraphicsQualitySettingsUI::SoundSlider VolumeRow(engine::Transform& parent, const std::string& caption,
@@ -472,7 +591,7 @@ engine::GameObject& SettingsPanel(engine::Transform& canvas) {
 
 engine::Button& Tab(engine::Transform& bar, const std::string& name, const std::string& label, float x,
                     game::SpriteSwitcher*& switcherOut) {
-    auto& rt = At(bar, name, Vec2(0.5f), Vec2(0.5f), Vec2(x, 0.f), Vec2(240.f, 52.f));
+    auto& rt = At(bar, name, Vec2(0.5f), Vec2(0.5f), Vec2(x, 0.f), Vec2(200.f, 52.f));
     auto& image = ui::Image(rt, kWhite, "tab_off");
     image.raycastTarget = true;
     auto& button = rt.gameObject().AddComponent<engine::Button>();
@@ -481,7 +600,7 @@ engine::Button& Tab(engine::Transform& bar, const std::string& name, const std::
     switcher.spriteOn = ui::Sprite("tab_on");
     switcher.spriteOff = ui::Sprite("tab_off");
     switcherOut = &switcher;
-    Text(ui::Fill(rt.transform(), "Label"), label, 20.f, ui::kInk, true, HorizontalAlignment::Center);
+    Text(ui::Fill(rt.transform(), "Label"), label, 18.f, ui::kInk, true, HorizontalAlignment::Center);
     return button;
 }
 
@@ -500,7 +619,7 @@ void BuildMainMenu(engine::Scene&) {
         ui::Rect(root, "TopBar", Vec2(0.f, 1.f), Vec2(1.f, 1.f), Vec2(0.5f, 1.f), Vec2(0.f), Vec2(0.f, 76.f));
     ui::Image(bar, Vec4(0.05f, 0.08f, 0.11f, 0.86f));
     Text(At(bar.transform(), "Title", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f), Vec2(28.f, 0.f), Vec2(260.f, 48.f)),
-         "KORVANTH", 32.f, kAmber, true);
+         "KORVANTH", 26.f, kAmber, true);
     auto& stars =
         At(bar.transform(), "Stars", Vec2(1.f, 0.5f), Vec2(1.f, 0.5f), Vec2(-28.f, 0.f), Vec2(180.f, 48.f));
     auto& starsLabel = stars.gameObject().AddComponent<game::StarsTotalLabel>();
@@ -509,17 +628,21 @@ void BuildMainMenu(engine::Scene&) {
 
     engine::GameObject& console = MissionConsolePanel(root, catalog);
     engine::GameObject& arsenal = ArsenalPanel(root, catalog);
+    engine::GameObject& buffs = BuffsPanel(root, catalog);
     engine::GameObject& settings = SettingsPanel(root);
 
     auto& switcher = bar.gameObject().AddComponent<game::MenuSwitcher>();
     game::SpriteSwitcher* missionsTab = nullptr;
     game::SpriteSwitcher* arsenalTab = nullptr;
+    game::SpriteSwitcher* buffsTab = nullptr;
     game::SpriteSwitcher* settingsTab = nullptr;
-    engine::Button& missions = Tab(bar.transform(), "TabMissions", "МІСІЇ", -255.f, missionsTab);
-    engine::Button& arsenalButton = Tab(bar.transform(), "TabArsenal", "АРСЕНАЛ", 0.f, arsenalTab);
-    engine::Button& settingsButton = Tab(bar.transform(), "TabSettings", "НАЛАШТУВАННЯ", 255.f, settingsTab);
+    engine::Button& missions = Tab(bar.transform(), "TabMissions", "МІСІЇ", -315.f, missionsTab);
+    engine::Button& arsenalButton = Tab(bar.transform(), "TabArsenal", "АРСЕНАЛ", -105.f, arsenalTab);
+    engine::Button& buffsButton = Tab(bar.transform(), "TabBuffs", "ПІДСИЛЕННЯ", 105.f, buffsTab);
+    engine::Button& settingsButton = Tab(bar.transform(), "TabSettings", "НАЛАШТУВАННЯ", 315.f, settingsTab);
     switcher.tabs = {{&console, missionsTab, &missions},
                      {&arsenal, arsenalTab, &arsenalButton},
+                     {&buffs, buffsTab, &buffsButton},
                      {&settings, settingsTab, &settingsButton}};
     switcher.defaultOpenButton = &missions;
 }
