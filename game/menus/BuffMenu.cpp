@@ -51,7 +51,8 @@ void BuffCardUI::Awake() {
 }
 
 void BuffCardUI::OnDestroy() {
-    if (engine::Button* b = _wiredButton.Get()) b->onClick -= engine::Delegate<void()>(this, &BuffCardUI::OnClicked);
+    if (engine::Button* b = _wiredButton.Get())
+        b->onClick -= engine::Delegate<void()>(this, &BuffCardUI::OnClicked);
 }
 
 void BuffCardUI::OnEnable() {
@@ -112,12 +113,14 @@ void BuffCardUI::Update() {
 std::string BuffInfoPanelUI::FormatTime(std::int64_t totalSeconds) {
     const std::int64_t s = std::max<std::int64_t>(0, totalSeconds);
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%02lld:%02lld", static_cast<long long>(s / 60), static_cast<long long>(s % 60));
+    std::snprintf(buf, sizeof buf, "%02lld:%02lld", static_cast<long long>(s / 60),
+                  static_cast<long long>(s % 60));
     return buf;
 }
 
 void BuffInfoPanelUI::Awake() {
-    if (engine::Image* image = iconImage.Get()) image->SetEnabled(false);
+    // The menu may have shown a buff already when both wake in one activation.
+    if (engine::Image* image = iconImage.Get(); image && !_config) image->SetEnabled(false);
     if (engine::Button* b = activateAdsButton.Get())
         b->onClick += engine::Delegate<void()>(this, &BuffInfoPanelUI::OnActivateClicked);
     if (engine::Button* b = activateFreeButton.Get())
@@ -215,7 +218,8 @@ void BuffInfoPanelUI::RewardComplete(const BuffConfig* buff, engine::Ref<BuffCar
     const bool activated = BuffProgress::Activate(buff->Id(), buff->DurationSeconds());
     if (BuffCardUI* c = card.Get(); c && c->Config() == buff) c->ActivateBuff();
     // The panel may show another buff by now; its own copy follows only the buff it shows.
-    if (activated && buff == _config) _expiryUnixSeconds = BuffProgress::Instance().GetExpiryUnixSeconds(buff->Id());
+    if (activated && buff == _config)
+        _expiryUnixSeconds = BuffProgress::Instance().GetExpiryUnixSeconds(buff->Id());
     RefreshActivationState(BuffProgress::NowUnixSeconds());
 }
 
@@ -239,7 +243,8 @@ void BuffInfoPanelUI::OnBlockedClicked() {
         if (!_blockedPopupInstance) return;
     }
     IProgressSave* save = &PlayerProgress::Instance();
-    _blockedPopupInstance->Show(_config->DisplayName(), ProgressStarsCache::GetTotalEarnedStars(save, levelsConfig.get()),
+    _blockedPopupInstance->Show(_config->DisplayName(),
+                                ProgressStarsCache::GetTotalEarnedStars(save, levelsConfig.get()),
                                 _config->StarsRequiredToUnlock());
 }
 
@@ -247,7 +252,8 @@ void BuffInfoPanelUI::OnBlockedClicked() {
 
 void BuffMenuController::Awake() {
     if (cards.empty() && cardsContainer) {
-        for (BuffCardUI* card : cardsContainer->GetComponentsInChildren<BuffCardUI>(true)) cards.emplace_back(card);
+        for (BuffCardUI* card : cardsContainer->GetComponentsInChildren<BuffCardUI>(true))
+            cards.emplace_back(card);
     }
     if (catalog) {
         const int n = std::min(static_cast<int>(cards.size()), catalog->Count());

@@ -89,6 +89,10 @@ engine::ObjectTemplate LockedPopupTemplate(const std::string& name, const std::s
         rect.SetSizeDelta(Vec2(600.f, 300.f));
         rect.SetAnchoredPosition(Vec2(0.f, 10.f));
         ui::Image(rect, kWhite, "panel").raycastTarget = true;  // the popup takes the taps over it
+        // Opaque inside its frame: the panel sprite lets the menu show through, which muddles the text.
+        ui::Image(
+            ui::Rect(root.transform(), "Shade", Vec2(0.f), Vec2(1.f), Vec2(0.5f), Vec2(0.f), Vec2(-14.f)),
+            Vec4(0.08f, 0.11f, 0.14f, 1.f), "button_rounded");
         auto& popup = root.AddComponent<Popup>();
         popup.visibilityCanvasGroup = &root.AddComponent<engine::CanvasGroup>();
         Icon(At(root.transform(), "Lock", Vec2(0.5f, 1.f), Vec2(0.5f), Vec2(0.f, 0.f), Vec2(64.f)), "lock",

@@ -177,9 +177,9 @@ void BuildMainMenuVisual(engine::Scene&) {
         const Vec3 at = drone.transform().TransformPoint(mount);
         return VirtualCamera(name, drone.transform().TransformPoint(mount + offset), at, 36.f);
     };
-    auto& gunCam = closeUp("CamGun", kGunMount, Vec3(1.9f, 0.5f, 3.4f));
-    auto& podCam = closeUp("CamPod", kPodMount, Vec3(-2.2f, 0.1f, 3.8f));
-    auto& missileCam = closeUp("CamMissile", kMissileMount, Vec3(2.2f, 0.1f, 3.8f));
+    auto& gunCam = closeUp("CamGun", kGunMount, Vec3(2.4f, 0.7f, 4.4f));
+    auto& podCam = closeUp("CamPod", kPodMount, Vec3(-3.0f, 0.3f, 5.0f));
+    auto& missileCam = closeUp("CamMissile", kMissileMount, Vec3(3.0f, 0.3f, 5.0f));
 
     engine::GameObject& rig = engine::GameObject::Create("CameraRig");
     auto& switcher = rig.AddComponent<game::CameraRigSwitcher>();
