@@ -28,7 +28,8 @@ namespace {
 using game::BuffConfig;
 using game::BuffId;
 
-std::shared_ptr<BuffConfig> Buff(const std::string& name, BuffId id, BuffConfig::BuffGetType how, int stars = 0) {
+std::shared_ptr<BuffConfig> Buff(const std::string& name, BuffId id, BuffConfig::BuffGetType how,
+                                 int stars = 0) {
     auto b = std::make_shared<BuffConfig>();
     b->SetAssetName(name);
     b->id = id;
@@ -58,8 +59,10 @@ protected:
         info->activateFreeButton = button("Free");
         info->blockedButton = button("Blocked");
         info->unactiveButton = button("Off");
-        info->durationText = &engine::GameObject::Create("Duration", &root.transform()).AddComponent<engine::Text>();
-        info->remainingTimeText = &engine::GameObject::Create("Left", &root.transform()).AddComponent<engine::Text>();
+        info->durationText =
+            &engine::GameObject::Create("Duration", &root.transform()).AddComponent<engine::Text>();
+        info->remainingTimeText =
+            &engine::GameObject::Create("Left", &root.transform()).AddComponent<engine::Text>();
         info->blockedPopupTemplate = engine::ObjectTemplate("Popup", [](engine::GameObject& go) {
             engine::RectTransform::Ensure(go);
             go.AddComponent<game::BuffBlockedPopup>().descriptionText = &go.AddComponent<engine::Text>();
@@ -170,7 +173,8 @@ TEST(BuffTime, MinutesAndSecondsWithoutHours) {
     const struct {
         std::int64_t seconds;
         const char* shown;
-    } cases[] = {{-5, "00:00"}, {59, "00:59"}, {300, "05:00"}, {3599, "59:59"}, {3600, "60:00"}, {7265, "121:05"}};
+    } cases[] = {{-5, "00:00"},   {59, "00:59"},   {300, "05:00"},
+                 {3599, "59:59"}, {3600, "60:00"}, {7265, "121:05"}};
     for (const auto& c : cases) EXPECT_EQ(game::BuffInfoPanelUI::FormatTime(c.seconds), c.shown) << c.seconds;
 }
 
