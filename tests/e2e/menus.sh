@@ -41,7 +41,7 @@ expect "SceneManager: loaded 'Level_01'"  # the start button still launches the 
 d="$work/arsenal"; fresh "$d"
 echo '{"Korvanth_ArsenalDrumWeapon_0": "MachineGun"}' >"$d/KorvanthProgress.json"
 cat >"$work/arsenal.txt" <<'SCRIPT'
-frame 10 tap 640 682
+frame 10 tap 535 682
 frame 30 tap 640 84
 frame 60 tap 230 472
 frame 80 tap 1030 92
