@@ -1,6 +1,8 @@
 #include "game/menus/MissionConsole.h"
 
 #include <algorithm>
+#include <deque>
+#include <functional>
 
 #include "engine/core/Log.h"
 #include "engine/routine/Routine.h"
@@ -10,11 +12,19 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/audio/UiSoundService.h"
+#include "game/events/EventRecords.h"
+#include "game/events/IDisposable.h"
+#include "game/events/MetaEvents.h"
 #include "game/menus/StarsLockedPopup.h"
+#include "game/menus/UnlockNotifications.h"
+#include "game/progress/BuffConfig.h"
 #include "game/progress/IProgressSave.h"
 #include "game/progress/LevelDescription.h"
 #include "game/progress/LevelsConfig.h"
 #include "game/progress/PlayerProgress.h"
+#include "game/progress/TutorialGlobal.h"
+#include "game/ui/PopupQueueService.h"
+#include "game/weapons/WeaponConfigBase.h"
 
 namespace game {
 
@@ -201,6 +211,161 @@ engine::Button* LevelButtonsSpawner::GetButtonByIndex(int index) const {
     return _spawnedButtons[static_cast<std::size_t>(index - 1)].Get();
 }
 
+// ---- unlock feeds ----
+
+// One feed (weapons or buffs): the items to announce, the one popup instance, and the popup queue's hidden
+// callback of the announcement on screen.
+struct MissionConsoleUI::Feed {
+    struct Item {
+        std::string name;
+        std::function<bool()> due;  // unlocked and never announced
+        std::function<void(UnlockedPopup&)> show;
+        std::function<void()> markNotified;
+    };
+    MissionConsoleUI* owner = nullptr;
+    const engine::ObjectTemplate* popupTemplate = nullptr;
+    engine::Event<>* openEvent = nullptr;
+    std::function<std::vector<Item>()> collect;
+    engine::Ref<UnlockedPopup> popup;
+    std::deque<Item> pending;
+    std::string requested;  // waiting in the popup queue, not yet shown
+    std::function<void()> hiddenCallback;
+    bool subscribed = false;
+
+    void Run() {
+        if (!popupTemplate->IsValid()) return;
+        pending.clear();
+        for (Item& item : collect())
+            if (item.name != requested) pending.push_back(std::move(item));
+        TryShowNext();
+    }
+
+    void TryShowNext() {
+        if (pending.empty() || !popupTemplate->IsValid() || !requested.empty()) return;
+        PopupQueueService* queue = PopupQueueService::Instance();
+        if (!queue) return;
+        Item item = std::move(pending.front());
+        pending.pop_front();
+        requested = item.name;
+        engine::Ref<MissionConsoleUI> console(owner);
+        queue->Enqueue(PopupPriority::Normal,
+                       [this, console, item](PopupQueueService::HiddenCallback hidden) {
+                           if (!console) {
+                               if (hidden) hidden();
+                               return;
+                           }
+                           requested.clear();
+                           // The stars or the save may have changed while the request waited: announce only
+                           // what is due.
+                           if (!item.due() || !EnsurePopup()) {
+                               if (hidden) hidden();
+                               TryShowNext();
+                               return;
+                           }
+                           hiddenCallback = std::move(hidden);
+                           engine::Log("MissionConsole: announcing the unlock of " + item.name);
+                           item.markNotified();
+                           item.show(*popup);
+                       });
+    }
+
+    bool EnsurePopup() {
+        if (!popup) {
+            engine::Transform* parent = owner->weaponUnlockedPopupParent
+                                            ? owner->weaponUnlockedPopupParent.Get()
+                                            : &owner->transform();
+            engine::GameObject& go = engine::Spawn(*popupTemplate, parent);
+            popup = go.GetComponent<UnlockedPopup>();
+            go.SetActive(false);
+        }
+        if (!popup) return false;
+        if (!subscribed) {
+            popup->OnHidden += engine::Delegate<void()>::BoundTo(owner, [this] { HandleHidden(); });
+            popup->OnOpenRequested += engine::Delegate<void()>::BoundTo(owner, [this] { HandleOpen(); });
+            subscribed = true;
+        }
+        return true;
+    }
+
+    void HandleHidden() {
+        std::function<void()> callback = std::exchange(hiddenCallback, nullptr);
+        if (callback) callback();
+        TryShowNext();
+    }
+
+    void HandleOpen() {
+        pending.clear();
+        if (openEvent) openEvent->Invoke();
+    }
+};
+
+MissionConsoleUI::MissionConsoleUI()
+    : _weaponFeed(std::make_unique<Feed>()), _buffFeed(std::make_unique<Feed>()) {
+    _weaponFeed->owner = this;
+    _weaponFeed->popupTemplate = &weaponUnlockedPopupTemplate;
+    _weaponFeed->openEvent = &onOpenArsenalRequested;
+    _weaponFeed->collect = [this] {
+        std::vector<Feed::Item> items;
+        for (const auto& w : weaponsToNotifyOnUnlock) {
+            if (!w || w->StarsRequiredToUnlock() <= 0) continue;
+            auto due = [this, w] {
+                IProgressSave* s = ResolveProgressSave();
+                return w->IsUnlockedByStars(s, levelsConfig.get()) &&
+                       !s->WasItemUnlockNotified(w->AssetName());
+            };
+            if (!due()) continue;
+            items.push_back({w->AssetName(), due,
+                             [w](UnlockedPopup& p) { static_cast<WeaponUnlockedPopup&>(p).Show(*w); },
+                             [this, w] { ResolveProgressSave()->MarkWeaponUnlockNotified(w->AssetName()); }});
+        }
+        return items;
+    };
+    _buffFeed->owner = this;
+    _buffFeed->popupTemplate = &buffUnlockedPopupTemplate;
+    _buffFeed->openEvent = &onOpenBuffsRequest;
+    _buffFeed->collect = [this] {
+        std::vector<Feed::Item> items;
+        for (const auto& b : buffsToNotifyOnUnlock) {
+            if (!b || b->StarsRequiredToUnlock() <= 0) continue;
+            auto due = [this, b] {
+                IProgressSave* s = ResolveProgressSave();
+                return b->IsUnlockedByStars(s, levelsConfig.get()) &&
+                       !s->WasBuffUnlockNotified(b->AssetName());
+            };
+            if (!due()) continue;
+            items.push_back({b->AssetName(), due,
+                             [b](UnlockedPopup& p) { static_cast<BuffUnlockedPopup&>(p).Show(*b); },
+                             [this, b] { ResolveProgressSave()->MarkBuffUnlockNotified(b->AssetName()); }});
+        }
+        return items;
+    };
+}
+
+MissionConsoleUI::~MissionConsoleUI() = default;
+
+void MissionConsoleUI::ShowPendingWeaponUnlockNotifications() { _weaponFeed->Run(); }
+void MissionConsoleUI::ShowPendingBuffUnlockNotifications() { _buffFeed->Run(); }
+
+WeaponUnlockedPopup* MissionConsoleUI::GetWeaponUnlockedPopup() const {
+    return dynamic_cast<WeaponUnlockedPopup*>(_weaponFeed->popup.Get());
+}
+
+BuffUnlockedPopup* MissionConsoleUI::GetBuffUnlockedPopup() const {
+    return dynamic_cast<BuffUnlockedPopup*>(_buffFeed->popup.Get());
+}
+
+void MissionConsoleUI::RunFeeds() {
+    if (TutorialGlobal::CanShopWeaponPopUps()) ShowPendingWeaponUnlockNotifications();
+    if (TutorialGlobal::CanShowBuffsPopUps()) ShowPendingBuffUnlockNotifications();
+}
+
+void MissionConsoleUI::OnAddBonusStars(const AddBonusStarsEvent&) {
+    StartRoutine([](engine::Ref<MissionConsoleUI> self) -> engine::Routine {
+        co_await engine::EndOfFrame();
+        if (MissionConsoleUI* me = self.Get()) me->RunFeeds();
+    }(engine::Ref<MissionConsoleUI>(this)));
+}
+
 // ---- MissionConsoleUI ----
 
 IProgressSave* MissionConsoleUI::ResolveProgressSave() const {
@@ -218,9 +383,14 @@ void MissionConsoleUI::Start() {
         start->onClick += engine::Delegate<void()>(this, &MissionConsoleUI::StartOperation);
         _wiredStart = true;
     }
+    RunFeeds();
+    if (!_subscription)
+        _subscription = MetaEvents::Subscribe<AddBonusStarsEvent>(this, &MissionConsoleUI::OnAddBonusStars);
 }
 
 void MissionConsoleUI::OnDestroy() {
+    if (_subscription) _subscription->Dispose();
+    _subscription.reset();
     if (_wiredStart)
         if (engine::Button* start = startOperationButton.Get())
             start->onClick -= engine::Delegate<void()>(this, &MissionConsoleUI::StartOperation);

@@ -24,6 +24,13 @@ class IProgressSave;
 class LevelDescription;
 class LevelsConfig;
 class LockedLevelBlockedPopup;
+class BuffConfig;
+class BuffUnlockedPopup;
+class IDisposable;
+class UnlockedPopup;
+class WeaponConfigBase;
+class WeaponUnlockedPopup;
+struct AddBonusStarsEvent;
 
 // One entry of the mission list: number, name, lock state and best-stars badge.
 class MissionButton final : public engine::Component {
@@ -105,17 +112,38 @@ public:
     engine::Ref<engine::Text> levelTitleText;
     engine::Ref<engine::Text> levelDescriptionText;
     engine::Ref<engine::Button> startOperationButton;
+    // The unlock feeds: items the stars have just unlocked are announced once each through the popup queue.
+    engine::ObjectTemplate weaponUnlockedPopupTemplate;
+    engine::ObjectTemplate buffUnlockedPopupTemplate;
+    engine::Ref<engine::Transform> weaponUnlockedPopupParent;
+    std::vector<std::shared_ptr<const WeaponConfigBase>> weaponsToNotifyOnUnlock;
+    std::vector<std::shared_ptr<const BuffConfig>> buffsToNotifyOnUnlock;
+    engine::Event<> onOpenArsenalRequested;
+    engine::Event<> onOpenBuffsRequest;
 
+    MissionConsoleUI();
+    ~MissionConsoleUI() override;
     void StartOperation();
+    void ShowPendingWeaponUnlockNotifications();
+    void ShowPendingBuffUnlockNotifications();
+    WeaponUnlockedPopup* GetWeaponUnlockedPopup() const;
+    BuffUnlockedPopup* GetBuffUnlockedPopup() const;
     void ResetProgress();
     void HandleLevelSelected(const LevelDescription* level);
     IProgressSave* ResolveProgressSave() const;
 
 private:
+    struct Feed;
+
     void Start() override;
     void OnDestroy() override;
+    void RunFeeds();
+    void OnAddBonusStars(const AddBonusStarsEvent& evt);
 
     bool _wiredStart = false;
+    std::unique_ptr<Feed> _weaponFeed;
+    std::unique_ptr<Feed> _buffFeed;
+    std::shared_ptr<IDisposable> _subscription;
 };
 
 }  // namespace game

@@ -8,4 +8,5 @@ set(_korvanth_sources
     StarsTotalLabel.cpp
     SettingsPanel.cpp
     BuffMenu.cpp
+    UnlockNotifications.cpp
 )

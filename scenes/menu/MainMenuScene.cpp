@@ -26,8 +26,10 @@
 #include "game/menus/StarsLockedPopup.h"
 #include "game/menus/StarsTotalLabel.h"
 #include "game/menus/UiGridLayout.h"
+#include "game/menus/UnlockNotifications.h"
 #include "game/progress/BuffCatalog.h"
 #include "game/progress/LevelsConfig.h"
+#include "game/ui/PopupQueueService.h"
 #include "game/ui/SpriteSwitcher.h"
 #include "game/weapons/WeaponConfigBase.h"
 #include "scenes/SceneAssets.h"
@@ -591,6 +593,48 @@ engine::GameObject& SettingsPanel(engine::Transform& canvas) {
     return panel.gameObject();
 }
 
+// ---- unlock popups and badges ----
+
+template <typename Popup>
+engine::ObjectTemplate UnlockedPopupTemplate(const std::string& name, const std::string& openLabel) {
+    return engine::ObjectTemplate(name, [openLabel](engine::GameObject& root) {
+        auto& rect = engine::RectTransform::Ensure(root);
+        rect.SetAnchors(Vec2(0.5f), Vec2(0.5f));
+        rect.SetPivot(Vec2(0.5f));
+        rect.SetSizeDelta(Vec2(640.f, 330.f));
+        ui::Image(rect, kWhite, "panel").raycastTarget = true;
+        ui::Image(
+            ui::Rect(root.transform(), "Shade", Vec2(0.f), Vec2(1.f), Vec2(0.5f), Vec2(0.f), Vec2(-14.f)),
+            Vec4(0.08f, 0.11f, 0.14f, 1.f), "button_rounded");
+        auto& popup = root.AddComponent<Popup>();
+        popup.visibilityCanvasGroup = &root.AddComponent<engine::CanvasGroup>();
+        popup.iconImage = &Icon(At(root.transform(), "Icon", Vec2(0.f, 1.f), Vec2(0.f, 1.f),
+                                   Vec2(30.f, -30.f), Vec2(150.f, 110.f)),
+                                "circle", kAmber);
+        popup.titleText = &Text(At(root.transform(), "Title", Vec2(0.f, 1.f), Vec2(0.f, 1.f),
+                                   Vec2(200.f, -36.f), Vec2(410.f, 44.f)),
+                                "", 28.f, kAmber, true);
+        popup.descriptionText = &Text(At(root.transform(), "Description", Vec2(0.f, 1.f), Vec2(0.f, 1.f),
+                                         Vec2(200.f, -90.f), Vec2(410.f, 90.f)),
+                                      "", 22.f, ui::kInk);
+        popup.descriptionText->verticalAlignment = engine::VerticalAlignment::Top;
+        popup.closeButton = &ActionButton(root.transform(), "Close", "ЗАКРИТИ", Vec2(0.5f, 0.f),
+                                          Vec2(0.5f, 0.f), Vec2(-150.f, 28.f), Vec2(260.f, 60.f), kSteel);
+        popup.openButton = &ActionButton(root.transform(), "Open", openLabel, Vec2(0.5f, 0.f),
+                                         Vec2(0.5f, 0.f), Vec2(150.f, 28.f), Vec2(260.f, 60.f), kGreen);
+    });
+}
+
+engine::GameObject& Badge(engine::Transform& tab) {
+    auto& dot = At(tab, "Badge", Vec2(1.f, 1.f), Vec2(0.5f), Vec2(-12.f, -10.f), Vec2(22.f));
+    Icon(dot, "circle", kRed);
+    auto& pulse = ui::Fill(dot.transform(), "Pulse");
+    auto& indicator = dot.gameObject().AddComponent<game::NotifyIndicator>();
+    indicator.pulseImage = &Icon(pulse, "circle", kRed);
+    dot.gameObject().SetActive(false);
+    return dot.gameObject();
+}
+
 // ---- tab bar ----
 
 engine::Button& Tab(engine::Transform& bar, const std::string& name, const std::string& label, float x,
@@ -611,6 +655,9 @@ engine::Button& Tab(engine::Transform& bar, const std::string& name, const std::
 }  // namespace
 
 void BuildMainMenu(engine::Scene&) {
+    // Started from the bootstrap scene the queue already lives; the menu loaded on its own brings one.
+    if (!game::PopupQueueService::Instance())
+        engine::GameObject::Create("[PopupQueue]").AddComponent<game::PopupQueueService>();
     auto catalog = LoadDefinitionIfKnown<game::LevelsConfig>(
         "mission_catalogs", std::string(game::LevelsConfig::DefaultAssetName));
     engine::GameObject::Create("MainMenuController").AddComponent<game::MainMenuController>();
@@ -649,6 +696,27 @@ void BuildMainMenu(engine::Scene&) {
                      {&buffs, buffsTab, &buffsButton},
                      {&settings, settingsTab, &settingsButton}};
     switcher.defaultOpenButton = &missions;
+
+    auto* consoleUi = console.GetComponent<game::MissionConsoleUI>();
+    auto* buffMenu = buffs.GetComponent<game::BuffMenuController>();
+    consoleUi->weaponUnlockedPopupTemplate =
+        UnlockedPopupTemplate<game::WeaponUnlockedPopup>("WeaponUnlockedPopup", "ДО АРСЕНАЛУ");
+    consoleUi->buffUnlockedPopupTemplate =
+        UnlockedPopupTemplate<game::BuffUnlockedPopup>("BuffUnlockedPopup", "ДО ПІДСИЛЕНЬ");
+    consoleUi->weaponUnlockedPopupParent = &root;
+    consoleUi->weaponsToNotifyOnUnlock = arsenal.GetComponent<game::ArsenalMenuController>()->allWeapons;
+    if (buffMenu->catalog) consoleUi->buffsToNotifyOnUnlock = buffMenu->catalog->buffs;
+    consoleUi->onOpenArsenalRequested += engine::Delegate<void()>(&switcher, &game::MenuSwitcher::ShowMenu1);
+    consoleUi->onOpenBuffsRequest += engine::Delegate<void()>(&switcher, &game::MenuSwitcher::ShowMenu2);
+
+    auto& arsenalBadge = arsenalButton.gameObject().AddComponent<game::ArsenalNotifyController>();
+    arsenalBadge.notifyIndicator = &Badge(arsenalButton.transform());
+    arsenalBadge.weaponsToWatch = consoleUi->weaponsToNotifyOnUnlock;
+    arsenalBadge.levelsConfig = catalog;
+    auto& buffsBadge = buffsButton.gameObject().AddComponent<game::BuffsNotifyController>();
+    buffsBadge.notifyIndicator = &Badge(buffsButton.transform());
+    buffsBadge.buffsToWatch = consoleUi->buffsToNotifyOnUnlock;
+    buffsBadge.levelsConfig = catalog;
 }
 
 }  // namespace scenes

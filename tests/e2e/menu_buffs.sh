@@ -10,7 +10,8 @@ run() {  # run DIR ADS_MODE SCRIPT
     local d="$1"
     mkdir -p "$d"
     echo '{"TutorialStageIndex": 24}' >"$d/preferences.json"
-    echo '{"Korvanth_BonusStars": 3}' >"$d/KorvanthProgress.json"  # enough for Extra Magazines
+    # Enough stars for Extra Magazines, whose unlock was announced on an earlier run.
+    echo '{"Korvanth_BonusStars": 3, "Korvanth_BuffUnlockNotified_AmmoBoostBuff": true}' >"$d/KorvanthProgress.json"
     echo "{\"rewardedAds\": \"$2\", \"rewardedAdSeconds\": 0.5, \"analyticsCheckSeconds\": 0}" >"$d/platform.json"
     log="$d.log"
     "$bin" --headless --size 1280x720 --frames 260 --fixed-dt 0.0166667 --data-dir "$d" --input-script "$3" \

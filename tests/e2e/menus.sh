@@ -72,4 +72,19 @@ echo "frame 40 quit" >>"$work/reopen.txt"
     fail "second run"
 grep -q '"graphics_quality_level": 3' "$d/preferences.json" || fail "quality lost on restart"
 grep -q '"Korvanth_MusicVolume": 25' "$d/KorvanthProgress.json" || fail "music volume lost on restart"
+# Three bonus stars unlock Extra Magazines: announced once at the menu's start, with a lit buffs badge; its
+# open button goes to the buffs tab, where looking at the buff acknowledges it. A restart announces nothing.
+d="$work/unlock"; fresh "$d"
+echo '{"Korvanth_BonusStars": 3}' >"$d/KorvanthProgress.json"
+cat >"$work/unlock.txt" <<'SCRIPT'
+frame 40 tap 790 253
+frame 70 tap 350 444
+frame 90 quit
+SCRIPT
+run "$d" "$work/unlock.txt" 200
+expect "MissionConsole: announcing the unlock of AmmoBoostBuff"
+grep -q '"Korvanth_BuffUnlockNotified_AmmoBoostBuff": true' "$d/KorvanthProgress.json" || fail "not marked notified"
+grep -q 'Acknowledged_AmmoBoostBuff": true' "$d/KorvanthProgress.json" || fail "not acknowledged in the buffs tab"
+run "$d" "$work/unlock.txt" 60
+! grep -qF "announcing the unlock" "$log" || fail "announced twice"
 echo "menus ok"
