@@ -26,16 +26,19 @@ namespace game {
 // ---- UnlockedPopup ----
 
 void UnlockedPopup::Awake() {
-    if (auto* rect = gameObject().GetComponent<engine::RectTransform>()) _restAnchoredPosition = rect->anchoredPosition();
+    if (auto* rect = gameObject().GetComponent<engine::RectTransform>())
+        _restAnchoredPosition = rect->anchoredPosition();
     _restLocalScale = transform().localScale();
     EnsureGroup();
-    if (engine::Button* b = closeButton.Get()) b->onClick += engine::Delegate<void()>(this, &UnlockedPopup::Hide);
+    if (engine::Button* b = closeButton.Get())
+        b->onClick += engine::Delegate<void()>(this, &UnlockedPopup::Hide);
     if (engine::Button* b = openButton.Get())
         b->onClick += engine::Delegate<void()>(this, &UnlockedPopup::RequestOpenArsenal);
 }
 
 void UnlockedPopup::OnDestroy() {
-    if (engine::Button* b = closeButton.Get()) b->onClick -= engine::Delegate<void()>(this, &UnlockedPopup::Hide);
+    if (engine::Button* b = closeButton.Get())
+        b->onClick -= engine::Delegate<void()>(this, &UnlockedPopup::Hide);
     if (engine::Button* b = openButton.Get())
         b->onClick -= engine::Delegate<void()>(this, &UnlockedPopup::RequestOpenArsenal);
 }
@@ -75,7 +78,8 @@ void UnlockedPopup::Show(const std::string& title, const std::string& descriptio
 void UnlockedPopup::EnableUI(float durationSeconds) {
     _animActive = false;
     gameObject().SetActive(true);
-    if (auto* rect = gameObject().GetComponent<engine::RectTransform>()) rect->SetAnchoredPosition(_restAnchoredPosition);
+    if (auto* rect = gameObject().GetComponent<engine::RectTransform>())
+        rect->SetAnchoredPosition(_restAnchoredPosition);
     if (durationSeconds <= 0.f) {
         SetOpacity(1.f);
         transform().SetLocalScale(_restLocalScale);
@@ -128,7 +132,8 @@ WeaponUnlockedPopup::WeaponUnlockedPopup() {
 }
 
 void WeaponUnlockedPopup::Show(const WeaponConfigBase& weapon) {
-    UnlockedPopup::Show(Formatted(titleFormat, weapon.DisplayName()), Formatted(descriptionFormat, weapon.DisplayName()),
+    UnlockedPopup::Show(Formatted(titleFormat, weapon.DisplayName()),
+                        Formatted(descriptionFormat, weapon.DisplayName()),
                         weapon.Icon().empty() ? nullptr : engine::Sprite::LoadGenerated(weapon.Icon()));
 }
 
@@ -138,8 +143,9 @@ BuffUnlockedPopup::BuffUnlockedPopup() {
 }
 
 void BuffUnlockedPopup::Show(const BuffConfig& buff) {
-    UnlockedPopup::Show(Formatted(titleFormat, buff.DisplayName()), Formatted(descriptionFormat, buff.DisplayName()),
-                        buff.SelectedIcon().empty() ? nullptr : engine::Sprite::LoadGenerated(buff.SelectedIcon()));
+    UnlockedPopup::Show(
+        Formatted(titleFormat, buff.DisplayName()), Formatted(descriptionFormat, buff.DisplayName()),
+        buff.SelectedIcon().empty() ? nullptr : engine::Sprite::LoadGenerated(buff.SelectedIcon()));
 }
 
 // ---- NotifyIndicator ----
@@ -153,7 +159,8 @@ void NotifyIndicator::Update() {
     const float s = std::clamp(t * t * (3.f - 2.f * t), 0.f, 1.f);
     const float k = pulseScaleFrom + s * (pulseScaleTo - pulseScaleFrom);
     image->transform().SetLocalScale(engine::Vec3(k, k, 1.f));
-    image->color.w = std::clamp(pulseAlphaFrom + std::clamp(t, 0.f, 1.f) * (pulseAlphaTo - pulseAlphaFrom), 0.f, 1.f);
+    image->color.w =
+        std::clamp(pulseAlphaFrom + std::clamp(t, 0.f, 1.f) * (pulseAlphaTo - pulseAlphaFrom), 0.f, 1.f);
 }
 
 // ---- badges ----
@@ -161,10 +168,11 @@ void NotifyIndicator::Update() {
 void UnlockBadgeController::OnEnable() {
     if (!_acknowledged)
         _acknowledged = MetaEvents::Subscribe<ItemUnlockAcknowledgedEvent>(
-            EventHandler<ItemUnlockAcknowledgedEvent>::BoundTo(this, [this](const ItemUnlockAcknowledgedEvent&) { DelayRefresh(); }));
+            EventHandler<ItemUnlockAcknowledgedEvent>::BoundTo(
+                this, [this](const ItemUnlockAcknowledgedEvent&) { DelayRefresh(); }));
     if (!_bonusStars)
-        _bonusStars = MetaEvents::Subscribe<AddBonusStarsEvent>(
-            EventHandler<AddBonusStarsEvent>::BoundTo(this, [this](const AddBonusStarsEvent&) { DelayRefresh(); }));
+        _bonusStars = MetaEvents::Subscribe<AddBonusStarsEvent>(EventHandler<AddBonusStarsEvent>::BoundTo(
+            this, [this](const AddBonusStarsEvent&) { DelayRefresh(); }));
     RefreshIndicator();
 }
 
