@@ -34,7 +34,8 @@ protected:
         engine::GameObject& go = engine::GameObject::Create("Console");
         go.SetActive(false);
         console = &go.AddComponent<game::MissionConsoleUI>();
-        console->buffsToNotifyOnUnlock = {Buff("Free", 0), Buff("Cheap", 2), Buff("Dear", 4), Buff("Far", 50)};
+        console->buffsToNotifyOnUnlock = {Buff("Free", 0), Buff("Cheap", 2), Buff("Dear", 4),
+                                          Buff("Far", 50)};
         console->buffUnlockedPopupTemplate = engine::ObjectTemplate("Popup", [](engine::GameObject& root) {
             engine::RectTransform::Ensure(root);
             auto& popup = root.AddComponent<game::BuffUnlockedPopup>();
@@ -67,7 +68,8 @@ TEST_F(UnlockFeedTest, EachUnlockedItemIsAnnouncedOnceInOrderByItsDisplayName) {
 
 TEST_F(UnlockFeedTest, AnAnnouncementWaitingBehindAnotherPopupIsRequestedOnce) {
     game::PopupQueueService::HiddenCallback other;
-    queue->Enqueue(game::PopupPriority::Normal, [&](game::PopupQueueService::HiddenCallback hidden) { other = hidden; });
+    queue->Enqueue(game::PopupPriority::Normal,
+                   [&](game::PopupQueueService::HiddenCallback hidden) { other = hidden; });
     console->gameObject().SetActive(true);
     Step();
     console->ShowPendingBuffUnlockNotifications();
