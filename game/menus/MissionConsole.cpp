@@ -15,6 +15,7 @@
 #include "game/events/EventRecords.h"
 #include "game/events/IDisposable.h"
 #include "game/events/MetaEvents.h"
+#include "game/menus/RatingPopup.h"
 #include "game/menus/StarsLockedPopup.h"
 #include "game/menus/UnlockNotifications.h"
 #include "game/progress/BuffConfig.h"
@@ -22,6 +23,7 @@
 #include "game/progress/LevelDescription.h"
 #include "game/progress/LevelsConfig.h"
 #include "game/progress/PlayerProgress.h"
+#include "game/progress/RateUsProgress.h"
 #include "game/progress/TutorialGlobal.h"
 #include "game/ui/PopupQueueService.h"
 #include "game/weapons/WeaponConfigBase.h"
@@ -382,6 +384,11 @@ void MissionConsoleUI::Start() {
     if (engine::Button* start = startOperationButton.Get()) {
         start->onClick += engine::Delegate<void()>(this, &MissionConsoleUI::StartOperation);
         _wiredStart = true;
+    }
+    if (TutorialPopUps* popups = tutorialPopUps.Get()) {
+        if (TutorialGlobal::CanShowRateUsPopUps() ||
+            (TutorialGlobal::TutorialIsCompleted() && RateUsProgress::CanShowRateUsPrompt()))
+            popups->RequestShowRateUs();
     }
     RunFeeds();
     if (!_subscription)

@@ -30,6 +30,7 @@ class IDisposable;
 class UnlockedPopup;
 class WeaponConfigBase;
 class WeaponUnlockedPopup;
+class TutorialPopUps;
 struct AddBonusStarsEvent;
 
 // One entry of the mission list: number, name, lock state and best-stars badge.
@@ -120,6 +121,7 @@ public:
     std::vector<std::shared_ptr<const BuffConfig>> buffsToNotifyOnUnlock;
     engine::Event<> onOpenArsenalRequested;
     engine::Event<> onOpenBuffsRequest;
+    engine::Ref<TutorialPopUps> tutorialPopUps;  // through which the rating popup is requested
 
     MissionConsoleUI();
     ~MissionConsoleUI() override;

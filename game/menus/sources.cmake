@@ -9,4 +9,5 @@ set(_korvanth_sources
     SettingsPanel.cpp
     BuffMenu.cpp
     UnlockNotifications.cpp
+    RatingPopup.cpp
 )

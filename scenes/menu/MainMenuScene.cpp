@@ -22,6 +22,7 @@
 #include "game/menus/BuffMenu.h"
 #include "game/menus/MenuSwitcher.h"
 #include "game/menus/MissionConsole.h"
+#include "game/menus/RatingPopup.h"
 #include "game/menus/SettingsPanel.h"
 #include "game/menus/StarsLockedPopup.h"
 #include "game/menus/StarsTotalLabel.h"
@@ -635,6 +636,44 @@ engine::GameObject& Badge(engine::Transform& tab) {
     return dot.gameObject();
 }
 
+// ---- rating ----
+
+engine::ObjectTemplate RatingPopupTemplate() {
+    return engine::ObjectTemplate("RateUsPopup", [](engine::GameObject& root) {
+        auto& rect = engine::RectTransform::Ensure(root);
+        rect.SetAnchors(Vec2(0.5f), Vec2(0.5f));
+        rect.SetPivot(Vec2(0.5f));
+        rect.SetSizeDelta(Vec2(640.f, 360.f));
+        ui::Image(rect, kWhite, "panel").raycastTarget = true;
+        ui::Image(
+            ui::Rect(root.transform(), "Shade", Vec2(0.f), Vec2(1.f), Vec2(0.5f), Vec2(0.f), Vec2(-14.f)),
+            Vec4(0.08f, 0.11f, 0.14f, 1.f), "button_rounded");
+        auto& popup = root.AddComponent<game::RateUsPopup>();
+        popup.visibilityCanvasGroup = &root.AddComponent<engine::CanvasGroup>();
+        popup.titleText = &Text(At(root.transform(), "Title", Vec2(0.5f, 1.f), Vec2(0.5f, 1.f),
+                                   Vec2(0.f, -26.f), Vec2(580.f, 44.f)),
+                                "Подобається гра?", 30.f, kAmber, true, HorizontalAlignment::Center);
+        popup.descriptionText = &Text(At(root.transform(), "Description", Vec2(0.5f, 1.f), Vec2(0.5f, 1.f),
+                                         Vec2(0.f, -76.f), Vec2(580.f, 34.f)),
+                                      "Оцініть KORVANTH від однієї до п'яти зірок.", 21.f, ui::kInk, false,
+                                      HorizontalAlignment::Center);
+        popup.starEmpty = ui::Sprite("star_empty");
+        popup.starFilled = ui::Sprite("star_filled");
+        for (int i = 0; i < 5; ++i) {
+            auto& star = At(root.transform(), "Star" + std::to_string(i + 1), Vec2(0.5f), Vec2(0.5f),
+                            Vec2(-180.f + 90.f * static_cast<float>(i), 10.f), Vec2(76.f));
+            auto& image = Icon(star, "star_empty", kAmber);
+            image.raycastTarget = true;
+            popup.starButtons.emplace_back(&star.gameObject().AddComponent<engine::Button>());
+            popup.starImages.emplace_back(&image);
+        }
+        popup.dismissButton = &ActionButton(root.transform(), "Later", "ПІЗНІШЕ", Vec2(0.5f, 0.f),
+                                            Vec2(0.5f, 0.f), Vec2(-150.f, 28.f), Vec2(260.f, 60.f), kSteel);
+        popup.confirmButton = &ActionButton(root.transform(), "Rate", "ОЦІНИТИ", Vec2(0.5f, 0.f),
+                                            Vec2(0.5f, 0.f), Vec2(150.f, 28.f), Vec2(260.f, 60.f), kGreen);
+    });
+}
+
 // ---- tab bar ----
 
 engine::Button& Tab(engine::Transform& bar, const std::string& name, const std::string& label, float x,
@@ -704,6 +743,10 @@ void BuildMainMenu(engine::Scene&) {
     consoleUi->buffUnlockedPopupTemplate =
         UnlockedPopupTemplate<game::BuffUnlockedPopup>("BuffUnlockedPopup", "ДО ПІДСИЛЕНЬ");
     consoleUi->weaponUnlockedPopupParent = &root;
+    auto& popUps = engine::GameObject::Create("TutorialPopUps", &root).AddComponent<game::TutorialPopUps>();
+    popUps.rateUsPopupTemplate = RatingPopupTemplate();
+    popUps.rateUsPopupParent = &root;
+    consoleUi->tutorialPopUps = &popUps;
     consoleUi->weaponsToNotifyOnUnlock = arsenal.GetComponent<game::ArsenalMenuController>()->allWeapons;
     if (buffMenu->catalog) consoleUi->buffsToNotifyOnUnlock = buffMenu->catalog->buffs;
     consoleUi->onOpenArsenalRequested += engine::Delegate<void()>(&switcher, &game::MenuSwitcher::ShowMenu1);

@@ -10,6 +10,7 @@ run() {  # run DIR ADS_MODE SCRIPT
     local d="$1"
     mkdir -p "$d"
     echo '{"TutorialStageIndex": 24}' >"$d/preferences.json"
+    echo '{"KorvanthRateUs_WasRated": true}' >"$d/KorvanthRateUs.json"  # no rating prompt over the menu
     # Enough stars for Extra Magazines, whose unlock was announced on an earlier run.
     echo '{"Korvanth_BonusStars": 3, "Korvanth_BuffUnlockNotified_AmmoBoostBuff": true}' >"$d/KorvanthProgress.json"
     echo "{\"rewardedAds\": \"$2\", \"rewardedAdSeconds\": 0.5, \"analyticsCheckSeconds\": 0}" >"$d/platform.json"

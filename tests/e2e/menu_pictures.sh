@@ -9,6 +9,7 @@ shot() {  # shot NAME SIZE TAP_X TAP_Y -> $work/NAME.png; a tap on the arsenal t
     local d="$work/$1"
     mkdir -p "$d"
     echo '{"TutorialStageIndex": 24}' >"$d/preferences.json"
+    echo '{"KorvanthRateUs_WasRated": true}' >"$d/KorvanthRateUs.json"  # no rating prompt over the menu
     echo '{"Korvanth_ArsenalDrumWeapon_0": "MachineGun", "Korvanth_ArsenalDrumWeapon_1": "HydraRockets"}' \
         >"$d/KorvanthProgress.json"
     echo "frame 5 tap ${3:-1} ${4:-1}" >"$d/script.txt"

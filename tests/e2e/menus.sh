@@ -12,7 +12,12 @@ run() {  # run DIR SCRIPT FRAMES -> log in $log
         --input-script "$2" >"$log" 2>&1 || fail "exit code $?"
 }
 expect() { grep -qF -- "$1" "$log" || fail "missing log line: $1"; }
-fresh() { mkdir -p "$1"; echo '{"TutorialStageIndex": 24}' >"$1/preferences.json"; }
+# A player past the tutorial who has rated the game already, so no rating prompt covers the menu.
+fresh() {
+    mkdir -p "$1"
+    echo '{"TutorialStageIndex": 24}' >"$1/preferences.json"
+    echo '{"KorvanthRateUs_WasRated": true}' >"$1/KorvanthRateUs.json"
+}
 
 # Mission 1 is selected from the start; the start button tapped three times in a row loads it once.
 d="$work/launch"; fresh "$d"
@@ -87,4 +92,27 @@ grep -q '"Korvanth_BuffUnlockNotified_AmmoBoostBuff": true' "$d/KorvanthProgress
 grep -q 'Acknowledged_AmmoBoostBuff": true' "$d/KorvanthProgress.json" || fail "not acknowledged in the buffs tab"
 run "$d" "$work/unlock.txt" 60
 ! grep -qF "announcing the unlock" "$log" || fail "announced twice"
+# Never rated: the rating popup opens over the menu. Five stars, confirm: rated, the store review asked for,
+# the flag of a top rating kept, and no bonus stars for it. A later start does not ask again.
+d="$work/rating"; mkdir -p "$d"; echo '{"TutorialStageIndex": 24}' >"$d/preferences.json"
+cat >"$work/rating.txt" <<'SCRIPT'
+frame 30 tap 820 370
+frame 40 tap 790 238
+frame 90 quit
+SCRIPT
+run "$d" "$work/rating.txt" 120
+expect "RateUsPopup: rated 5 of 5"
+expect "StoreReview: review flow launched"
+grep -q '"KorvanthRateUs_WasRated": true' "$d/KorvanthRateUs.json" || fail "rating not stored"
+grep -q '"KorvanthRateUs_WasRewarded": true' "$d/KorvanthRateUs.json" || fail "top-rating flag not stored"
+! grep -q '"Korvanth_BonusStars": [1-9]' "$d/KorvanthProgress.json" || fail "stars given for a rating"
+run "$d" "$work/rating.txt" 60
+! grep -qF "RateUsPopup: rated" "$log" || fail "asked again after a rating"
+
+# "Later" postpones the prompt: stored as not rated, with an expiry a day ahead.
+d="$work/later"; mkdir -p "$d"; echo '{"TutorialStageIndex": 24}' >"$d/preferences.json"
+printf 'frame 30 tap 490 238\nframe 60 quit\n' >"$work/later.txt"
+run "$d" "$work/later.txt" 90
+grep -q '"KorvanthRateUs_Expiry": [1-9]' "$d/KorvanthRateUs.json" || fail "not postponed"
+! grep -q '"KorvanthRateUs_WasRated": true' "$d/KorvanthRateUs.json" || fail "postponing counted as a rating"
 echo "menus ok"
