@@ -97,20 +97,6 @@ void Ambience(const std::string& sound) {
     go.AddComponent<game::AmbiencePlayer>().ambient = LoadDefinition<game::SoundEvent>("sounds", sound);
 }
 
-void BuildMainMenuVisual(engine::Scene&) {
-    Battlefield(Vec3(0.f, 18.f, -12.f));
-    Ambience("MenuMusic");
-}
-
-void BuildMainMenu(engine::Scene&) {
-    auto catalog = engine::AssetDatabase::Default().Load<game::LevelsConfig>(
-        "mission_catalogs", std::string(game::LevelsConfig::DefaultAssetName));
-    const int stars = game::ProgressStarsCache::GetTotalEarnedStars(
-        &game::PlayerProgress::Instance(), catalog ? catalog.Value().get() : nullptr);
-    Banner("KORVANTH", "ГОЛОВНЕ МЕНЮ",
-           "★ " + std::to_string(stars) + "   ·   the mission console, arsenal and buffs come next");
-}
-
 void BuildTutorialScene(engine::Scene&) {
     Battlefield(Vec3(0.f, 24.f, -6.f));
     Ambience("BattlefieldAmbience");

@@ -7,6 +7,7 @@
 #include "engine/scene/Scene.h"
 #include "scenes/BootstrapScene.h"
 #include "scenes/PlaceholderScenes.h"
+#include "scenes/menu/MenuScenes.h"
 #include "scenes/mission/BattleTemplates.h"
 #include "scenes/mission/MissionContent.h"
 #include "scenes/mission/MissionScene.h"

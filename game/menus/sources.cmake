@@ -1,1 +1,13 @@
-set(_korvanth_sources)
+set(_korvanth_sources
+    MenuSwitcher.cpp
+    StarsLockedPopup.cpp
+    UiGridLayout.cpp
+    MissionConsole.cpp
+    Arsenal.cpp
+    ArsenalShowroom.cpp
+    StarsTotalLabel.cpp
+    SettingsPanel.cpp
+    BuffMenu.cpp
+    UnlockNotifications.cpp
+    RatingPopup.cpp
+)

@@ -1,0 +1,123 @@
+#include "game/menus/MenuSwitcher.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Button.h"
+#include "game/progress/GameScenes.h"
+#include "game/ui/IUiFadeTarget.h"
+#include "game/ui/SpriteSwitcher.h"
+
+namespace game {
+
+namespace {
+// Named members, so that the listener added on enable is the one removed on disable.
+constexpr void (MenuSwitcher::*kShowers[6])() = {&MenuSwitcher::ShowMenu0, &MenuSwitcher::ShowMenu1,
+                                                 &MenuSwitcher::ShowMenu2, &MenuSwitcher::ShowMenu3,
+                                                 &MenuSwitcher::ShowMenu4, &MenuSwitcher::ShowMenu5};
+}  // namespace
+
+engine::Button* MenuSwitcher::ResolveOpenButton(int index) const {
+    if (index < 0 || index >= TabCount()) return nullptr;
+    const MenuTab& tab = tabs[static_cast<std::size_t>(index)];
+    if (engine::Button* own = tab.openButton.Get()) return own;
+    if (SpriteSwitcher* sprite = tab.tabSpriteSwitcher.Get()) return sprite->GetComponent<engine::Button>();
+    return nullptr;
+}
+
+SpriteSwitcher* MenuSwitcher::GetSpriteSwitcher(int index) const {
+    if (index < 0 || index >= TabCount()) return nullptr;
+    return tabs[static_cast<std::size_t>(index)].tabSpriteSwitcher.Get();
+}
+
+engine::GameObject* MenuSwitcher::GetPanel(int index) const {
+    if (index < 0 || index >= TabCount()) return nullptr;
+    return tabs[static_cast<std::size_t>(index)].panel.Get();
+}
+
+void MenuSwitcher::ShowMenu(int index) {
+    if (tabs.empty()) return;
+    if (index < 0 || index >= TabCount()) {
+        engine::LogWarning("MenuSwitcher: індекс " + std::to_string(index) + " поза діапазоном [0, " +
+                           std::to_string(TabCount() - 1) + "].");
+        return;
+    }
+    if (index != _currentIndex) {
+        _previousIndex = _currentIndex;
+        _currentIndex = index;
+    }
+    const float duration = animateTransitions && _firstShowDone ? transitionDuration : 0.f;
+    // Hide the others before showing this one, so a panel never covers the one that replaces it.
+    for (int i = 0; i < TabCount(); ++i)
+        if (engine::GameObject* panel = GetPanel(i); panel && i != index)
+            SetPanelActive(*panel, false, duration);
+    if (engine::GameObject* panel = GetPanel(index)) SetPanelActive(*panel, true, duration);
+    for (int i = 0; i < TabCount(); ++i)
+        if (SpriteSwitcher* sprite = GetSpriteSwitcher(i)) sprite->SetOn(i == index);
+    _firstShowDone = true;
+    ActiveMenuChanged.Invoke(index);
+}
+
+void MenuSwitcher::SetPanelActive(engine::GameObject& panel, bool active, float duration) {
+    IUiFadeTarget* target = animateTransitions ? panel.GetComponent<IUiFadeTarget>() : nullptr;
+    if (!target) {
+        panel.SetActive(active);
+        return;
+    }
+    if (active) {
+        target->EnableUI(duration);
+    } else {
+        target->DisableUI(duration);
+    }
+}
+
+void MenuSwitcher::ShowDefaultMenu() {
+    engine::Button* wanted = defaultOpenButton.Get();
+    if (!wanted) return;
+    for (int i = 0; i < TabCount(); ++i) {
+        if (ResolveOpenButton(i) == wanted) {
+            ShowMenu(i);
+            return;
+        }
+    }
+}
+
+void MenuSwitcher::OnEnable() {
+    if (!wireOpenButtonsOnEnable) return;
+    _wiredButtons.assign(tabs.size(), nullptr);
+    for (int i = 0; i < TabCount() && i < 6; ++i) {
+        engine::Button* button = ResolveOpenButton(i);
+        if (!button) continue;
+        button->onClick += engine::Delegate<void()>(this, kShowers[i]);
+        _wiredButtons[static_cast<std::size_t>(i)] = button;
+    }
+}
+
+void MenuSwitcher::OnDisable() {
+    for (std::size_t i = 0; i < _wiredButtons.size() && i < 6; ++i) {
+        if (engine::Button* button = _wiredButtons[i].Get())
+            button->onClick -= engine::Delegate<void()>(this, kShowers[i]);
+        _wiredButtons[i] = nullptr;
+    }
+}
+
+void MenuSwitcher::Start() {
+    if (!applyDefaultSelectionOnStart || !defaultOpenButton) return;
+    if (openMatchingMenuOnStart) ShowDefaultMenu();
+}
+
+void MainMenuController::Start() {
+    const std::string visual(GameScenes::MainMenuVisualSceneName);
+    if (!engine::SceneManager::IsLoaded(visual) && engine::SceneManager::IsRegistered(visual))
+        (void)engine::SceneManager::LoadSceneAsync(visual, engine::LoadSceneMode::Additive);
+}
+
+void MainMenuController::LoadLevel(int levelIndex) {
+    if (levelIndex <= 0) return;
+    engine::Time::SetTimeScale(1.f);
+    (void)engine::SceneManager::LoadSceneAsync(GameScenes::GetLevelSceneName(levelIndex),
+                                               engine::LoadSceneMode::Single);
+}
+
+}  // namespace game

@@ -1,0 +1,76 @@
+#include "game/menus/SettingsPanel.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/render/QualitySettings.h"
+#include "engine/scene/GameObject.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "game/audio/AudioSettings.h"
+
+namespace game {
+
+std::string GraphicsQualitySettingsUI::PercentText(float value) {
+    const float product = value * 100.f;
+    return std::to_string(static_cast<int>(std::nearbyint(product))) +
+           "%";  // the default mode: halves to even
+}
+
+void GraphicsQualitySettingsUI::Start() {
+    if (!applySavedQualityOnStart) return;
+    for (std::size_t i = 0; i < qualitySettingsData.size(); ++i) {
+        engine::Button* button = qualitySettingsData[i].button.Get();
+        if (!button) continue;
+        button->onClick +=
+            engine::Delegate<void()>::BoundTo(this, [this, i] { Select(static_cast<int>(i)); });
+    }
+    for (std::size_t i = 0; i < soundsSliders.size(); ++i) {
+        SoundSlider& s = soundsSliders[i];
+        engine::Slider* slider = s.slider.Get();
+        if (!slider) continue;
+        slider->SetValueWithoutNotify(s.soundType == SoundType::Music ? AudioSettings::GetMusicValue()
+                                                                      : AudioSettings::GetVolumeValue());
+        slider->onValueChanged +=
+            engine::Delegate<void(float)>::BoundTo(this, [this, i](float v) { OnSliderChanged(i, v); });
+        if (engine::Text* t = s.persentText.Get()) t->SetText(PercentText(slider->value()));
+    }
+    const int fallback =
+        defaultQualityIndex >= 0 ? defaultQualityIndex : engine::render::QualitySettings::GetQualityLevel();
+    ApplyQuality(engine::PlayerPrefs::GetInt(SavedQualityLevelKey, fallback));
+}
+
+void GraphicsQualitySettingsUI::ApplyQuality(int value) {
+    for (std::size_t i = 0; i < qualitySettingsData.size(); ++i) {
+        if (qualitySettingsData[i].qualityIndex == value) {
+            Select(static_cast<int>(i));
+            return;
+        }
+    }
+}
+
+void GraphicsQualitySettingsUI::Select(int entry) {
+    if (entry < 0 || entry >= static_cast<int>(qualitySettingsData.size())) return;
+    for (auto& q : qualitySettingsData)
+        if (engine::GameObject* mark = q.selectedGO.Get()) mark->SetActive(false);
+    const QualitySettingsData& chosen = qualitySettingsData[static_cast<std::size_t>(entry)];
+    engine::render::QualitySettings::SetQualityLevel(chosen.qualityIndex, true);
+    if (engine::GameObject* mark = chosen.selectedGO.Get()) mark->SetActive(true);
+    engine::PlayerPrefs::SetInt(SavedQualityLevelKey, chosen.qualityIndex);
+    engine::PlayerPrefs::Save();
+}
+
+void GraphicsQualitySettingsUI::OnSliderChanged(std::size_t index, float value) {
+    if (index >= soundsSliders.size()) return;
+    const SoundSlider& s = soundsSliders[index];
+    if (engine::Text* t = s.persentText.Get()) t->SetText(PercentText(value));
+    if (s.soundType == SoundType::SFX) {
+        AudioSettings::SetVolumeValue(value);
+    } else if (s.soundType == SoundType::Music) {
+        AudioSettings::SetMusicValue(value);
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,51 @@
+#pragma once
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+
+namespace engine {
+class Button;
+class GameObject;
+class Slider;
+class Text;
+}  // namespace engine
+
+namespace game {
+
+// The settings panel: the renderer's quality levels as a row of buttons (the choice kept in the stored
+// preferences), and the music and effects volumes on two sliders with a percent text.
+class GraphicsQualitySettingsUI final : public engine::Component {
+public:
+    static constexpr std::string_view SavedQualityLevelKey = "graphics_quality_level";
+
+    struct QualitySettingsData {
+        int qualityIndex = 0;
+        engine::Ref<engine::Button> button;
+        engine::Ref<engine::GameObject> selectedGO;
+    };
+    enum class SoundType { Music = 0, SFX = 1 };
+    struct SoundSlider {
+        engine::Ref<engine::Slider> slider;
+        engine::Ref<engine::Text> persentText;
+        SoundType soundType = SoundType::Music;
+    };
+
+    bool applySavedQualityOnStart = true;
+    // The level applied when none is stored; -1: the renderer's current one.
+    int defaultQualityIndex = -1;
+    std::vector<QualitySettingsData> qualitySettingsData;
+    std::vector<SoundSlider> soundsSliders;
+
+    void Select(int entry);
+    void ApplyQuality(int value);
+    // round(value x 100) in single precision, halves to even, and "%".
+    static std::string PercentText(float value);
+
+private:
+    void Start() override;
+    void OnSliderChanged(std::size_t index, float value);
+};
+
+}  // namespace game

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Buffs through the real start-up and input path: one for free, one through the rewarded-advertisement
+# stand-in in each of its modes. Taps are 1280x720 drawable pixels from the bottom left.
+set -euo pipefail
+bin="$1"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; [ -f "$log" ] && cat "$log"; exit 1; }
+run() {  # run DIR ADS_MODE SCRIPT
+    local d="$1"
+    mkdir -p "$d"
+    echo '{"TutorialStageIndex": 24}' >"$d/preferences.json"
+    echo '{"KorvanthRateUs_WasRated": true}' >"$d/KorvanthRateUs.json"  # no rating prompt over the menu
+    # Enough stars for Extra Magazines, whose unlock was announced on an earlier run.
+    echo '{"Korvanth_BonusStars": 3, "Korvanth_BuffUnlockNotified_AmmoBoostBuff": true}' >"$d/KorvanthProgress.json"
+    echo "{\"rewardedAds\": \"$2\", \"rewardedAdSeconds\": 0.5, \"analyticsCheckSeconds\": 0}" >"$d/platform.json"
+    log="$d.log"
+    "$bin" --headless --size 1280x720 --frames 260 --fixed-dt 0.0166667 --data-dir "$d" --input-script "$3" \
+        >"$log" 2>&1 || fail "exit code $?"
+    grep -qF "SceneManager: loaded 'MainMenu'" "$log" || fail "no menu"
+}
+active() { grep -q "\"KorvanthBuff_Expiry_$2\": [1-9]" "$1/KorvanthBuffs.json"; }
+
+# Thermal Outline is free: the buffs tab opens on it, one tap on its button.
+cat >"$work/free.txt" <<'SCRIPT'
+frame 60 tap 745 682
+frame 90 tap 990 94
+frame 120 quit
+SCRIPT
+run "$work/free" complete "$work/free.txt"
+grep -qF "Activating buff: EnemyOutline" "$log" || fail "free buff not activated"
+active "$work/free" 0 || fail "free buff not stored"
+
+# Extra Magazines through the advertisement; the second card, then its button.
+cat >"$work/ads.txt" <<'SCRIPT'
+frame 60 tap 745 682
+frame 90 tap 350 444
+frame 110 tap 990 94
+frame 200 quit
+SCRIPT
+run "$work/complete" complete "$work/ads.txt"
+grep -qF "BuffInfoPanelUI: rewarded advertisement for AmmoBoostBuff" "$log" || fail "no advertisement"
+grep -qF "Activating buff: AmmoBoost" "$log" || fail "watched advertisement gave no buff"
+active "$work/complete" 1 || fail "buff not stored"
+for mode in close fail none; do
+    run "$work/$mode" "$mode" "$work/ads.txt"
+    grep -qF "BuffInfoPanelUI: no reward for AmmoBoostBuff" "$log" || fail "$mode: no failure reported"
+    ! grep -qF "Activating buff: AmmoBoost" "$log" || fail "$mode: buff activated without a reward"
+done
+echo "menu buffs ok"

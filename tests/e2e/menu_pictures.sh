@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# The main menu is a real picture at 1280x720 and 2400x1080: the amber tab and selected mission, the green start
+# button, and the showroom drone (with its rocket pod once rockets are equipped) between the arsenal's panels.
+set -euo pipefail
+bin="$1"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+shot() {  # shot NAME SIZE TAP_X TAP_Y -> $work/NAME.png; a tap on the arsenal tab when TAP_X is set
+    local d="$work/$1"
+    mkdir -p "$d"
+    echo '{"TutorialStageIndex": 24}' >"$d/preferences.json"
+    echo '{"KorvanthRateUs_WasRated": true}' >"$d/KorvanthRateUs.json"  # no rating prompt over the menu
+    echo '{"Korvanth_ArsenalDrumWeapon_0": "MachineGun", "Korvanth_ArsenalDrumWeapon_1": "HydraRockets"}' \
+        >"$d/KorvanthProgress.json"
+    echo "frame 5 tap ${3:-1} ${4:-1}" >"$d/script.txt"
+    "$bin" --headless --scene MainMenu --size "$2" --frames 72 --fixed-dt 0.0166667 --data-dir "$d" \
+        --input-script "$d/script.txt" --screenshot "$work/$1.png" --screenshot-frame 70 >"$d.log" 2>&1 ||
+        { cat "$d.log"; echo "FAIL: exit code"; exit 1; }
+}
+shot console 1280x720
+shot arsenal 1280x720 535 682
+shot wide_console 2400x1080
+shot wide_arsenal 2400x1080 1042 1023
+python3 - "$work" <<'PY'
+import struct, sys, zlib
+def load(path):
+    png = open(path, 'rb').read()
+    pos, data = 8, b''
+    while pos < len(png):
+        length, kind = struct.unpack('>I4s', png[pos:pos + 8])
+        body = png[pos + 8:pos + 8 + length]
+        if kind == b'IHDR':
+            width, height, depth, ctype = struct.unpack('>IIBB', body[:10])
+        elif kind == b'IDAT':
+            data += body
+        pos += 12 + length
+    bpp = 4 if ctype == 6 else 3
+    raw, stride = zlib.decompress(data), width * bpp
+    rows, prev = [], bytearray(stride)
+    for y in range(height):
+        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b, c = prev[i], prev[i - bpp] if i >= bpp else 0
+            if f == 1: line[i] = (line[i] + a) & 255
+            elif f == 2: line[i] = (line[i] + b) & 255
+            elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(line)
+        prev = line
+    return width, height, lambda x, y: tuple(rows[y][x * bpp:x * bpp + 3])
+def count(pixel, x0, y0, x1, y1, test):  # a box in fractions of the picture, top-left origin
+    w, h, px = pixel
+    n = 0
+    for y in range(int(y0 * h), int(y1 * h), 2):
+        for x in range(int(x0 * w), int(x1 * w), 2):
+            n += test(*px(x, y))
+    return n
+amber = lambda r, g, b: r > 200 and 120 < g < 200 and b < 110
+green = lambda r, g, b: g > 170 and r < 120 and b < 140
+sand = lambda r, g, b: r > 170 and g > 140 and b < 175 and r > b + 25
+dark = lambda r, g, b: r < 50 and g < 50 and b < 50
+for name in ('console', 'wide_console'):
+    p = load(f'{sys.argv[1]}/{name}.png')
+    tab, start = count(p, 0.2, 0.0, 0.6, 0.1, amber), count(p, 0.6, 0.75, 1.0, 0.95, green)
+    print(name, 'amber tab', tab, 'start button', start)
+    assert tab > 200, f'{name}: the current tab is not lit'
+    assert start > 500, f'{name}: no start button'
+for name in ('arsenal', 'wide_arsenal'):
+    p = load(f'{sys.argv[1]}/{name}.png')
+    drone, gear = count(p, 0.3, 0.25, 0.7, 0.65, sand), count(p, 0.3, 0.25, 0.7, 0.65, dark)
+    print(name, 'drone', drone, 'gear and rotor', gear)
+    assert drone > 1500, f'{name}: no drone in the showroom'
+    assert gear > 100, f'{name}: no landing gear or rotor on the drone'
+PY
+echo "menu pictures ok"

@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# The main menu through the real input path: taps on its buttons (1280x720 drawable pixels from the bottom
+# left) launch a mission, equip a weapon, explain a locked mission, and change settings that a restart keeps.
+set -euo pipefail
+bin="$1"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; [ -f "$log" ] && cat "$log"; exit 1; }
+run() {  # run DIR SCRIPT FRAMES -> log in $log
+    log="$1.log"
+    "$bin" --headless --scene MainMenu --size 1280x720 --frames "$3" --fixed-dt 0.0166667 --data-dir "$1" \
+        --input-script "$2" >"$log" 2>&1 || fail "exit code $?"
+}
+expect() { grep -qF -- "$1" "$log" || fail "missing log line: $1"; }
+# A player past the tutorial who has rated the game already, so no rating prompt covers the menu.
+fresh() {
+    mkdir -p "$1"
+    echo '{"TutorialStageIndex": 24}' >"$1/preferences.json"
+    echo '{"KorvanthRateUs_WasRated": true}' >"$1/KorvanthRateUs.json"
+}
+
+# Mission 1 is selected from the start; the start button tapped three times in a row loads it once.
+d="$work/launch"; fresh "$d"
+cat >"$work/launch.txt" <<'SCRIPT'
+frame 20 tap 179 503
+frame 30 tap 970 102
+frame 31 tap 970 102
+frame 33 tap 970 102
+SCRIPT
+run "$d" "$work/launch.txt" 90
+expect "SceneManager: loaded 'Level_01'"
+[ "$(grep -cF "SceneManager: loaded 'Level_01'" "$log")" = 1 ] || fail "mission 1 loaded more than once"
+[ "$(grep -cF "MissionConsole: launching mission 1" "$log")" = 1 ] || fail "more than one launch"
+
+# A locked mission opens the stars-locked popup, and its button closes it; no mission loads.
+d="$work/locked"; fresh "$d"
+cat >"$work/locked.txt" <<'SCRIPT'
+frame 20 tap 461 403
+frame 60 tap 970 102
+SCRIPT
+run "$d" "$work/locked.txt" 120
+expect "MissionConsole: mission 4 is locked, 5 more stars needed"
+expect "SceneManager: loaded 'Level_01'"  # the start button still launches the selected mission 1
+
+# Arsenal: rockets, their card, equip. The save and the showroom drone both carry them.
+d="$work/arsenal"; fresh "$d"
+echo '{"Korvanth_ArsenalDrumWeapon_0": "MachineGun"}' >"$d/KorvanthProgress.json"
+cat >"$work/arsenal.txt" <<'SCRIPT'
+frame 10 tap 535 682
+frame 30 tap 640 84
+frame 60 tap 230 472
+frame 80 tap 1030 92
+frame 100 quit
+SCRIPT
+run "$d" "$work/arsenal.txt" 200
+grep -q '"Korvanth_ArsenalDrumWeapon_1": "HydraRockets"' "$d/KorvanthProgress.json" || fail "rockets not saved"
+expect "DroneWeaponLoadoutView: showing MachineGun"
+expect "DroneWeaponLoadoutView: showing HydraRockets, MachineGun"
+
+# Settings: quality High, music to a quarter, effects to a half; a second run starts with all three.
+d="$work/settings"; fresh "$d"
+cat >"$work/settings.txt" <<'SCRIPT'
+frame 10 tap 895 682
+frame 40 tap 735 428
+frame 50 drag 878 320 580 320 0.3
+frame 80 tap 680 246
+frame 100 quit
+SCRIPT
+run "$d" "$work/settings.txt" 200
+grep -q '"graphics_quality_level": 3' "$d/preferences.json" || fail "quality not stored"
+grep -q '"Korvanth_MusicVolume": 25' "$d/KorvanthProgress.json" || fail "music volume not stored"
+grep -q '"Korvanth_VolumeValue": 50' "$d/KorvanthProgress.json" || fail "effects volume not stored"
+echo "frame 20 tap 895 682" >"$work/reopen.txt"
+echo "frame 40 quit" >>"$work/reopen.txt"
+"$bin" --headless --scene MainMenu --size 1280x720 --frames 60 --fixed-dt 0.0166667 --data-dir "$d" \
+    --input-script "$work/reopen.txt" --screenshot "$work/settings.png" --screenshot-frame 35 >"$d.log2" 2>&1 ||
+    fail "second run"
+grep -q '"graphics_quality_level": 3' "$d/preferences.json" || fail "quality lost on restart"
+grep -q '"Korvanth_MusicVolume": 25' "$d/KorvanthProgress.json" || fail "music volume lost on restart"
+# Three bonus stars unlock Extra Magazines: announced once at the menu's start, with a lit buffs badge; its
+# open button goes to the buffs tab, where looking at the buff acknowledges it. A restart announces nothing.
+d="$work/unlock"; fresh "$d"
+echo '{"Korvanth_BonusStars": 3}' >"$d/KorvanthProgress.json"
+cat >"$work/unlock.txt" <<'SCRIPT'
+frame 40 tap 790 253
+frame 70 tap 350 444
+frame 90 quit
+SCRIPT
+run "$d" "$work/unlock.txt" 200
+expect "MissionConsole: announcing the unlock of AmmoBoostBuff"
+grep -q '"Korvanth_BuffUnlockNotified_AmmoBoostBuff": true' "$d/KorvanthProgress.json" || fail "not marked notified"
+grep -q 'Acknowledged_AmmoBoostBuff": true' "$d/KorvanthProgress.json" || fail "not acknowledged in the buffs tab"
+run "$d" "$work/unlock.txt" 60
+! grep -qF "announcing the unlock" "$log" || fail "announced twice"
+# Never rated: the rating popup opens over the menu. Five stars, confirm: rated, the store review asked for,
+# the flag of a top rating kept, and no bonus stars for it. A later start does not ask again.
+d="$work/rating"; mkdir -p "$d"; echo '{"TutorialStageIndex": 24}' >"$d/preferences.json"
+cat >"$work/rating.txt" <<'SCRIPT'
+frame 30 tap 820 370
+frame 40 tap 790 238
+frame 90 quit
+SCRIPT
+run "$d" "$work/rating.txt" 120
+expect "RateUsPopup: rated 5 of 5"
+expect "StoreReview: review flow launched"
+grep -q '"KorvanthRateUs_WasRated": true' "$d/KorvanthRateUs.json" || fail "rating not stored"
+grep -q '"KorvanthRateUs_WasRewarded": true' "$d/KorvanthRateUs.json" || fail "top-rating flag not stored"
+! grep -q '"Korvanth_BonusStars": [1-9]' "$d/KorvanthProgress.json" || fail "stars given for a rating"
+run "$d" "$work/rating.txt" 60
+! grep -qF "RateUsPopup: rated" "$log" || fail "asked again after a rating"
+
+# "Later" postpones the prompt: stored as not rated, with an expiry a day ahead.
+d="$work/later"; mkdir -p "$d"; echo '{"TutorialStageIndex": 24}' >"$d/preferences.json"
+printf 'frame 30 tap 490 238\nframe 60 quit\n' >"$work/later.txt"
+run "$d" "$work/later.txt" 90
+grep -q '"KorvanthRateUs_Expiry": [1-9]' "$d/KorvanthRateUs.json" || fail "not postponed"
+! grep -q '"KorvanthRateUs_WasRated": true' "$d/KorvanthRateUs.json" || fail "postponing counted as a rating"
+echo "menus ok"

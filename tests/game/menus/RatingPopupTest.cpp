@@ -1,0 +1,74 @@
+#include "game/menus/RatingPopup.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "game/progress/RateUsProgress.h"
+#include "tests/game/progress/ProgressTestSupport.h"
+
+namespace {
+
+class RatingPopupTest : public testing_support::ProgressTest {
+protected:
+    void SetUp() override {
+        ProgressTest::SetUp();
+        engine::GameObject& go = engine::GameObject::Create("Rate");
+        engine::RectTransform::Ensure(go);
+        popup = &go.AddComponent<game::RateUsPopup>();
+        for (int i = 0; i < 5; ++i) {
+            engine::GameObject& star = engine::GameObject::Create("Star", &go.transform());
+            popup->starButtons.emplace_back(&star.AddComponent<engine::Button>());
+        }
+        popup->confirmButton =
+            &engine::GameObject::Create("Ok", &go.transform()).AddComponent<engine::Button>();
+        popup->dismissButton =
+            &engine::GameObject::Create("Later", &go.transform()).AddComponent<engine::Button>();
+        Step();
+        popup->Show();
+        Step(30);  // taps reach it once it has popped in
+        popup->OnHidden += [this] { ++hidden; };
+    }
+    game::RateUsPopup* popup = nullptr;
+    int hidden = 0;
+};
+
+TEST_F(RatingPopupTest, ConfirmIsOffUntilAStarIsChosen) {
+    EXPECT_FALSE(popup->confirmButton->interactable);
+    popup->confirmButton->Click();
+    EXPECT_EQ(hidden, 0);
+    popup->starButtons[1]->Click();
+    EXPECT_EQ(popup->SelectedStars(), 2);
+    EXPECT_TRUE(popup->confirmButton->interactable);
+}
+
+TEST_F(RatingPopupTest, ATopRatingKeepsItsFlagButGivesNoStarsAndAsksTheStore) {
+    popup->starButtons[4]->Click();
+    popup->confirmButton->Click();
+    EXPECT_EQ(hidden, 1);
+    EXPECT_TRUE(game::RateUsProgress::WasRewarded());
+    EXPECT_FALSE(game::RateUsProgress::CanShowRateUsPrompt());
+    EXPECT_EQ(game::PlayerProgress::Instance().GetBonusStars(), 0);
+    EXPECT_TRUE(log.Contains("StoreReview: review flow launched"));
+}
+
+TEST_F(RatingPopupTest, ALowerRatingIsNotRewardedAndAFailedReviewOpensTheStorePage) {
+    game::StoreReview::nextLaunchError = "PlayStoreNotFound";
+    popup->starButtons[2]->Click();
+    popup->confirmButton->Click();
+    EXPECT_FALSE(game::RateUsProgress::WasRewarded());
+    EXPECT_FALSE(game::RateUsProgress::CanShowRateUsPrompt());
+    EXPECT_TRUE(log.Contains("StoreReview: opening market://details?id=com.korvanth.game"));
+}
+
+TEST_F(RatingPopupTest, LaterPostponesTheNextPromptByADay) {
+    popup->dismissButton->Click();
+    EXPECT_EQ(hidden, 1);
+    EXPECT_FALSE(game::RateUsProgress::CanShowRateUsPrompt());
+    now += 86400;
+    EXPECT_TRUE(game::RateUsProgress::CanShowRateUsPrompt());
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/ObjectTemplate.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/menus/MissionConsole.h"
+#include "game/menus/UnlockNotifications.h"
+#include "game/progress/BuffConfig.h"
+#include "game/progress/TutorialGlobal.h"
+#include "game/ui/PopupQueueService.h"
+#include "tests/game/progress/ProgressTestSupport.h"
+
+namespace {
+
+std::shared_ptr<game::BuffConfig> Buff(const std::string& name, int stars) {
+    auto b = std::make_shared<game::BuffConfig>();
+    b->SetAssetName(name);
+    b->displayName = name + " shown";
+    b->starsRequiredToUnlock = stars;
+    return b;
+}
+
+// A console with only its buff feed, over a real popup queue.
+class UnlockFeedTest : public testing_support::ProgressTest {
+protected:
+    void SetUp() override {
+        ProgressTest::SetUp();
+        game::TutorialGlobal::SetTempTutorialStage(24);
+        queue = &engine::GameObject::Create("Queue").AddComponent<game::PopupQueueService>();
+        engine::GameObject& go = engine::GameObject::Create("Console");
+        go.SetActive(false);
+        console = &go.AddComponent<game::MissionConsoleUI>();
+        console->buffsToNotifyOnUnlock = {Buff("Free", 0), Buff("Cheap", 2), Buff("Dear", 4),
+                                          Buff("Far", 50)};
+        console->buffUnlockedPopupTemplate = engine::ObjectTemplate("Popup", [](engine::GameObject& root) {
+            engine::RectTransform::Ensure(root);
+            auto& popup = root.AddComponent<game::BuffUnlockedPopup>();
+            popup.descriptionText = &root.AddComponent<engine::Text>();
+        });
+        game::PlayerProgress::Instance().AddBonusStars(5);
+    }
+    std::string Shown() const {
+        game::BuffUnlockedPopup* p = console->GetBuffUnlockedPopup();
+        return p && p->gameObject().activeSelf() ? p->descriptionText->text : "";
+    }
+    game::PopupQueueService* queue = nullptr;
+    game::MissionConsoleUI* console = nullptr;
+};
+
+TEST_F(UnlockFeedTest, EachUnlockedItemIsAnnouncedOnceInOrderByItsDisplayName) {
+    console->gameObject().SetActive(true);
+    Step();
+    EXPECT_EQ(Shown(), "Cheap shown is now available in your buffs.");
+    EXPECT_TRUE(game::PlayerProgress::Instance().WasBuffUnlockNotified("Cheap"));
+    console->ShowPendingBuffUnlockNotifications();  // again while it shows: nothing new
+    console->GetBuffUnlockedPopup()->Hide();
+    EXPECT_EQ(Shown(), "Dear shown is now available in your buffs.");
+    console->GetBuffUnlockedPopup()->Hide();
+    EXPECT_EQ(Shown(), "");
+    EXPECT_FALSE(game::PlayerProgress::Instance().WasBuffUnlockNotified("Free"));  // needs no stars
+    EXPECT_EQ(log.Count("MissionConsole: announcing the unlock of Cheap"), 1);
+    EXPECT_EQ(log.Count("MissionConsole: announcing the unlock of Dear"), 1);
+}
+
+TEST_F(UnlockFeedTest, AnAnnouncementWaitingBehindAnotherPopupIsRequestedOnce) {
+    game::PopupQueueService::HiddenCallback other;
+    queue->Enqueue(game::PopupPriority::Normal,
+                   [&](game::PopupQueueService::HiddenCallback hidden) { other = hidden; });
+    console->gameObject().SetActive(true);
+    Step();
+    console->ShowPendingBuffUnlockNotifications();
+    console->ShowPendingBuffUnlockNotifications();
+    other();  // the foreign popup closes
+    EXPECT_EQ(Shown(), "Cheap shown is now available in your buffs.");
+    console->GetBuffUnlockedPopup()->Hide();
+    EXPECT_EQ(Shown(), "Dear shown is now available in your buffs.");
+    console->GetBuffUnlockedPopup()->Hide();
+    EXPECT_EQ(Shown(), "");
+    EXPECT_EQ(log.Count("MissionConsole: announcing the unlock of Cheap"), 1);
+}
+
+TEST_F(UnlockFeedTest, TheBadgeStaysLitUntilEveryUnlockedItemIsLookedAt) {
+    engine::GameObject& tab = engine::GameObject::Create("Tab");
+    tab.SetActive(false);
+    auto& badge = tab.AddComponent<game::BuffsNotifyController>();
+    badge.notifyIndicator = &engine::GameObject::Create("Dot");
+    badge.buffsToWatch = console->buffsToNotifyOnUnlock;
+    tab.SetActive(true);
+    EXPECT_TRUE(badge.notifyIndicator->activeSelf());
+    game::PlayerProgress::Instance().MarkItemUnlockAcknowledged("Cheap");
+    Step();
+    EXPECT_TRUE(badge.notifyIndicator->activeSelf());
+    game::PlayerProgress::Instance().MarkItemUnlockAcknowledged("Dear");
+    Step();
+    EXPECT_FALSE(badge.notifyIndicator->activeSelf());
+}
+
+}  // namespace
