@@ -20,6 +20,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -395,6 +396,12 @@ void BrokenMissionScreen(const std::string& sceneName, const std::string& reason
     ui::Label(ui::Rect(canvas.transform(), "Reason", Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0.f, -40.f),
                        Vec2(1100.f, 160.f)),
               reason, 22.f, ui::kMuted);
+    // Never a dead end: back to the menu.
+    engine::Button& back = ui::Button(canvas.transform(), "MenuButton", "ГОЛОВНЕ МЕНЮ", Vec2(0.5f, 0.f),
+                                      Vec2(0.f, 120.f), Vec2(360.f, 84.f), Vec4(0.78f, 0.82f, 0.86f, 1.f));
+    if (engine::Text* label = back.GetComponentInChildren<engine::Text>()) label->fontSize = 28.f;
+    back.onClick += engine::Event<>::Handler(
+        [] { (void)engine::SceneManager::LoadSceneAsync("MainMenu", engine::LoadSceneMode::Single); });
 }
 
 }  // namespace
