@@ -44,9 +44,9 @@ bool InsideLightBox(const Mat4& lightView, float radius, float depth, const Boun
     // The light's projection is an axis-aligned box in light space; test the box of the bounds' corners.
     Vec3 lo(1e30f), hi(-1e30f);
     for (int i = 0; i < 8; ++i) {
-        const Vec3 corner = b.center + Vec3((i & 1) ? b.extents.x : -b.extents.x,
-                                            (i & 2) ? b.extents.y : -b.extents.y,
-                                            (i & 4) ? b.extents.z : -b.extents.z);
+        const Vec3 corner =
+            b.center + Vec3((i & 1) ? b.extents.x : -b.extents.x, (i & 2) ? b.extents.y : -b.extents.y,
+                            (i & 4) ? b.extents.z : -b.extents.z);
         const Vec3 p = Vec3(lightView * Vec4(corner, 1.f));
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
@@ -112,7 +112,8 @@ void Renderer::RenderShadows(Camera& camera, const Mat4& cameraView, const Mat4&
     if (!wanted) return;
     if (!RenderTexture::SupportsFormat(RenderTextureFormat::Depth)) {
         if (!_shadowFormatWarned) {
-            LogTo(LogLevel::Warning, "render", "Renderer: depth textures are not renderable here; no sun shadows");
+            LogTo(LogLevel::Warning, "render",
+                  "Renderer: depth textures are not renderable here; no sun shadows");
             _shadowFormatWarned = true;
         }
         return;
@@ -143,7 +144,8 @@ void Renderer::RenderShadows(Camera& camera, const Mat4& cameraView, const Mat4&
         const int subs = mesh->subMeshCount();
         const Mat4 model = r->DrawMatrix();
         for (int s = 0; s < subs; ++s) {
-            const std::size_t mi = std::min<std::size_t>(static_cast<std::size_t>(s), r->sharedMaterials.size() - 1);
+            const std::size_t mi =
+                std::min<std::size_t>(static_cast<std::size_t>(s), r->sharedMaterials.size() - 1);
             Material* m = r->sharedMaterials[mi].get();
             if (!m || !m->shader()) continue;
             const int pass = CasterPass(*m->shader());
@@ -158,8 +160,7 @@ void Renderer::RenderShadows(Camera& camera, const Mat4& cameraView, const Mat4&
     _device->Clear(false, Vec4(0.f), true, 1.f);
     SetCameraGlobals(fit.view, fit.projection, Vec3(glm::inverse(fit.view)[3]));
     for (const ShadowCaster& d : _casters) {
-        if (DrawMesh(*d.mesh, d.submesh, *d.material, d.pass, d.model, 3))
-            ++_stats.shadowCasters;
+        if (DrawMesh(*d.mesh, d.submesh, *d.material, d.pass, d.model, 3)) ++_stats.shadowCasters;
     }
 
     // Clip space to texture space: x, y and depth all from -1..1 to 0..1.

@@ -72,7 +72,8 @@ const char* kPrefilter = "void main() { o_Color = vec4(Prefilter(Box4(v_UV)), 1.
 const char* kBlurH = "void main() { o_Color = vec4(Blur(vec2(1.0, 0.0)), 1.0); }\n";
 const char* kBlurV = "void main() { o_Color = vec4(Blur(vec2(0.0, 1.0)), 1.0); }\n";
 // Added onto the camera's colour by the pass's blend.
-const char* kCombine = "void main() { o_Color = vec4(texture(_MainTex, v_UV).rgb * _BloomIntensity, 1.0); }\n";
+const char* kCombine =
+    "void main() { o_Color = vec4(texture(_MainTex, v_UV).rgb * _BloomIntensity, 1.0); }\n";
 const char* kCopy = "void main() { o_Color = vec4(texture(_MainTex, v_UV).rgb, 1.0); }\n";
 const char* kMask = R"(void main() {
     vec3 c = texture(_MainTex, v_UV).rgb;
@@ -163,23 +164,27 @@ std::shared_ptr<Shader> FindOrLog(std::shared_ptr<Shader> shader, const char* na
 }  // namespace
 
 void RegisterPostEffectShaders() {
-    if (Shader::Find("Hidden/MobileBloom") && Shader::Find("Hidden/PostFxUber") && Shader::Find("Hidden/Fxaa"))
+    if (Shader::Find("Hidden/MobileBloom") && Shader::Find("Hidden/PostFxUber") &&
+        Shader::Find("Hidden/Fxaa"))
         return;
     {
         ShaderDesc d;
         d.name = "Hidden/MobileBloom";
-        d.passes = {BlitPass("Prefilter", BloomPass(kPrefilter)), BlitPass("BlurH", BloomPass(kBlurH)),
+        d.passes = {BlitPass("Prefilter", BloomPass(kPrefilter)),
+                    BlitPass("BlurH", BloomPass(kBlurH)),
                     BlitPass("BlurV", BloomPass(kBlurV)),
                     BlitPass("Combine", BloomPass(kCombine), BlendMode::Additive),
-                    BlitPass("Copy", BloomPass(kCopy)), BlitPass("Mask", BloomPass(kMask))};
+                    BlitPass("Copy", BloomPass(kCopy)),
+                    BlitPass("Mask", BloomPass(kMask))};
         d.properties = {{"_MainTex", PropertyType::Texture, Vec4(1.f)}};
         Shader::Create(std::move(d));
     }
     {
         ShaderDesc d;
         d.name = "Hidden/PostFxUber";
-        d.passes = {BlitPass("Uber", kUber), BlitPass("Copy", std::string("uniform sampler2D _MainTex;\nin vec2 v_UV;\n") +
-                                                             "void main() { o_Color = texture(_MainTex, v_UV); }\n")};
+        d.passes = {BlitPass("Uber", kUber),
+                    BlitPass("Copy", std::string("uniform sampler2D _MainTex;\nin vec2 v_UV;\n") +
+                                         "void main() { o_Color = texture(_MainTex, v_UV); }\n")};
         d.properties = {{"_MainTex", PropertyType::Texture, Vec4(1.f)}};
         d.keywords = {PostFxPass::KW_CA, PostFxPass::KW_VIGNETTE};
         Shader::Create(std::move(d));
@@ -223,7 +228,8 @@ void MobileBloomFeature::AddRenderPasses(PassQueue& queue, const CameraFrame& fr
 void MobileBloomFeature::Dispose() { m_Pass.reset(); }
 
 float MobileBloomFeature::EffectiveIntensity() const {
-    return settings.intensityOverdrive ? settings.intensity * settings.overdriveMultiplier : settings.intensity;
+    return settings.intensityOverdrive ? settings.intensity * settings.overdriveMultiplier
+                                       : settings.intensity;
 }
 
 MobileBloomPass::MobileBloomPass(const MobileBloomFeature& feature, std::shared_ptr<Material> material)
@@ -274,9 +280,10 @@ void MobileBloomPass::Execute(const CameraFrame& frame) {
         m_LastLogTime = engine::Time::UnscaledTime();
         static const char* kModes[] = {"Off", "BloomOnly", "PrefilterOnly", "BrightnessMask"};
         char line[256];
-        std::snprintf(line, sizeof line, "[MobileBloom] src %dx%d → rt %dx%d  iters:%d  mode:%s  intensity:%.2f",
-                      frame.targetDescriptor.width, frame.targetDescriptor.height, d.width, d.height,
-                      s.blurIterations, kModes[static_cast<int>(s.debugMode) & 3], static_cast<double>(intensity));
+        std::snprintf(
+            line, sizeof line, "[MobileBloom] src %dx%d → rt %dx%d  iters:%d  mode:%s  intensity:%.2f",
+            frame.targetDescriptor.width, frame.targetDescriptor.height, d.width, d.height, s.blurIterations,
+            kModes[static_cast<int>(s.debugMode) & 3], static_cast<double>(intensity));
         engine::Log(line);
     }
     renderer->Execute(cmd);

@@ -26,13 +26,14 @@ struct LevelLook {
 
 // Phones pay per pixel: bloom stays at a quarter size or less, and the full-size passes come last in line.
 constexpr LevelLook kLevels[] = {
-    {"Very Low", 0.f, 0, false, 3, 1, 1},   {"Low", 0.f, 0, false, 3, 1, 1},
-    {"Medium", 60.f, 1024, true, 3, 1, 1},  {"High", 80.f, 1024, true, 2, 1, 1},
+    {"Very Low", 0.f, 0, false, 3, 1, 1},      {"Low", 0.f, 0, false, 3, 1, 1},
+    {"Medium", 60.f, 1024, true, 3, 1, 1},     {"High", 80.f, 1024, true, 2, 1, 1},
     {"Very High", 100.f, 2048, true, 2, 2, 4}, {"Ultra", 120.f, 2048, true, 2, 2, 4},
 };
 
 std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
 

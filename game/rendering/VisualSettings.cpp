@@ -72,7 +72,8 @@ std::shared_ptr<VisualProfile> VisualProfile::Parse(const engine::AssetReader& r
     }
     if (p->fogEnd <= p->fogStart) {
         engine::LogWarning(r.File() + ": fogEnd " + std::to_string(p->fogEnd) + " is not beyond fogStart " +
-                           std::to_string(p->fogStart) + " (a zero or negative fog range); fog ends 100 m after it");
+                           std::to_string(p->fogStart) +
+                           " (a zero or negative fog range); fog ends 100 m after it");
         p->fogEnd = p->fogStart + 100.f;
     }
     p->fogHeight = r.Float("fogHeight", p->fogHeight);
@@ -111,7 +112,8 @@ std::shared_ptr<VisualProfile> VisualProfile::Parse(const engine::AssetReader& r
 const char* QualityKeywords::ResolveKeyword(const std::string& levelName) {
     if (levelName.empty()) return "_MEDIUM_QUALITY";
     std::string n = levelName;
-    std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(n.begin(), n.end(), n.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (n.find("ultra") != std::string::npos) return "_ULTRA_QUALITY";
     if (n.find("high") != std::string::npos) return "_HIGH_QUALITY";
     if (n.find("low") != std::string::npos) return "_LOW_QUALITY";
@@ -236,7 +238,8 @@ void PhysicalSunController::ApplyProfile(const VisualProfile* p) {
 void PhysicalSunController::Step() {
     render::Light* light = GetComponent<render::Light>();
     if (!light) return;
-    const SunLight s = SunLightFor(transform().forward(), zenithIntensity, horizonIntensity, zenithTemp, horizonTemp);
+    const SunLight s =
+        SunLightFor(transform().forward(), zenithIntensity, horizonIntensity, zenithTemp, horizonTemp);
     light->intensity = s.intensity;
     light->colorTemperature = s.temperature;
     light->useColorTemperature = true;
