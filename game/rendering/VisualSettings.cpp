@@ -255,6 +255,8 @@ void VisualSettings::Apply() {
     if (!profile) return;
     if (AtmosphereController* a = atmosphere.Get()) a->ApplyProfile(profile.get());
     if (PhysicalSunController* s = sun.Get()) s->ApplyProfile(profile.get());
+    // The sky read the sun before it turned: catch up now rather than one frame late.
+    if (AtmosphereController* a = atmosphere.Get()) a->SyncSkyboxFromSun();
     render::RenderSettings::UpdateEnvironment();
 }
 

@@ -1,0 +1,43 @@
+#include "scenes/VisualProfiles.h"
+
+#include "engine/assets/AssetDatabase.h"
+#include "engine/render/Light.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/scene/GameObject.h"
+#include "game/rendering/VisualSettings.h"
+#include "scenes/SceneAssets.h"
+
+namespace scenes {
+
+namespace render = engine::render;
+
+game::VisualSettings& ApplyVisualProfile(const std::string& profileName) {
+    auto& db = engine::AssetDatabase::Default();
+    if (!db.HasKind("visual_profiles"))
+        db.RegisterKind<game::VisualProfile>("visual_profiles", &game::VisualProfile::Parse);
+    std::shared_ptr<const game::VisualProfile> profile =
+        LoadDefinition<game::VisualProfile>("visual_profiles", profileName);
+    if (!profile) profile = std::make_shared<game::VisualProfile>();
+
+    render::Light* light = render::RenderSettings::sun.Get();
+    if (!light) light = render::Light::Main();
+    if (!light) {
+        light = &engine::GameObject::Create("Sun").AddComponent<render::Light>();
+        render::RenderSettings::sun = light;
+    }
+    auto* sun = light->GetComponent<game::PhysicalSunController>();
+    if (!sun) sun = &light->gameObject().AddComponent<game::PhysicalSunController>();
+
+    engine::GameObject& go = engine::GameObject::Create("VisualSettings");
+    auto& atmosphere = go.AddComponent<game::AtmosphereController>();
+    atmosphere.sun = &light->transform();
+    auto& settings = go.AddComponent<game::VisualSettings>();
+    settings.profile = profile;
+    settings.atmosphere = &atmosphere;
+    settings.sun = sun;
+    render::RenderSettings::fog = true;
+    settings.Apply();
+    return settings;
+}
+
+}  // namespace scenes
