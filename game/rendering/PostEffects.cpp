@@ -114,12 +114,9 @@ void main() {
 )";
 
 // Luma-edge smoothing in the spirit of FXAA: five taps, a blend along the edge where contrast is high.
-const char* kFxaa = R"(
-uniform sampler2D _MainTex;
-uniform vec4 _MainTex_TexelSize;
-in vec2 v_UV;
+const char* kFxaaBody = R"(
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
-void main() {
+vec3 Fxaa() {
     vec2 t = _MainTex_TexelSize.xy;
     vec3 cM = texture(_MainTex, v_UV).rgb;
     vec3 cNW = texture(_MainTex, v_UV + vec2(-t.x, t.y)).rgb;
@@ -129,7 +126,7 @@ void main() {
     float lM = Luma(cM), lNW = Luma(cNW), lNE = Luma(cNE), lSW = Luma(cSW), lSE = Luma(cSE);
     float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
     float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
-    if (lMax - lMin < max(0.0625, lMax * 0.125)) { o_Color = vec4(cM, 1.0); return; }
+    if (lMax - lMin < max(0.0625, lMax * 0.125)) return cM;
     vec2 dir = vec2(-((lNW + lNE) - (lSW + lSE)), (lNW + lSW) - (lNE + lSE));
     float reduce = max((lNW + lNE + lSW + lSE) * 0.03125, 0.0078125);
     float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
@@ -137,7 +134,20 @@ void main() {
     vec3 a = 0.5 * (texture(_MainTex, v_UV - dir * 0.1667).rgb + texture(_MainTex, v_UV + dir * 0.1667).rgb);
     vec3 b = a * 0.5 + 0.25 * (texture(_MainTex, v_UV - dir * 0.5).rgb + texture(_MainTex, v_UV + dir * 0.5).rgb);
     float lB = Luma(b);
-    o_Color = vec4((lB < lMin || lB > lMax) ? a : b, 1.0);
+    return (lB < lMin || lB > lMax) ? a : b;
+}
+)";
+const char* kFxaaHead = "uniform sampler2D _MainTex;\nuniform vec4 _MainTex_TexelSize;\nin vec2 v_UV;\n";
+const char* kFxaaMain = "void main() { o_Color = vec4(Fxaa(), 1.0); }\n";
+// The post chain's last copy smooths edges too when the level asks for anti-aliasing: one full-screen pass
+// fewer than a separate smoothing pass.
+const char* kPostCopy = R"(
+void main() {
+#ifdef _FXAA_ON
+    o_Color = vec4(Fxaa(), 1.0);
+#else
+    o_Color = texture(_MainTex, v_UV);
+#endif
 }
 )";
 
@@ -183,19 +193,23 @@ void RegisterPostEffectShaders() {
         ShaderDesc d;
         d.name = "Hidden/PostFxUber";
         d.passes = {BlitPass("Uber", kUber),
-                    BlitPass("Copy", std::string("uniform sampler2D _MainTex;\nin vec2 v_UV;\n") +
-                                         "void main() { o_Color = texture(_MainTex, v_UV); }\n")};
+                    BlitPass("Copy", std::string(kFxaaHead) + kFxaaBody + kPostCopy)};
         d.properties = {{"_MainTex", PropertyType::Texture, Vec4(1.f)}};
-        d.keywords = {PostFxPass::KW_CA, PostFxPass::KW_VIGNETTE};
+        d.keywords = {PostFxPass::KW_CA, PostFxPass::KW_VIGNETTE, PostFxPass::KW_FXAA};
         Shader::Create(std::move(d));
     }
     {
         ShaderDesc d;
         d.name = "Hidden/Fxaa";
-        d.passes = {BlitPass("Fxaa", kFxaa)};
+        d.passes = {BlitPass("Fxaa", std::string(kFxaaHead) + kFxaaBody + kFxaaMain)};
         d.properties = {{"_MainTex", PropertyType::Texture, Vec4(1.f)}};
         Shader::Create(std::move(d));
     }
+}
+
+bool WantsEdgeSmoothing() {
+    // The camera targets are single-sampled, so a level that asks for multisampling gets edge smoothing.
+    return GraphicsSettings::ActivePipeline()->msaaSamples > 1;
 }
 
 Vec4 BloomThresholdVector(float threshold, float softKnee) {
@@ -301,11 +315,13 @@ void PostFxFeature::Create() {
     m_Pass->renderPassEvent = settings.renderPassEvent;
 }
 
+bool PostFxFeature::WillRun(const CameraFrame& frame) const {
+    return m_Pass && RenderedByGameCamera(frame) && GraphicsSettings::ActivePipeline()->postProcessing &&
+           (settings.chromaticAberration.enabled || settings.vignette.enabled);
+}
+
 void PostFxFeature::AddRenderPasses(PassQueue& queue, const CameraFrame& frame) {
-    if (!m_Pass || !RenderedByGameCamera(frame)) return;
-    if (!GraphicsSettings::ActivePipeline()->postProcessing) return;
-    if (!settings.chromaticAberration.enabled && !settings.vignette.enabled) return;
-    queue.EnqueuePass(m_Pass.get());
+    if (WillRun(frame)) queue.EnqueuePass(m_Pass.get());
 }
 
 void PostFxFeature::Dispose() { m_Pass.reset(); }
@@ -322,6 +338,7 @@ void PostFxPass::Execute(const CameraFrame& frame) {
     Material& m = *m_Material;
     m.SetKeyword(KW_CA, s.chromaticAberration.enabled);
     m.SetKeyword(KW_VIGNETTE, s.vignette.enabled);
+    m.SetKeyword(KW_FXAA, WantsEdgeSmoothing());
     m.SetFloat(kCAIntensity, s.chromaticAberration.intensity);
     const auto& v = s.vignette;
     m.SetColor(kVignetteColor, Vec4(v.color.x, v.color.y, v.color.z, v.opacity));
@@ -382,8 +399,9 @@ void FxaaFeature::Create() {
 
 void FxaaFeature::AddRenderPasses(PassQueue& queue, const CameraFrame& frame) {
     if (!_pass || !RenderedByGameCamera(frame)) return;
-    // The camera targets are single-sampled, so a level that asks for multisampling gets this pass instead.
-    if (GraphicsSettings::ActivePipeline()->msaaSamples <= 1) return;
+    if (!WantsEdgeSmoothing()) return;
+    // The post chain smooths in its last copy when it runs.
+    if (const auto chain = postChain.lock(); chain && chain->WillRun(frame)) return;
     queue.EnqueuePass(_pass.get());
 }
 

@@ -15,6 +15,9 @@ namespace game {
 // Registers "Hidden/MobileBloom", "Hidden/PostFxUber" and "Hidden/Fxaa" (once per process).
 void RegisterPostEffectShaders();
 
+// Whether the active pipeline asks for anti-aliasing (its multisample count is above 1).
+bool WantsEdgeSmoothing();
+
 // The soft-knee threshold the bloom prefilter reads: (t, t - k, 2k, 0.25 / (k + 0.0001)), k = t x knee.
 engine::Vec4 BloomThresholdVector(float threshold, float softKnee);
 // A bloom texture side: the camera's shifted right by `downsample`, at least 1.
@@ -84,6 +87,7 @@ public:
     static constexpr int PASS_COPY = 1;
     static constexpr const char* KW_CA = "_CA_ON";
     static constexpr const char* KW_VIGNETTE = "_VIGNETTE_ON";
+    static constexpr const char* KW_FXAA = "_FXAA_ON";  // the last copy smooths edges
 
     PostFxPass(const PostFxFeature& feature, std::shared_ptr<engine::render::Material> material);
     void OnCameraSetup(const engine::render::CameraFrame& frame) override;
@@ -125,12 +129,14 @@ public:
     void AddRenderPasses(engine::render::PassQueue& queue, const engine::render::CameraFrame& frame) override;
     void Dispose() override;
     PostFxPass* pass() const { return m_Pass.get(); }
+    bool WillRun(const engine::render::CameraFrame& frame) const;  // enqueued for this camera
 
 private:
     std::unique_ptr<PostFxPass> m_Pass;
 };
 
-// Edge smoothing after everything else, for levels whose targets cannot be multisampled.
+// Edge smoothing after everything else, for levels that ask for anti-aliasing when the post chain does not
+// run (the chain smooths in its own last copy).
 class FxaaFeature final : public engine::render::RendererFeature {
 public:
     FxaaFeature();
@@ -138,6 +144,7 @@ public:
     void Create() override;
     void AddRenderPasses(engine::render::PassQueue& queue, const engine::render::CameraFrame& frame) override;
     void Dispose() override;
+    std::weak_ptr<PostFxFeature> postChain;
 
 private:
     class Pass;

@@ -26,9 +26,9 @@ struct LevelLook {
 
 // Phones pay per pixel: bloom stays at a quarter size or less, and the full-size passes come last in line.
 constexpr LevelLook kLevels[] = {
-    {"Very Low", 0.f, 0, false, 3, 1, 1},      {"Low", 0.f, 0, false, 3, 1, 1},
-    {"Medium", 60.f, 1024, true, 3, 1, 1},     {"High", 80.f, 1024, true, 2, 1, 1},
-    {"Very High", 100.f, 2048, true, 2, 2, 4}, {"Ultra", 120.f, 2048, true, 2, 2, 4},
+    {"Very Low", 0.f, 0, false, 3, 1, 1},     {"Low", 0.f, 0, false, 3, 1, 1},
+    {"Medium", 50.f, 512, true, 3, 1, 1},     {"High", 60.f, 1024, true, 3, 1, 1},
+    {"Very High", 70.f, 1024, true, 3, 1, 4}, {"Ultra", 80.f, 1024, true, 3, 2, 4},
 };
 
 std::string Lower(std::string s) {
@@ -62,6 +62,7 @@ void InstallQualityLevels() {
         post->settings.vignette.intensity = 0.55f;
         auto fxaa = std::make_shared<FxaaFeature>();
         fxaa->name = "Fxaa";
+        fxaa->postChain = post;
         p->rendererFeatures = {bloom, post, fxaa};
         levels.push_back({l.name, p});
     }

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "engine/math/WorldMath.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Model.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 #include "game/rendering/PostEffects.h"
 #include "game/rendering/QualityLevels.h"
@@ -181,6 +184,37 @@ TEST_P(PostEffectsGL, ATargetResizedBetweenFramesGetsPassesAtItsNewSize) {
     renderer->RenderFrame();
     EXPECT_EQ(bloom->pass()->lastWidth(), 16);
     EXPECT_GT(Pixel(32, 32)[0], 200);
+}
+
+TEST_P(PostEffectsGL, EdgeSmoothingRidesTheChainsLastCopyOrRunsAlone) {
+    // A square turned 30 degrees, large in view: long stair-stepped edges.
+    engine::FindFirst<engine::render::MeshRenderer>()->transform().SetRotation(
+        engine::math::Euler(0.f, 0.f, 30.f));
+    engine::FindFirst<engine::render::MeshRenderer>()->transform().SetLocalScale(Vec3(30.f));
+    auto midTones = [&] {
+        const auto px = renderer->ReadPixels(0, 0, kSize, kSize);
+        int n = 0;
+        for (std::size_t i = 0; i < px.size(); i += 4) n += px[i] > 90 && px[i] < 240;
+        return n;
+    };
+    auto fxaa = std::make_shared<FxaaFeature>();
+    fxaa->postChain = post;
+    post->settings.chromaticAberration.enabled = false;
+    post->settings.vignette.intensity = 0.f;  // the vignette on but drawing nothing, so the chain runs
+    Use({post, fxaa});
+    renderer->RenderFrame();
+    const int hard = midTones();
+    pipeline->msaaSamples = 4;
+    renderer->RenderFrame();
+    EXPECT_TRUE(post->pass()->material()->IsKeywordEnabled(PostFxPass::KW_FXAA));
+    const int chained = midTones();
+    EXPECT_GT(chained, hard + 20) << "hard " << hard << ", smoothed " << chained;
+    pipeline->postProcessing = false;  // the chain is off: the smoothing pass runs on its own
+    renderer->RenderFrame();
+    EXPECT_GT(midTones(), hard + 20);
+    pipeline->msaaSamples = 1;
+    renderer->RenderFrame();
+    EXPECT_NEAR(midTones(), hard, 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, PostEffectsGL,

@@ -25,21 +25,19 @@ namespace {
 using engine::Vec3;
 namespace render = engine::render;
 
-Vec3 SunForward(float pitch) {
-    return engine::math::Euler(pitch, 0.f, 0.f) * Vec3(0.f, 0.f, 1.f);
-}
+Vec3 SunForward(float pitch) { return engine::math::Euler(pitch, 0.f, 0.f) * Vec3(0.f, 0.f, 1.f); }
 
 TEST(QualityKeywordsTest, LevelNamesPickOneKeyword) {
     struct Case {
         const char* name;
         const char* keyword;
     };
-    for (const Case c : {Case{"Very Low", "_LOW_QUALITY"}, Case{"Low", "_LOW_QUALITY"},
-                         Case{"Medium", "_MEDIUM_QUALITY"}, Case{"Balanced", "_MEDIUM_QUALITY"},
-                         Case{"Performant", "_MEDIUM_QUALITY"}, Case{"", "_MEDIUM_QUALITY"},
-                         Case{"High", "_HIGH_QUALITY"}, Case{"Very High", "_HIGH_QUALITY"},
-                         Case{"Ultra", "_ULTRA_QUALITY"}, Case{"ultra low", "_ULTRA_QUALITY"},
-                         Case{"HIGH", "_HIGH_QUALITY"}}) {
+    for (const Case c :
+         {Case{"Very Low", "_LOW_QUALITY"}, Case{"Low", "_LOW_QUALITY"}, Case{"Medium", "_MEDIUM_QUALITY"},
+          Case{"Balanced", "_MEDIUM_QUALITY"}, Case{"Performant", "_MEDIUM_QUALITY"},
+          Case{"", "_MEDIUM_QUALITY"}, Case{"High", "_HIGH_QUALITY"}, Case{"Very High", "_HIGH_QUALITY"},
+          Case{"Ultra", "_ULTRA_QUALITY"}, Case{"ultra low", "_ULTRA_QUALITY"},
+          Case{"HIGH", "_HIGH_QUALITY"}}) {
         EXPECT_STREQ(QualityKeywords::ResolveKeyword(c.name), c.keyword) << c.name;
     }
     render::QualitySettings::Reset();
@@ -118,7 +116,8 @@ TEST_F(VisualProfileTest, BadFieldsAreNamedAndABrokenFogRangeFallsBack) {
 
 TEST_F(VisualProfileTest, TheShippedProfilesLoadCleanly) {
     auto& db = engine::AssetDatabase::Default();
-    if (!db.HasKind("visual_profiles")) db.RegisterKind<VisualProfile>("visual_profiles", &VisualProfile::Parse);
+    if (!db.HasKind("visual_profiles"))
+        db.RegisterKind<VisualProfile>("visual_profiles", &VisualProfile::Parse);
     for (const char* name : {"Battlefield", "MenuBackdrop"}) {
         auto loaded = db.Load<VisualProfile>("visual_profiles", name);
         ASSERT_TRUE(loaded) << loaded.ErrorMessage();
@@ -151,8 +150,8 @@ TEST_F(VisualProfileTest, ApplyingAProfilePointsTheSunAndSetsFogSkyAndExposure) 
     render::Material* sky = settings.atmosphere.Get()->skyMaterial();
     ASSERT_NE(sky, nullptr);
     EXPECT_EQ(render::RenderSettings::skybox.get(), sky);
-    EXPECT_NEAR(sky->GetFloat("_Exposure"), SkyExposureFor(light.transform().forward(), p.dayExposure, p.nightExposure),
-                1e-5f);
+    EXPECT_NEAR(sky->GetFloat("_Exposure"),
+                SkyExposureFor(light.transform().forward(), p.dayExposure, p.nightExposure), 1e-5f);
     // A profile that does not exist leaves the defaults (and a log line), not a broken scene.
     log.Clear();
     VisualSettings& fallback = scenes::ApplyVisualProfile("NoSuchProfile");
