@@ -1,10 +1,13 @@
 #include "scenes/VisualProfiles.h"
 
 #include "engine/assets/AssetDatabase.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/Material.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/scene/GameObject.h"
 #include "game/rendering/VisualSettings.h"
+#include "game/rendering/WorldAOBaker.h"
 #include "scenes/SceneAssets.h"
 
 namespace scenes {
@@ -35,6 +38,18 @@ game::VisualSettings& ApplyVisualProfile(const std::string& profileName) {
     settings.profile = profile;
     settings.atmosphere = &atmosphere;
     settings.sun = sun;
+    // The ambient-occlusion bake: its own capture camera (never drawn to the screen) and the capture volume
+    // fitted to whatever the scene holds when it bakes.
+    game::RegisterWorldAOShaders();
+    engine::GameObject& bakeGo = engine::GameObject::Create("WorldAO Bake Camera", &go.transform());
+    auto& bakeCamera = bakeGo.AddComponent<render::Camera>();
+    bakeCamera.SetEnabled(false);
+    auto& baker = go.AddComponent<game::WorldAOBaker>();
+    baker.bakeCamera = &bakeCamera;
+    baker.depthCaptureMaterial = render::Material::Create("Korvanth/WorldAOCapture", "WorldAO Capture");
+    baker.blurMaterial = render::Material::Create("Hidden/WorldAOBlur", "WorldAO Blur");
+    baker.autoFitBeforeBake = true;
+    settings.worldAO = &baker;
     render::RenderSettings::fog = true;
     settings.Apply();
     return settings;

@@ -44,6 +44,24 @@ float KorvShadow(vec3 worldPos, vec3 n, float ndl) {
     return mix(1.0 - _ShadowParams.x * (1.0 - lit * 0.25), 1.0, fade);
 }
 #endif
+#ifdef _WORLD_AO_ON
+uniform sampler2D _GlobalTopDownAO;
+uniform vec4 _TopDownAOBounds;  // (centre x, centre z, half side, top y)
+uniform vec4 _TopDownAOParams;  // (1 / side, 1 / radius, depth of the capture, 0)
+uniform float _TopDownAOStrength;
+uniform float _TopDownAOBias;
+uniform float _TopDownAONormalOffset;
+// How far the baked top-down height above this point rises within the radius: 1 in the open, darker at the
+// foot of walls and vehicles. Walls look outwards along their normal so they do not shade themselves.
+float KorvWorldAO(vec3 p, vec3 n) {
+    vec2 xz = p.xz + n.xz * _TopDownAONormalOffset;
+    vec2 uv = (xz - _TopDownAOBounds.xy) * _TopDownAOParams.x + 0.5;
+    if (uv.x <= 0.0 || uv.x >= 1.0 || uv.y <= 0.0 || uv.y >= 1.0) return 1.0;
+    float h = _TopDownAOBounds.w - texture(_GlobalTopDownAO, uv).r * _TopDownAOParams.z;
+    float occlusion = clamp((h - p.y - _TopDownAOBias) * _TopDownAOParams.y, 0.0, 1.0);
+    return 1.0 - occlusion * _TopDownAOStrength;
+}
+#endif
 uniform vec4 _BaseColor;
 uniform sampler2D _MainTex;
 uniform vec4 _EmissionColor;
@@ -65,6 +83,15 @@ void main() {
     if (ndl > 0.0) ndl *= KorvShadow(v_WorldPos, n, ndl);
 #endif
     vec3 ambient = mix(_AmbientGround.rgb, _AmbientSky.rgb, n.y * 0.5 + 0.5);
+#ifdef _WORLD_AO_ON
+    float ao = KorvWorldAO(v_WorldPos, n);
+    ambient *= ao;
+    ndl *= mix(1.0, ao, 0.5);
+#ifdef _DEBUG_WORLD_AO
+    o_Color = vec4(vec3(ao), 1.0);
+    return;
+#endif
+#endif
     vec3 color = albedo.rgb * (ambient + _MainLightColor.rgb * ndl) + _EmissionColor.rgb;
 #ifndef _FOG_OFF
     color = KorvApplyFog(color, v_WorldPos);
@@ -195,7 +222,7 @@ void RegisterBuiltinShaders() {
                         Vec("_EmissionColor", Vec4(0, 0, 0, 1)),
                         Flt("_Opacity", 1.f),
                         Flt("_Cutoff", 0.5f)};
-        d.keywords = {"_ALPHATEST_ON", "_FOG_OFF", "_SHADOWS_ON"};
+        d.keywords = {"_ALPHATEST_ON", "_FOG_OFF", "_SHADOWS_ON", "_WORLD_AO_ON", "_DEBUG_WORLD_AO"};
         Shader::Create(std::move(d));
     }
     {

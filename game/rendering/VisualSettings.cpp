@@ -14,6 +14,7 @@
 #include "engine/render/Shader.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "game/rendering/WorldAOBaker.h"
 
 namespace game {
 
@@ -255,6 +256,11 @@ void VisualSettings::Apply() {
     if (!profile) return;
     if (AtmosphereController* a = atmosphere.Get()) a->ApplyProfile(profile.get());
     if (PhysicalSunController* s = sun.Get()) s->ApplyProfile(profile.get());
+    if (WorldAOBaker* ao = worldAO.Get()) {
+        ao->bakeRoots = aoBakeRoots;
+        ao->excludeObjects = aoExcludeObjects;
+        ao->ApplyProfile(profile.get());
+    }
     // The sky read the sun before it turned: catch up now rather than one frame late.
     if (AtmosphereController* a = atmosphere.Get()) a->SyncSkyboxFromSun();
     render::RenderSettings::UpdateEnvironment();

@@ -2,6 +2,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/assets/Asset.h"
 #include "engine/math/MathTypes.h"
@@ -118,6 +119,9 @@ public:
     std::shared_ptr<const VisualProfile> profile;
     engine::Ref<AtmosphereController> atmosphere;
     engine::Ref<PhysicalSunController> sun;
+    engine::Ref<class WorldAOBaker> worldAO;
+    std::vector<engine::Ref<engine::GameObject>> aoBakeRoots;
+    std::vector<engine::Ref<engine::GameObject>> aoExcludeObjects;
 
     void Apply();
 

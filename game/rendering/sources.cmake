@@ -1,1 +1,1 @@
-set(_korvanth_sources PostEffects.cpp QualityLevels.cpp VisualSettings.cpp)
+set(_korvanth_sources PostEffects.cpp QualityLevels.cpp VisualSettings.cpp WorldAOBaker.cpp)
