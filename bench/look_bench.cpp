@@ -17,6 +17,7 @@
 #include "engine/scene/Scene.h"
 #include "game/rendering/PostEffects.h"
 #include "game/rendering/QualityLevels.h"
+#include "game/rendering/WorldAOBaker.h"
 #include "game/startup/GameStatics.h"
 #include "scenes/devtools/BattlefieldShowcaseScene.h"
 
@@ -121,6 +122,37 @@ void BM_PostChain(benchmark::State& state) {
     Teardown(gl);
 }
 BENCHMARK(BM_PostChain)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// One ambient-occlusion bake of the showcase (capture, blur, publish) at the texture side of the argument.
+void BM_AOBake(benchmark::State& state) {
+    Gl gl;
+    if (!MakeGl(state, gl)) return;
+    gl.renderer->Install();
+    FrameLoop::Shutdown();
+    game::RegisterGameStaticResets();
+    StaticResetHooks::RunAll();
+    Screen::SetSize(1280, 720);
+    SceneManager::RegisterScene("DevBattlefieldShowcase", 102, scenes::BuildBattlefieldShowcase);
+    (void)SceneManager::LoadSceneAsync("DevBattlefieldShowcase");
+    for (int i = 0; i < 3; ++i) FrameLoop::Tick(kFrame);
+    game::WorldAOBaker* baker = FindFirst<game::WorldAOBaker>();
+    if (!baker) {
+        state.SkipWithError("the showcase has no ambient-occlusion baker");
+        Teardown(gl);
+        return;
+    }
+    baker->textureResolution = static_cast<game::AOResolution>(state.range(0));
+    std::uint8_t pixel[4];
+    for (auto _ : state) {
+        baker->BakeAO();
+        const auto p = gl.renderer->ReadPixels(*baker->bakedAOTexture, 0, 0, 1, 1);
+        pixel[0] = p[0];
+        benchmark::DoNotOptimize(pixel);
+    }
+    state.counters["renderers"] = baker->lastCapturedCount();
+    Teardown(gl);
+}
+BENCHMARK(BM_AOBake)->Arg(256)->Arg(512)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 

@@ -58,7 +58,7 @@ void InstallQualityLevels() {
         bloom->settings.intensity = 0.5f;
         auto post = std::make_shared<PostFxFeature>();
         post->name = "PostFx";
-        post->settings.chromaticAberration.intensity = 0.01f;
+        post->settings.chromaticAberration.intensity = 0.005f;
         post->settings.vignette.intensity = 0.55f;
         auto fxaa = std::make_shared<FxaaFeature>();
         fxaa->name = "Fxaa";

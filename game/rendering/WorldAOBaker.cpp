@@ -82,7 +82,8 @@ void RegisterWorldAOShaders() {
     if (Shader::Find("Korvanth/WorldAOCapture") && Shader::Find("Hidden/WorldAOBlur")) return;
     ShaderDesc capture;
     capture.name = "Korvanth/WorldAOCapture";
-    capture.passes.push_back({"Capture", kCaptureVertex, kCaptureFragment, BlendMode::Opaque, CullMode::Off, true, true});
+    capture.passes.push_back(
+        {"Capture", kCaptureVertex, kCaptureFragment, BlendMode::Opaque, CullMode::Off, true, true});
     Shader::Create(std::move(capture));
     ShaderDesc blur;
     blur.name = "Hidden/WorldAOBlur";
@@ -121,7 +122,8 @@ std::shared_ptr<RenderTexture> WorldAOBaker::CreateAOTexture(int depthBufferBits
     return rt;
 }
 
-std::vector<MeshRenderer*> WorldAOBaker::CollectFromRoots(const std::vector<engine::Ref<engine::GameObject>>& roots) {
+std::vector<MeshRenderer*> WorldAOBaker::CollectFromRoots(
+    const std::vector<engine::Ref<engine::GameObject>>& roots) {
     std::vector<MeshRenderer*> out;
     for (const auto& r : roots) {
         const engine::GameObject* go = r.Get();
@@ -190,7 +192,8 @@ void WorldAOBaker::BakeAO() {
         if (!r->gameObject().activeInHierarchy()) continue;
         const MeshFilter* filter = r->filter();
         if (!filter || !filter->mesh) continue;
-        for (int s = 0; s < filter->mesh->subMeshCount(); ++s) cmd.DrawRenderer(r, depthCaptureMaterial, s, 0);
+        for (int s = 0; s < filter->mesh->subMeshCount(); ++s)
+            cmd.DrawRenderer(r, depthCaptureMaterial, s, 0);
         ++captured;
     }
     Graphics::ExecuteCommandBuffer(cmd);
@@ -219,8 +222,8 @@ void WorldAOBaker::BakeAO() {
 }
 
 void WorldAOBaker::ApplyAOTweaks() {
-    Shader::SetGlobalVector(kParams, Vec4(1.f / std::max(2.f * orthoSize, 0.001f), 1.f / std::max(aoRadius, 0.001f),
-                                          captureDepth, 0.f));
+    Shader::SetGlobalVector(kParams, Vec4(1.f / std::max(2.f * orthoSize, 0.001f),
+                                          1.f / std::max(aoRadius, 0.001f), captureDepth, 0.f));
     Shader::SetGlobalFloat(kStrength, aoStrength);
     Shader::SetGlobalFloat(kBias, aoBias);
     Shader::SetGlobalFloat(kNormalOffset, aoNormalOffset);
@@ -268,8 +271,8 @@ void WorldAOBaker::AutoFitBounds() {
                   "(world bounds Y: %.1f → %.1f)",
                   static_cast<double>(worldCenter.x), static_cast<double>(worldCenter.y),
                   static_cast<double>(worldCenter.z), static_cast<double>(orthoSize),
-                  static_cast<double>(captureHeight), static_cast<double>(captureDepth), static_cast<double>(low),
-                  static_cast<double>(high));
+                  static_cast<double>(captureHeight), static_cast<double>(captureDepth),
+                  static_cast<double>(low), static_cast<double>(high));
     engine::Log(line);
 }
 

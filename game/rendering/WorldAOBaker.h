@@ -16,14 +16,21 @@ namespace game {
 
 class VisualProfile;
 
-enum class AOResolution : int { Res128 = 128, Res256 = 256, Res512 = 512, Res1024 = 1024, Res2048 = 2048, Res4096 = 4096 };
+enum class AOResolution : int {
+    Res128 = 128,
+    Res256 = 256,
+    Res512 = 512,
+    Res1024 = 1024,
+    Res2048 = 2048,
+    Res4096 = 4096
+};
 
 // Registers "Korvanth/WorldAOCapture" and "Hidden/WorldAOBlur" (once per process).
 void RegisterWorldAOShaders();
 
 // Bakes a top-down height map of the level once per enable and publishes it, blurred, to the world shaders,
-// which darken the ground near walls and vehicles with it. The bake runs at the first frame after enabling, so
-// the renderers built with the scene are all in it.
+// which darken the ground near walls and vehicles with it. The bake runs at the first frame after enabling,
+// so the renderers built with the scene are all in it.
 class WorldAOBaker final : public engine::Component {
 public:
     static constexpr engine::render::RenderTextureFormat PreferredAOTextureFormat =
@@ -52,7 +59,8 @@ public:
     std::vector<engine::Ref<engine::GameObject>> bakeRoots;
     std::vector<engine::Ref<engine::GameObject>> excludeObjects;
     bool debugAO = false;
-    bool autoFitBeforeBake = false;  // fit the capture volume to the scene at each bake (scenes built in code)
+    bool autoFitBeforeBake =
+        false;  // fit the capture volume to the scene at each bake (scenes built in code)
     std::shared_ptr<engine::render::RenderTexture> bakedAOTexture;
 
     void BakeAO();
@@ -74,7 +82,8 @@ private:
     std::vector<engine::render::MeshRenderer*> CollectRenderers() const;
     static std::vector<engine::render::MeshRenderer*> CollectFromRoots(
         const std::vector<engine::Ref<engine::GameObject>>& roots);
-    std::shared_ptr<engine::render::RenderTexture> CreateAOTexture(int depthBufferBits, const char* textureName);
+    std::shared_ptr<engine::render::RenderTexture> CreateAOTexture(int depthBufferBits,
+                                                                   const char* textureName);
 
     bool _bakeRequested = false;
     int _lastCaptured = 0;
