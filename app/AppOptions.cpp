@@ -70,6 +70,8 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
                 return error = "--rewarded-ads takes complete, close, fail, none or silent", std::nullopt;
         } else if (a == "--audio-capture") {
             if (!value(o.audioCapture)) return std::nullopt;
+        } else if (a == "--quality") {
+            if (!value(o.quality)) return std::nullopt;
         } else if (a == "--size") {
             long long w = 0, h = 0;
             if (!value(v)) return std::nullopt;

@@ -19,6 +19,7 @@ struct AppOptions {
     std::string analytics;  // overrides the analytics stand-in's behaviour (see PlatformSettings)
     std::string rewardedAds;
     std::string audioCapture;  // headless: write the mixed sound to this WAV at exit
+    std::string quality;       // a quality level's name or index; empty keeps the default
     int width = 1280;
     int height = 720;
 };

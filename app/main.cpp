@@ -15,6 +15,7 @@
 #include "engine/platform/AnalyticsSdk.h"
 #include "engine/platform/PlatformSettings.h"
 #include "engine/render/GraphicsContext.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/FrameLoop.h"
 #include "engine/scene/Scene.h"
@@ -22,6 +23,7 @@
 #include "engine/storage/DataFolder.h"
 #include "engine/time/Time.h"
 #include "engine/ui/UiSystem.h"
+#include "game/rendering/QualityLevels.h"
 #include "game/startup/GameServices.h"
 #include "scenes/SceneRegistry.h"
 #include "scenes/mission/MissionScene.h"
@@ -31,6 +33,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: korvanth [--headless] [--frames N] [--seed N] [--fixed-dt S] [--data-dir DIR] [--scene NAME]\n"
     "                [--input-script FILE] [--screenshot FILE --screenshot-frame N] [--size WxH]\n"
+    "                [--quality NAME|INDEX]\n"
     "                [--analytics available|unavailable|failing|start-fails|never-answers]\n"
     "                [--rewarded-ads complete|close|fail|none|silent] [--audio-capture FILE.wav]\n";
 
@@ -100,6 +103,15 @@ int main(int argc, char** argv) {
     if (!opt.analytics.empty()) engine::platform::PlatformSettings::Current().analytics = opt.analytics;
     if (!opt.rewardedAds.empty()) engine::platform::PlatformSettings::Current().rewardedAds = opt.rewardedAds;
     game::InstallGameServices();
+    game::InstallQualityLevels();
+    if (!opt.quality.empty()) {
+        const auto level = game::FindQualityLevel(opt.quality);
+        if (!level) {
+            engine::LogError("korvanth: unknown quality level '" + opt.quality + "'");
+            return 2;
+        }
+        engine::render::QualitySettings::SetQualityLevel(*level);
+    }
     scenes::RegisterAllScenes();
     if (!engine::SceneManager::IsRegistered(opt.scene)) {
         engine::LogError("korvanth: unknown scene '" + opt.scene + "'");

@@ -26,6 +26,7 @@
 #include "game/progress/TutorialGlobal.h"
 #include "scenes/SceneAssets.h"
 #include "scenes/UiBuilder.h"
+#include "scenes/VisualProfiles.h"
 
 namespace scenes {
 namespace {
@@ -68,20 +69,12 @@ void Block(const char* name, const Vec3& position, const Vec3& scale, const Vec4
 
 // A camera over open ground with a few buildings: the world behind a screen.
 void Battlefield(const Vec3& eye) {
-    render::RenderSettings::fog = true;
-    render::RenderSettings::fogColor = Vec4(0.66f, 0.7f, 0.74f, 1.f);
-    render::RenderSettings::fogStartDistance = 30.f;
-    render::RenderSettings::fogEndDistance = 160.f;
     engine::GameObject& cam = engine::GameObject::Create("Main Camera");
     cam.tag = "MainCamera";
     cam.transform().SetPosition(eye);
     cam.transform().LookAt(Vec3(0.f, 0.f, 30.f));
     cam.AddComponent<render::Camera>().fieldOfView = 50.f;
-    engine::GameObject& sun = engine::GameObject::Create("Sun");
-    sun.transform().SetRotation(engine::math::Euler(42.f, -35.f, 0.f));
-    auto& light = sun.AddComponent<render::Light>();
-    light.colorTemperature = 5200.f;
-    render::RenderSettings::sun = &light;
+    ApplyVisualProfile("MenuBackdrop");
     Block("Ground", Vec3(0.f, -0.5f, 40.f), Vec3(300.f, 1.f, 300.f), Vec4(0.4f, 0.43f, 0.33f, 1.f));
     const Vec4 concrete(0.56f, 0.55f, 0.52f, 1.f);
     Block("Depot", Vec3(-14.f, 3.f, 44.f), Vec3(10.f, 6.f, 8.f), concrete);

@@ -1,5 +1,5 @@
 set(_korvanth_sources SceneRegistry.cpp BootstrapScene.cpp BootstrapVisuals.cpp UiBuilder.cpp PlaceholderScenes.cpp
-    menu/MainMenuScene.cpp menu/MainMenuVisualScene.cpp)
+    VisualProfiles.cpp menu/MainMenuScene.cpp menu/MainMenuVisualScene.cpp)
 if(KORVANTH_DEVTOOLS)
     list(APPEND _korvanth_sources devtools/PhysicsShowcaseScene.cpp devtools/UiShowcaseScene.cpp
                                   devtools/ResultsShowcaseScene.cpp devtools/BattlefieldShowcaseScene.cpp

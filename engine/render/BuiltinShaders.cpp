@@ -21,6 +21,47 @@ void main() {
 )";
 
 const char* kLitFragment = R"(
+#ifdef _SHADOWS_ON
+uniform sampler2D _ShadowMap;
+uniform mat4 _WorldToShadow;
+uniform vec4 _ShadowParams;  // (strength, texel size, depth bias, shadow distance)
+uniform float _ShadowNormalOffset;  // metres, about a texel of the map
+// Four taps a little under a texel apart: soft enough edges for the cost of a phone.
+float KorvShadow(vec3 worldPos, vec3 n, float ndl) {
+    vec3 p = worldPos + n * (_ShadowNormalOffset * (1.0 - ndl * 0.5));
+    vec4 s = _WorldToShadow * vec4(p, 1.0);
+    if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
+    float bias = _ShadowParams.z * (1.0 + 2.0 * (1.0 - ndl));
+    float d = s.z - bias;
+    float t = _ShadowParams.y * 0.75;
+    float lit = 0.0;
+    lit += d <= texture(_ShadowMap, s.xy + vec2(-t, -t)).r ? 1.0 : 0.0;
+    lit += d <= texture(_ShadowMap, s.xy + vec2(t, -t)).r ? 1.0 : 0.0;
+    lit += d <= texture(_ShadowMap, s.xy + vec2(-t, t)).r ? 1.0 : 0.0;
+    lit += d <= texture(_ShadowMap, s.xy + vec2(t, t)).r ? 1.0 : 0.0;
+    float dist = distance(_WorldSpaceCameraPos.xyz, worldPos);
+    float fade = clamp((dist - _ShadowParams.w * 0.85) / (_ShadowParams.w * 0.15), 0.0, 1.0);
+    return mix(1.0 - _ShadowParams.x * (1.0 - lit * 0.25), 1.0, fade);
+}
+#endif
+#ifdef _WORLD_AO_ON
+uniform sampler2D _GlobalTopDownAO;
+uniform vec4 _TopDownAOBounds;  // (centre x, centre z, half side, top y)
+uniform vec4 _TopDownAOParams;  // (1 / side, 1 / radius, depth of the capture, 0)
+uniform float _TopDownAOStrength;
+uniform float _TopDownAOBias;
+uniform float _TopDownAONormalOffset;
+// How far the baked top-down height above this point rises within the radius: 1 in the open, darker at the
+// foot of walls and vehicles. Walls look outwards along their normal so they do not shade themselves.
+float KorvWorldAO(vec3 p, vec3 n) {
+    vec2 xz = p.xz + n.xz * _TopDownAONormalOffset;
+    vec2 uv = (xz - _TopDownAOBounds.xy) * _TopDownAOParams.x + 0.5;
+    if (uv.x <= 0.0 || uv.x >= 1.0 || uv.y <= 0.0 || uv.y >= 1.0) return 1.0;
+    float h = _TopDownAOBounds.w - texture(_GlobalTopDownAO, uv).r * _TopDownAOParams.z;
+    float occlusion = clamp((h - p.y - _TopDownAOBias) * _TopDownAOParams.y, 0.0, 1.0);
+    return 1.0 - occlusion * _TopDownAOStrength;
+}
+#endif
 uniform vec4 _BaseColor;
 uniform sampler2D _MainTex;
 uniform vec4 _EmissionColor;
@@ -38,12 +79,51 @@ void main() {
 #endif
     vec3 n = normalize(v_Normal);
     float ndl = max(dot(n, _MainLightDirection.xyz), 0.0);
+#ifdef _SHADOWS_ON
+    if (ndl > 0.0) ndl *= KorvShadow(v_WorldPos, n, ndl);
+#endif
     vec3 ambient = mix(_AmbientGround.rgb, _AmbientSky.rgb, n.y * 0.5 + 0.5);
+#ifdef _WORLD_AO_ON
+    float ao = KorvWorldAO(v_WorldPos, n);
+    ambient *= ao;
+    ndl *= mix(1.0, ao, 0.5);
+#ifdef _DEBUG_WORLD_AO
+    o_Color = vec4(vec3(ao), 1.0);
+    return;
+#endif
+#endif
     vec3 color = albedo.rgb * (ambient + _MainLightColor.rgb * ndl) + _EmissionColor.rgb;
 #ifndef _FOG_OFF
     color = KorvApplyFog(color, v_WorldPos);
 #endif
     o_Color = vec4(color, alpha);
+}
+)";
+
+// Depth from the sun. Fading objects (opacity below 1) drop an ordered-dither share of their texels, so
+// their shadow thins out with them.
+const char* kShadowCasterFragment = R"(
+uniform vec4 _BaseColor;
+uniform sampler2D _MainTex;
+uniform float _Opacity;
+uniform float _Cutoff;
+in vec3 v_WorldPos;
+in vec3 v_Normal;
+in vec2 v_UV;
+in vec4 v_Color;
+void main() {
+    float alpha = texture(_MainTex, v_UV).a * _BaseColor.a * v_Color.a * _Opacity;
+#ifdef _ALPHATEST_ON
+    if (alpha < _Cutoff) discard;
+#endif
+    if (alpha < 0.999) {
+        ivec2 c = ivec2(gl_FragCoord.xy) & 3;
+        int i = c.x + c.y * 4;
+        const float bayer[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0,
+                                          3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0, 5.0);
+        if (alpha * 16.0 <= bayer[i] + 0.5) discard;
+    }
+    o_Color = vec4(1.0);
 }
 )";
 
@@ -134,13 +214,15 @@ void RegisterBuiltinShaders() {
         ShaderDesc d;
         d.name = "Korvanth/Lit";
         d.passes.push_back({"Forward", kWorldVertex, kLitFragment, {}, {}, {}, {}});
+        d.passes.push_back(
+            {"ShadowCaster", kWorldVertex, kShadowCasterFragment, BlendMode::Opaque, {}, true, true});
         d.properties = {Vec("_BaseColor", Vec4(1.f)),
                         Tex("_MainTex"),
                         Vec("_MainTex_ST", Vec4(1, 1, 0, 0)),
                         Vec("_EmissionColor", Vec4(0, 0, 0, 1)),
                         Flt("_Opacity", 1.f),
                         Flt("_Cutoff", 0.5f)};
-        d.keywords = {"_ALPHATEST_ON", "_FOG_OFF"};
+        d.keywords = {"_ALPHATEST_ON", "_FOG_OFF", "_SHADOWS_ON", "_WORLD_AO_ON", "_DEBUG_WORLD_AO"};
         Shader::Create(std::move(d));
     }
     {

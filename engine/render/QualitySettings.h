@@ -14,7 +14,8 @@ struct PipelineSettings {
     int msaaSamples = 1;       // recorded; targets are single-sampled
     bool supportsHDR = false;  // intermediate targets in R11G11B10F where renderable
     bool postProcessing = true;
-    float shadowDistance = 50.f;
+    float shadowDistance = 50.f;  // metres of view the sun's shadows cover; 0 turns them off
+    int shadowResolution = 1024;  // side of the sun's depth map in texels
     std::vector<std::shared_ptr<RendererFeature>> rendererFeatures;
 };
 

@@ -142,6 +142,7 @@ Renderer::~Renderer() {
         }
     }
     ReleaseFrameTemporaries();
+    _shadowMap.reset();
     RenderTexture::ResetPool();
     if (_overlayGeometry) _device->DestroyGeometry(_overlayGeometry);
     _fullscreen.reset();
@@ -256,6 +257,7 @@ void Renderer::RenderCamera(Camera& camera) {
     frame.camera = &camera;
     CollectCameraEvents(camera, frame);
     const CameraView view = SetUpCameraTarget(camera, frame);
+    RenderShadows(camera, view.viewMatrix, view.projection);
 
     BindCamera(camera, view);
     ClearCamera(camera, view);
@@ -511,6 +513,10 @@ bool Renderer::DrawMesh(Mesh& mesh, int submesh, Material& material, int pass, c
         state.depthWrite = false;
     } else if (kind == 2) {
         state.cull = CullMode::Off;
+    } else if (kind == 3) {
+        state.blend = BlendMode::Opaque;
+        state.depthTest = true;
+        state.depthWrite = true;
     }
     // A mirroring scale turns the winding round.
     if (glm::determinant(glm::mat3(model)) < 0.f && state.cull != CullMode::Off) {
@@ -520,7 +526,7 @@ bool Renderer::DrawMesh(Mesh& mesh, int submesh, Material& material, int pass, c
     _device->SetRenderState(state);
     ApplyUniforms(variant, material, model);
     _device->DrawIndexed(geometry, sm.topology, sm.firstIndex, sm.indexCount);
-    ++_stats.drawCalls;
+    if (kind != 3) ++_stats.drawCalls;  // shadow-map draws are counted as shadowCasters
     return true;
 }
 

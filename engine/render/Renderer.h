@@ -21,12 +21,25 @@ struct PipelineSettings;
 struct SubMesh;
 
 struct FrameStats {
-    int drawCalls = 0;  // every device draw: world, sky, blits, overlay
+    int drawCalls = 0;  // every device draw of the cameras' own passes: world, sky, blits, overlay
     int renderersDrawn = 0;
     int renderersCulled = 0;
     int camerasRendered = 0;
     int overlayDrawCalls = 0;
+    int shadowCasters = 0;  // sub-meshes drawn into the sun's shadow map
 };
+
+// The sun's shadow camera for a view: an orthographic box around the sphere that holds the view frustum up
+// to the shadow distance, its centre snapped to whole shadow-map texels.
+struct ShadowFit {
+    bool valid = false;
+    Mat4 view{1.f}, projection{1.f};
+    float radius = 0.f;      // half side of the box, metres
+    float depth = 0.f;       // near to far, metres
+    float texelWorld = 0.f;  // metres per shadow-map texel
+};
+ShadowFit FitShadowToView(const Mat4& cameraView, const Mat4& cameraProjection, float nearPlane,
+                          float farPlane, float shadowDistance, const Vec3& lightDirection, int resolution);
 
 // The forward renderer. Each frame (the FrameLoop Render hook) every enabled camera renders by depth: clear,
 // opaque renderers front to back, the sky, transparent ones back to front, with passes and camera command
@@ -59,6 +72,9 @@ public:
     void Execute(const CommandBuffer& buffer);
     void Blit(const ShaderTexture& source, const RenderTargetIdentifier& dest, Material* material, int pass);
 
+    // The sun's depth map of the last camera that drew shadows (null while shadows are off).
+    const std::shared_ptr<RenderTexture>& shadowMap() const { return _shadowMap; }
+
 private:
     struct DrawItem;
     struct Target {
@@ -83,8 +99,10 @@ private:
     void DrawItems(const std::vector<DrawItem>& items);
     void ResolveToWindow(const CameraView& view);
     void DrawSky(Camera& camera);
+    void RenderShadows(Camera& camera, const Mat4& cameraView, const Mat4& cameraProjection);
     void DrawOverlays();
-    // kind: 0 world geometry, 1 a full-screen blit (no depth, no culling), 2 the sky (no culling)
+    // kind: 0 world geometry, 1 a full-screen blit (no depth, no culling), 2 the sky (no culling), 3 a shadow
+    // caster (opaque depth writes whatever the material blends)
     bool DrawMesh(Mesh& mesh, int submesh, Material& material, int pass, const Mat4& model, int kind = 0);
     void ApplyUniforms(const void* variant, const Material& material, const Mat4& model);
     std::uint32_t DeviceTextureOf(const ShaderTexture& t);
@@ -118,6 +136,16 @@ private:
     std::vector<std::pair<int, CommandBuffer*>> _buffers;
     std::size_t _nextPass = 0, _nextBuffer = 0;
     std::vector<DrawItem> _opaque, _transparent;
+    struct ShadowCaster {
+        Mesh* mesh;
+        int submesh;
+        Material* material;
+        int pass;
+        Mat4 model;
+    };
+    std::vector<ShadowCaster> _casters;
+    std::shared_ptr<RenderTexture> _shadowMap;
+    bool _shadowFormatWarned = false;
     std::vector<const DrawList2D*> _overlayOrder;
 };
 

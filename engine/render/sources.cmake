@@ -19,6 +19,7 @@ set(_korvanth_sources
     RenderSettings.cpp
     RenderTexture.cpp
     Renderer.cpp
+    RendererShadows.cpp
     RendererComponent.cpp
     Shader.cpp
     Texture.cpp

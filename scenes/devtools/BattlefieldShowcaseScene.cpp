@@ -7,6 +7,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
 #include "game/devtools/ExplosionDemo.h"
+#include "scenes/VisualProfiles.h"
 #include "scenes/battle/EffectVisuals.h"
 #include "scenes/battle/ModelKit.h"
 #include "scenes/battle/Terrain.h"
@@ -58,6 +59,7 @@ void BuildBattlefieldShowcase(engine::Scene&) {
     const battle::TerrainLayout layout = battle::ShowcaseTerrain();
     engine::GameObject& world = engine::GameObject::Create("Battlefield");
     battle::BuildBattlefieldAtmosphere(world);
+    ApplyVisualProfile("Battlefield");
     battle::BuildTerrain(world, layout);
     const Placer place{layout};
 

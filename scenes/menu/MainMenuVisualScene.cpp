@@ -15,6 +15,7 @@
 #include "game/progress/LevelsConfig.h"
 #include "game/weapons/WeaponConfigBase.h"
 #include "scenes/SceneAssets.h"
+#include "scenes/VisualProfiles.h"
 #include "scenes/battle/ModelKit.h"
 #include "scenes/menu/MenuScenes.h"
 
@@ -107,16 +108,7 @@ void Block(const std::string& name, const Vec3& at, const Vec3& size, Paint pain
 
 void BuildMainMenuVisual(engine::Scene&) {
     namespace render = engine::render;
-    render::RenderSettings::fog = true;
-    render::RenderSettings::fogColor = Vec4(0.62f, 0.67f, 0.72f, 1.f);
-    render::RenderSettings::fogStartDistance = 25.f;
-    render::RenderSettings::fogEndDistance = 140.f;
-
-    engine::GameObject& sun = engine::GameObject::Create("Sun");
-    sun.transform().SetRotation(engine::math::Euler(48.f, -30.f, 0.f));
-    auto& light = sun.AddComponent<render::Light>();
-    light.colorTemperature = 5400.f;
-    render::RenderSettings::sun = &light;
+    ApplyVisualProfile("MenuBackdrop");
 
     // An airfield apron: the pad under the drone and hangars behind it.
     Block("Apron", Vec3(0.f, -0.5f, 10.f), Vec3(200.f, 1.f, 200.f), Paint::Hedge);

@@ -57,6 +57,7 @@
 #include "game/weapons/WeaponConfigBase.h"
 #include "scenes/SceneAssets.h"
 #include "scenes/UiBuilder.h"
+#include "scenes/VisualProfiles.h"
 #include "scenes/battle/ModelKit.h"
 #include "scenes/battle/UnitVisuals.h"
 #include "scenes/mission/BattleHud.h"
@@ -409,6 +410,7 @@ void BrokenMissionScreen(const std::string& sceneName, const std::string& reason
 void BuildMissionFromLayout(const MissionLayout& layout) {
     engine::GameObject& world = engine::GameObject::Create("Battlefield");
     battle::BuildBattlefieldAtmosphere(world);
+    ApplyVisualProfile("Battlefield");
     battle::BuildTerrain(world, layout.terrain);
 
     Builder build{layout, {}};

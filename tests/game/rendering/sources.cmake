@@ -1,1 +1,1 @@
-set(_korvanth_sources)
+set(_korvanth_sources PostEffectsTest.cpp VisualSettingsTest.cpp WorldAOBakerTest.cpp)

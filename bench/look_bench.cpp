@@ -1,0 +1,159 @@
+// The look's cost on the software renderer at 1280 x 720: a whole showcase frame by quality level, the post
+// chain alone, and the ambient-occlusion bake by texture size.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/input/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GraphicsContext.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/FrameLoop.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "game/rendering/PostEffects.h"
+#include "game/rendering/QualityLevels.h"
+#include "game/rendering/WorldAOBaker.h"
+#include "game/startup/GameStatics.h"
+#include "scenes/devtools/BattlefieldShowcaseScene.h"
+
+namespace {
+
+using namespace engine;
+using namespace engine::render;
+
+constexpr double kFrame = 1.0 / 60.0;
+
+struct Gl {
+    std::unique_ptr<GraphicsContext> context;
+    std::unique_ptr<Renderer> renderer;
+    GraphicsDevice* device = nullptr;
+};
+
+bool MakeGl(benchmark::State& state, Gl& gl) {
+    GraphicsContextOptions o;
+    o.width = 1280;
+    o.height = 720;
+    o.headless = true;
+    o.vsync = false;
+    auto made = GraphicsContext::Create(o);
+    if (!made) {
+        state.SkipWithError(made.ErrorMessage().c_str());
+        return false;
+    }
+    gl.context = std::move(made).Value();
+    auto device = gl.context->CreateDevice();
+    gl.device = device.get();
+    gl.renderer = std::make_unique<Renderer>(std::move(device));
+    return true;
+}
+
+void Teardown(Gl& gl) {
+    FrameLoop::Shutdown();
+    FrameLoop::ClearHooks();
+    QualitySettings::Reset();
+    gl.renderer.reset();
+    gl.context.reset();
+}
+
+// A whole showcase frame (simulation, shadows, drawing, post effects) at the quality level of the argument,
+// waited for by reading a pixel back.
+void BM_ShowcaseFrameAtQuality(benchmark::State& state) {
+    Gl gl;
+    if (!MakeGl(state, gl)) return;
+    gl.renderer->Install();
+    FrameLoop::Shutdown();
+    game::RegisterGameStaticResets();
+    StaticResetHooks::RunAll();
+    Screen::SetSize(1280, 720);
+    game::InstallQualityLevels();
+    QualitySettings::SetQualityLevel(static_cast<int>(state.range(0)));
+    SceneManager::RegisterScene("DevBattlefieldShowcase", 102, scenes::BuildBattlefieldShowcase);
+    (void)SceneManager::LoadSceneAsync("DevBattlefieldShowcase");
+    for (int i = 0; i < 30; ++i) FrameLoop::Tick(kFrame);
+    std::uint8_t pixel[4];
+    for (auto _ : state) {
+        FrameLoop::Tick(kFrame);
+        gl.device->ReadPixels(0, 0, 1, 1, pixel);
+        benchmark::DoNotOptimize(pixel);
+    }
+    state.SetLabel(QualitySettings::names()[static_cast<std::size_t>(state.range(0))]);
+    state.counters["draw_calls"] = gl.renderer->lastFrameStats().drawCalls;
+    state.counters["shadow_casters"] = gl.renderer->lastFrameStats().shadowCasters;
+    Teardown(gl);
+}
+BENCHMARK(BM_ShowcaseFrameAtQuality)->Arg(0)->Arg(2)->Arg(5)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Bloom, chromatic aberration and vignette on a 1280 x 720 camera target, nothing else.
+void BM_PostChain(benchmark::State& state) {
+    Gl gl;
+    if (!MakeGl(state, gl)) return;
+    GameObject& go = GameObject::Create("Camera");
+    Camera& camera = go.AddComponent<Camera>();
+    auto target = std::make_shared<RenderTexture>(1280, 720, 24);
+    target->Create();
+    CameraFrame frame;
+    frame.camera = &camera;
+    frame.colorTarget = target;
+    frame.targetDescriptor = target->descriptor();
+    game::MobileBloomFeature bloom;
+    bloom.settings.blurIterations = static_cast<int>(state.range(0));
+    bloom.Create();
+    game::PostFxFeature post;
+    post.Create();
+    bloom.pass()->OnCameraSetup(frame);
+    post.pass()->OnCameraSetup(frame);
+    std::uint8_t pixel[4];
+    for (auto _ : state) {
+        bloom.pass()->Execute(frame);
+        post.pass()->Execute(frame);
+        RenderTexture::CollectTemporaries();
+        const auto p = gl.renderer->ReadPixels(*target, 0, 0, 1, 1);
+        pixel[0] = p[0];
+        benchmark::DoNotOptimize(pixel);
+    }
+    bloom.Dispose();
+    post.Dispose();
+    FrameLoop::Shutdown();
+    Teardown(gl);
+}
+BENCHMARK(BM_PostChain)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// One ambient-occlusion bake of the showcase (capture, blur, publish) at the texture side of the argument.
+void BM_AOBake(benchmark::State& state) {
+    Gl gl;
+    if (!MakeGl(state, gl)) return;
+    gl.renderer->Install();
+    FrameLoop::Shutdown();
+    game::RegisterGameStaticResets();
+    StaticResetHooks::RunAll();
+    Screen::SetSize(1280, 720);
+    SceneManager::RegisterScene("DevBattlefieldShowcase", 102, scenes::BuildBattlefieldShowcase);
+    (void)SceneManager::LoadSceneAsync("DevBattlefieldShowcase");
+    for (int i = 0; i < 3; ++i) FrameLoop::Tick(kFrame);
+    game::WorldAOBaker* baker = FindFirst<game::WorldAOBaker>();
+    if (!baker) {
+        state.SkipWithError("the showcase has no ambient-occlusion baker");
+        Teardown(gl);
+        return;
+    }
+    baker->textureResolution = static_cast<game::AOResolution>(state.range(0));
+    std::uint8_t pixel[4];
+    for (auto _ : state) {
+        baker->BakeAO();
+        const auto p = gl.renderer->ReadPixels(*baker->bakedAOTexture, 0, 0, 1, 1);
+        pixel[0] = p[0];
+        benchmark::DoNotOptimize(pixel);
+    }
+    state.counters["renderers"] = baker->lastCapturedCount();
+    Teardown(gl);
+}
+BENCHMARK(BM_AOBake)->Arg(256)->Arg(512)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,156 @@
+#include <cmath>
+
+#include <glm/ext/matrix_clip_space.hpp>
+#include <glm/ext/matrix_transform.hpp>
+
+#include "RenderTestSupport.h"
+#include "engine/math/WorldMath.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Model.h"
+#include "engine/render/RendererComponent.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+
+namespace engine::render::test {
+namespace {
+
+std::shared_ptr<Material> Lit(Vec4 color) {
+    auto m = Material::Create("Korvanth/Lit");
+    m->SetColor(color);
+    return m;
+}
+
+// Grey ground, a 2 m box at the origin, the sun 45 degrees up shining towards +z: the box's shadow lies on
+// the ground from z = 1 to z = 3. The camera looks from the side, so it sees that strip past the box.
+class SunShadowGL : public RenderGL {
+protected:
+    void SetUp() override {
+        RenderGL::SetUp();
+        if (!renderer) return;
+        RenderSettings::ambientMode = AmbientMode::Flat;
+        RenderSettings::ambientLight = Vec4(0.15f, 0.15f, 0.15f, 1.f);
+        GameObject& camGo = GameObject::Create("Camera");
+        camGo.tag = "MainCamera";
+        camGo.transform().SetPosition(Vec3(8.f, 12.f, 0.f));
+        camGo.transform().LookAt(Vec3(0.f, 0.f, 2.f));
+        camera = &camGo.AddComponent<Camera>();
+        camera->clearFlags = CameraClearFlags::SolidColor;
+        camera->backgroundColor = Vec4(0.f, 0.f, 1.f, 1.f);
+        GameObject& sun = GameObject::Create("Sun");
+        sun.transform().SetRotation(math::Euler(45.f, 0.f, 0.f));
+        light = &sun.AddComponent<Light>();
+        light->useColorTemperature = false;
+        GameObject& ground = Model::CreatePrimitive(PrimitiveType::Plane, "Ground", nullptr, Lit(Vec4(0.8f)));
+        ground.transform().SetLocalScale(Vec3(4.f, 1.f, 4.f));
+        box = &Model::CreatePrimitive(PrimitiveType::Box, "Box", nullptr, Lit(Vec4(0.8f, 0.2f, 0.2f, 1.f)));
+        box->transform().SetPosition(Vec3(0.f, 1.f, 0.f));
+        box->transform().SetLocalScale(Vec3(2.f));
+        pipeline = std::make_shared<PipelineSettings>();
+        pipeline->shadowDistance = 40.f;
+        pipeline->shadowResolution = 512;
+        QualitySettings::SetRenderPipeline(pipeline);
+    }
+    int GroundAt(const Vec3& world) {
+        const Vec3 s = camera->WorldToScreenPoint(world);
+        return Pixel(static_cast<int>(std::lround(s.x)), static_cast<int>(std::lround(s.y)))[0];
+    }
+    Camera* camera = nullptr;
+    Light* light = nullptr;
+    GameObject* box = nullptr;
+    std::shared_ptr<PipelineSettings> pipeline;
+};
+
+TEST_P(SunShadowGL, TheBoxDarkensTheGroundBehindItAndNotBesideIt) {
+    renderer->RenderFrame();
+    EXPECT_GT(renderer->lastFrameStats().shadowCasters, 0);
+    ASSERT_TRUE(renderer->shadowMap());
+    const int shadowed = GroundAt(Vec3(0.f, 0.f, 2.f));
+    const int open = GroundAt(Vec3(-3.f, 0.f, 2.f));
+    EXPECT_LT(shadowed, open - 60) << "shadow " << shadowed << ", open ground " << open;
+
+    pipeline->shadowDistance = 0.f;  // the lowest quality levels
+    renderer->RenderFrame();
+    EXPECT_EQ(renderer->lastFrameStats().shadowCasters, 0);
+    EXPECT_NEAR(GroundAt(Vec3(0.f, 0.f, 2.f)), open, 6);
+}
+
+TEST_P(SunShadowGL, AFadingObjectCastsAThinnerDitheredShadow) {
+    renderer->RenderFrame();
+    const int full = GroundAt(Vec3(0.f, 0.f, 2.f));
+    const int open = GroundAt(Vec3(-3.f, 0.f, 2.f));
+    // Average a patch: the dither drops texels in a 4x4 pattern.
+    auto patch = [&] {
+        const Vec3 s = camera->WorldToScreenPoint(Vec3(0.f, 0.f, 2.f));
+        const auto px = renderer->ReadPixels(static_cast<int>(s.x) - 2, static_cast<int>(s.y) - 2, 5, 5);
+        int sum = 0;
+        for (std::size_t i = 0; i < px.size(); i += 4) sum += px[i];
+        return sum / 25;
+    };
+    box->GetComponent<RendererComponent>()->material()->SetFloat("_Opacity", 0.5f);
+    renderer->RenderFrame();
+    const int half = patch();
+    EXPECT_GT(half, full + 15) << "half-faded shadow " << half << ", full " << full;
+    EXPECT_LT(half, open - 15) << "half-faded shadow " << half << ", open ground " << open;
+    box->GetComponent<RendererComponent>()->material()->SetFloat("_Opacity", 0.f);
+    renderer->RenderFrame();
+    EXPECT_NEAR(patch(), open, 8);
+}
+
+TEST_P(SunShadowGL, ASunBelowTheHorizonOrAQualityChangeRebuildsOrDropsTheMap) {
+    renderer->RenderFrame();
+    ASSERT_TRUE(renderer->shadowMap());
+    EXPECT_EQ(renderer->shadowMap()->width(), 512);
+    pipeline->shadowResolution = 1024;
+    renderer->RenderFrame();
+    EXPECT_EQ(renderer->shadowMap()->width(), 1024);
+    light->intensity = 0.f;
+    renderer->RenderFrame();
+    EXPECT_EQ(renderer->lastFrameStats().shadowCasters, 0);
+    EXPECT_FALSE(Shader::IsKeywordEnabled("_SHADOWS_ON"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Contexts, SunShadowGL,
+                         ::testing::Values(ContextApi::OpenGL33Core, ContextApi::OpenGLES30), ApiName);
+
+TEST(ShadowFit, CoversTheViewUpToTheShadowDistanceAndSnapsToTexels) {
+    const Mat4 view = glm::lookAt(Vec3(0.f, 10.f, 0.f), Vec3(0.f, 0.f, 30.f), Vec3(0.f, 1.f, 0.f));
+    const Mat4 proj = glm::perspective(glm::radians(60.f), 16.f / 9.f, 0.3f, 1000.f);
+    const Vec3 down45 = glm::normalize(Vec3(0.f, -1.f, 1.f));
+    const ShadowFit a = FitShadowToView(view, proj, 0.3f, 1000.f, 50.f, down45, 1024);
+    ASSERT_TRUE(a.valid);
+    // The radius holds the frustum slice, not the whole far plane.
+    EXPECT_GT(a.radius, 25.f);
+    EXPECT_LT(a.radius, 80.f);
+    EXPECT_FLOAT_EQ(a.texelWorld, 2.f * a.radius / 1024.f);
+    // Every point of the view within the distance lands inside the map.
+    const Mat4 inv = glm::inverse(proj * view);
+    for (float x : {-1.f, 0.f, 1.f}) {
+        for (float y : {-1.f, 1.f}) {
+            Vec4 n = inv * Vec4(x, y, -1.f, 1.f), f = inv * Vec4(x, y, 1.f, 1.f);
+            const Vec3 np = Vec3(n) / n.w, fp = Vec3(f) / f.w;
+            const Vec3 p = np + glm::normalize(fp - np) * 40.f;
+            const Vec4 c = a.projection * a.view * Vec4(p, 1.f);
+            EXPECT_LE(std::abs(c.x), 1.f);
+            EXPECT_LE(std::abs(c.y), 1.f);
+            EXPECT_LE(std::abs(c.z), 1.f);
+        }
+    }
+    // Moving the camera by less than a texel sideways leaves the map where it was (no shimmer); the light's
+    // x axis is world x here.
+    const Mat4 moved = glm::translate(view, Vec3(-a.texelWorld * 0.3f, 0.f, 0.f));
+    const ShadowFit b = FitShadowToView(moved, proj, 0.3f, 1000.f, 50.f, down45, 1024);
+    const Vec4 o1 = a.view * Vec4(0.f, 0.f, 0.f, 1.f), o2 = b.view * Vec4(0.f, 0.f, 0.f, 1.f);
+    const float shift = std::abs(o1.x - o2.x);
+    EXPECT_TRUE(shift < 1e-3f || std::abs(shift - a.texelWorld) < 1e-3f) << shift;
+    // Nothing to fit: a distance inside the near plane, or no map.
+    EXPECT_FALSE(FitShadowToView(view, proj, 0.3f, 1000.f, 0.f, down45, 1024).valid);
+    EXPECT_FALSE(FitShadowToView(view, proj, 0.3f, 1000.f, 50.f, down45, 0).valid);
+    // A sun straight down still gives a usable light space.
+    EXPECT_TRUE(FitShadowToView(view, proj, 0.3f, 1000.f, 50.f, Vec3(0.f, -1.f, 0.f), 1024).valid);
+}
+
+}  // namespace
+}  // namespace engine::render::test
