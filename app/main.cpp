@@ -127,6 +127,18 @@ int main(int argc, char** argv) {
         engine::LogError("korvanth: " + context.ErrorMessage());
         return 1;
     }
+    // A software rasteriser pays for every full-screen pass: without a chosen level it starts at "Low" (no
+    // shadows or post effects), where a battle keeps 60 frames a second. The settings panel can raise it.
+    if (opt.quality.empty()) {
+        const std::string description = context.Value()->Description();
+        if (description.find("llvmpipe") != std::string::npos ||
+            description.find("softpipe") != std::string::npos) {
+            if (const auto low = game::FindQualityLevel("Low")) {
+                engine::render::QualitySettings::SetQualityLevel(*low);
+                engine::Log("korvanth: software rasteriser: quality \"Low\" unless chosen");
+            }
+        }
+    }
     auto renderer = std::make_unique<engine::render::Renderer>(context.Value()->CreateDevice());
     renderer->Install();
     engine::Input::Install();
