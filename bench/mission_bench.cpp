@@ -14,6 +14,7 @@
 #include "engine/input/Screen.h"
 #include "engine/render/GraphicsContext.h"
 #include "engine/render/NullDevice.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/FrameLoop.h"
 #include "engine/scene/Scene.h"
@@ -22,6 +23,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/battle/EnemyRegistry.h"
 #include "game/battle/Projectile.h"
+#include "game/rendering/QualityLevels.h"
 #include "game/startup/GameServices.h"
 #include "game/startup/GameStatics.h"
 #include "scenes/SceneRegistry.h"
@@ -33,7 +35,7 @@ constexpr int kWarmupFrames = 900;  // 15 s: the column is in range and shooting
 
 class Mission {
 public:
-    explicit Mission(std::unique_ptr<engine::render::GraphicsDevice> device) {
+    explicit Mission(std::unique_ptr<engine::render::GraphicsDevice> device, const char* quality = "Low") {
         engine::FrameLoop::Shutdown();
         engine::FrameLoop::ClearHooks();
         game::RegisterGameStaticResets();
@@ -44,6 +46,9 @@ public:
         engine::SetLogSink([](const engine::LogRecord&) {});
         engine::Screen::SetSize(1280, 720);
         game::InstallGameServices();
+        game::InstallQualityLevels();
+        if (const auto level = game::FindQualityLevel(quality))
+            engine::render::QualitySettings::SetQualityLevel(*level);
         scenes::RegisterAllScenes();
         _renderer = std::make_unique<engine::render::Renderer>(std::move(device));
         _renderer->Install();
@@ -75,6 +80,7 @@ private:
 void Report(benchmark::State& state, engine::render::Renderer& renderer, long long allocations) {
     state.counters["draw_calls"] = renderer.lastFrameStats().drawCalls;
     state.counters["renderers_drawn"] = renderer.lastFrameStats().renderersDrawn;
+    state.counters["overlay_draw_calls"] = renderer.lastFrameStats().overlayDrawCalls;
     state.counters["enemies"] = static_cast<double>(game::EnemyRegistry::All().size());
     state.counters["player_shots_in_flight"] = game::PlayerProjectileRegistry::ActiveCount();
     if (allocations >= 0)
@@ -109,7 +115,9 @@ void BM_Mission3FrameGL(benchmark::State& state) {
     }
     auto context = std::move(made).Value();
     {
-        Mission mission(context->CreateDevice());
+        const char* quality = state.range(0) == 0 ? "Low" : "Medium";
+        state.SetLabel(state.range(0) == 0 ? "Low (the software rasteriser's default)" : "Medium");
+        Mission mission(context->CreateDevice(), quality);
         long long allocations = 0;
         std::uint8_t pixel[4];
         for (auto _ : state) {
@@ -126,7 +134,7 @@ void BM_Mission3FrameGL(benchmark::State& state) {
     }
     context.reset();
 }
-BENCHMARK(BM_Mission3FrameGL)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_Mission3FrameGL)->Unit(benchmark::kMillisecond)->Iterations(300)->Arg(0)->Arg(1);
 
 }  // namespace
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "engine/core/Log.h"
 #include "engine/render/RenderTexture.h"
@@ -19,7 +18,9 @@ std::unordered_map<std::string, std::shared_ptr<Shader>>& Registry() {
 
 struct Globals {
     std::unordered_map<int, PropertyValue> values;
-    std::unordered_set<int> keywords;
+    // A handful, switched on and off every frame (shadows): a flat list keeps its storage, a set would
+    // allocate a node for each switch on.
+    std::vector<int> keywords;
 };
 Globals& TheGlobals() {
     static Globals g;
@@ -185,10 +186,13 @@ ShaderTexture Shader::GetGlobalTexture(PropertyId id) {
     return v && v->type == PropertyType::Texture ? v->texture : ShaderTexture();
 }
 void Shader::EnableKeyword(std::string_view keyword) {
-    TheGlobals().keywords.insert(PropertyId(keyword).id());
+    auto& list = TheGlobals().keywords;
+    const int id = PropertyId(keyword).id();
+    if (std::find(list.begin(), list.end(), id) == list.end()) list.push_back(id);
 }
 void Shader::DisableKeyword(std::string_view keyword) {
-    TheGlobals().keywords.erase(PropertyId(keyword).id());
+    auto& list = TheGlobals().keywords;
+    list.erase(std::remove(list.begin(), list.end(), PropertyId(keyword).id()), list.end());
 }
 void Shader::SetKeyword(std::string_view keyword, bool on) {
     if (on) {
@@ -198,7 +202,8 @@ void Shader::SetKeyword(std::string_view keyword, bool on) {
     }
 }
 bool Shader::IsKeywordEnabled(std::string_view keyword) {
-    return TheGlobals().keywords.count(PropertyId(keyword).id()) > 0;
+    const auto& list = TheGlobals().keywords;
+    return std::find(list.begin(), list.end(), PropertyId(keyword).id()) != list.end();
 }
 void Shader::ResetGlobals() {
     TheGlobals().values.clear();
@@ -211,7 +216,7 @@ std::uint64_t Shader::KeywordMask(const std::vector<int>& materialKeywords) cons
     for (std::size_t i = 0; i < _keywordIds.size(); ++i) {
         const int k = _keywordIds[i];
         const bool on =
-            globalKeywords.count(k) > 0 ||
+            std::find(globalKeywords.begin(), globalKeywords.end(), k) != globalKeywords.end() ||
             std::find(materialKeywords.begin(), materialKeywords.end(), k) != materialKeywords.end();
         if (on) mask |= std::uint64_t{1} << i;
     }

@@ -1,5 +1,6 @@
 #include "engine/ui/RectTransform.h"
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -137,16 +138,27 @@ void RectTransform::Stretch() {
 }
 
 void RectTransform::ForceUpdateRectTransforms() {
-    std::vector<RectTransform*> chain;
+    // Called every frame by the interface's layout queries: the chain of parents lives on the stack, with a
+    // heap list only for hierarchies deeper than any screen builds.
+    constexpr std::size_t kOnStack = 64;
+    std::array<RectTransform*, kOnStack> near{};
+    std::vector<RectTransform*> far;
+    std::size_t count = 0;
     for (Transform* t = &transform(); t; t = t->parent()) {
         RectTransform* rt = t->gameObject().GetComponent<RectTransform>();
         if (!rt) break;
-        chain.push_back(rt);
+        if (count < kOnStack) {
+            near[count] = rt;
+        } else {
+            far.push_back(rt);
+        }
+        ++count;
         if (rt->_drivenByCanvas) break;
     }
-    if (chain.empty()) return;
-    if (Canvas* canvas = chain.back()->gameObject().GetComponent<Canvas>()) canvas->UpdateRootTransform();
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->Reapply();
+    if (count == 0) return;
+    const auto at = [&](std::size_t i) { return i < kOnStack ? near[i] : far[i - kOnStack]; };
+    if (Canvas* canvas = at(count - 1)->gameObject().GetComponent<Canvas>()) canvas->UpdateRootTransform();
+    for (std::size_t i = count; i-- > 0;) at(i)->Reapply();
 }
 
 std::array<Vec3, 4> RectTransform::GetWorldCorners() const {

@@ -438,8 +438,10 @@ void AimCanvasLogicUI::CollectInZone(const std::vector<MarkerUnit>& units,
     // Nearest first; distances are read once per unit so the order is stable within the frame.
     _sortScratch.clear();
     for (std::size_t i = 0; i < out.size(); ++i) _sortScratch.emplace_back(distanceOf(out[i]), i);
-    std::stable_sort(_sortScratch.begin(), _sortScratch.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Equal distances keep their order by index: stable without stable_sort's buffer.
+    std::sort(_sortScratch.begin(), _sortScratch.end(), [](const auto& a, const auto& b) {
+        return a.first < b.first || (a.first == b.first && a.second < b.second);
+    });
     _zoneScratch.clear();
     for (const auto& entry : _sortScratch) _zoneScratch.push_back(out[entry.second]);
     out.swap(_zoneScratch);

@@ -45,6 +45,7 @@
 #include "game/battle/SplashDamageHelper.h"
 #include "game/battle/SplinePath.h"
 #include "game/battle/TimelineSignalBridge.h"
+#include "game/battle/UnitContourBounds.h"
 #include "game/battle/VehicleImpactHandler.h"
 #include "game/battle/WeaponSystem.h"
 #include "game/battle_ui/CameraShake.h"
@@ -190,6 +191,7 @@ struct Builder {
 
     void AddWreck(engine::GameObject& go, engine::Transform* model, const UnitTemplateDef& def,
                   bool clearAway) const {
+        go.AddComponent<game::UnitContourBounds>();  // the overlay's outline box, found once
         auto& wreck = go.AddComponent<UnitWreck>();
         wreck.vehicle = def.IsVehicle();
         wreck.clearAway = clearAway;
