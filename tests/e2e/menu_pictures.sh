@@ -21,37 +21,13 @@ shot console 1280x720
 shot arsenal 1280x720 535 682
 shot wide_console 2400x1080
 shot wide_arsenal 2400x1080 1042 1023
-python3 - "$work" <<'PY'
-import struct, sys, zlib
+python3 - "$work" "$(dirname "$0")" <<'PY'
+import sys
+sys.path.insert(0, sys.argv[2])
+from picture_check import read_png
 def load(path):
-    png = open(path, 'rb').read()
-    pos, data = 8, b''
-    while pos < len(png):
-        length, kind = struct.unpack('>I4s', png[pos:pos + 8])
-        body = png[pos + 8:pos + 8 + length]
-        if kind == b'IHDR':
-            width, height, depth, ctype = struct.unpack('>IIBB', body[:10])
-        elif kind == b'IDAT':
-            data += body
-        pos += 12 + length
-    bpp = 4 if ctype == 6 else 3
-    raw, stride = zlib.decompress(data), width * bpp
-    rows, prev = [], bytearray(stride)
-    for y in range(height):
-        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - bpp] if i >= bpp else 0
-            b, c = prev[i], prev[i - bpp] if i >= bpp else 0
-            if f == 1: line[i] = (line[i] + a) & 255
-            elif f == 2: line[i] = (line[i] + b) & 255
-            elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
-            elif f == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append(line)
-        prev = line
-    return width, height, lambda x, y: tuple(rows[y][x * bpp:x * bpp + 3])
+    width, height, rows = read_png(path)
+    return width, height, lambda x, y: rows[y][x]
 def count(pixel, x0, y0, x1, y1, test):  # a box in fractions of the picture, top-left origin
     w, h, px = pixel
     n = 0
