@@ -1,7 +1,7 @@
 // shaderdump OUT_DIR: writes every stage source the renderer assembles (each registered shader, each pass,
-// each keyword variant) as the GL device compiles it, once per dialect: OUT_DIR/glsl330/ and OUT_DIR/essl300/,
-// a NAME.vert and NAME.frag per variant, and OUT_DIR/variants.txt with one NAME a line. A development aid: the
-// shader check (tests/shaders) validates the files with glslangValidator.
+// each keyword variant) as the GL device compiles it, once per dialect: OUT_DIR/glsl330/ and
+// OUT_DIR/essl300/, a NAME.vert and NAME.frag per variant, and OUT_DIR/variants.txt with one NAME a line. A
+// development aid: the shader check (tests/shaders) validates the files with glslangValidator.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
