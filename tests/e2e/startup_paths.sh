@@ -4,6 +4,8 @@
 set -euo pipefail
 bin="$1"
 source "$(dirname "$0")/game.sh"
+# These runs check logs and files, not pictures: a small frame keeps them quick, under emulation above all.
+game+=(--size 320x180)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; [ -f "$log" ] && cat "$log"; exit 1; }
