@@ -3,6 +3,18 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# ARCH=arm64: a cross build for 64-bit Arm in its own folder, its tests run under qemu (cmake/aarch64-linux-gnu.cmake).
+DEPS_SCRIPT := tools/install-deps.sh
+TEST_LP_THREADS := 0
+ifeq ($(ARCH),arm64)
+BUILD_DIR := build-arm64
+# Emulated, the software GL driver's rasteriser is the slow part of every drawing test: a few threads each.
+TEST_LP_THREADS := 4
+DEPS_SCRIPT := tools/install-deps-arm64.sh
+CMAKE_FLAGS += -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake -DKORVANTH_BENCH=OFF
+else ifneq ($(ARCH),)
+$(error ARCH=$(ARCH): the builds are the host's (no ARCH) and arm64)
+endif
 ifeq ($(SANITIZE),1)
 BUILD_DIR := build-sanitize
 CMAKE_FLAGS += -DKORVANTH_SANITIZE=ON -DKORVANTH_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
@@ -11,7 +23,7 @@ endif
 .PHONY: deps configure build run install test bench fuzz fuzz-run format format-check clean
 
 deps:
-	@tools/install-deps.sh
+	@$(DEPS_SCRIPT)
 
 configure: deps
 	@cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_FLAGS) >/dev/null
@@ -36,7 +48,7 @@ export UBSAN_OPTIONS := print_stacktrace=1
 # tripping over the driver's threads).
 test: build
 	@cd $(BUILD_DIR) && SDL_VIDEODRIVER=$${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=$${SDL_AUDIODRIVER:-dummy} \
-		LP_NUM_THREADS=$${LP_NUM_THREADS:-0} ctest --output-on-failure -j $(JOBS)
+		LP_NUM_THREADS=$${LP_NUM_THREADS:-$(TEST_LP_THREADS)} ctest --output-on-failure -j $(JOBS)
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/*_bench; do echo "== $$b"; $$b; done
@@ -60,4 +72,4 @@ format-check: deps
 	@git ls-files '*.h' '*.cpp' | xargs clang-format --dry-run --Werror
 
 clean:
-	@rm -rf build build-sanitize build-fuzz
+	@rm -rf build build-sanitize build-fuzz build-arm64

@@ -72,6 +72,9 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             if (!value(o.audioCapture)) return std::nullopt;
         } else if (a == "--quality") {
             if (!value(o.quality)) return std::nullopt;
+        } else if (a == "--gl") {
+            if (!value(o.gl)) return std::nullopt;
+            if (o.gl != "core33" && o.gl != "es3") return error = "--gl takes core33 or es3", std::nullopt;
         } else if (a == "--size") {
             long long w = 0, h = 0;
             if (!value(v)) return std::nullopt;

@@ -20,6 +20,7 @@ struct AppOptions {
     std::string rewardedAds;
     std::string audioCapture;  // headless: write the mixed sound to this WAV at exit
     std::string quality;       // a quality level's name or index; empty keeps the default
+    std::string gl;            // "core33" or "es3"; empty: 3.3 core, falling back to ES 3.0
     int width = 1280;
     int height = 720;
 };

@@ -33,7 +33,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: korvanth [--headless] [--frames N] [--seed N] [--fixed-dt S] [--data-dir DIR] [--scene NAME]\n"
     "                [--input-script FILE] [--screenshot FILE --screenshot-frame N] [--size WxH]\n"
-    "                [--quality NAME|INDEX]\n"
+    "                [--quality NAME|INDEX] [--gl core33|es3]\n"
     "                [--analytics available|unavailable|failing|start-fails|never-answers]\n"
     "                [--rewarded-ads complete|close|fail|none|silent] [--audio-capture FILE.wav]\n";
 
@@ -122,6 +122,10 @@ int main(int argc, char** argv) {
     contextOptions.height = opt.height;
     contextOptions.headless = opt.headless;
     contextOptions.vsync = !opt.headless;
+    // A phone's driver may offer ES only: without a choice the game takes 3.3 core where there is one.
+    contextOptions.api =
+        opt.gl == "es3" ? engine::render::ContextApi::OpenGLES30 : engine::render::ContextApi::OpenGL33Core;
+    contextOptions.fallbackToEs = opt.gl.empty();
     auto context = engine::render::GraphicsContext::Create(contextOptions);
     if (!context) {
         engine::LogError("korvanth: " + context.ErrorMessage());

@@ -317,9 +317,12 @@ void GLDevice::Clear(bool color, const glm::vec4& rgba, bool depth, float depthV
     if (bits) glClear(bits);
 }
 
+const char* GLDevice::StageHeader(bool es) {
+    return es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+}
+
 ProgramResult GLDevice::CreateProgram(const std::string& vertexSource, const std::string& fragmentSource) {
-    const std::string header =
-        _impl->es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+    const std::string header = StageHeader(_impl->es);
     ProgramResult result;
     auto compile = [&](GLenum kind, const std::string& body) -> GLuint {
         const std::string text = header + body;

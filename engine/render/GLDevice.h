@@ -12,6 +12,8 @@ public:
     // backbufferSize reports the drawable size of the window (it follows resizes).
     GLDevice(bool es, std::function<glm::ivec2()> backbufferSize);
     ~GLDevice() override;
+    // The lines put before every stage's source: the GLSL version (3.30 core or ES 3.00) and precisions.
+    static const char* StageHeader(bool es);
 
     DeviceApi Api() const override;
     std::string Description() const override;

@@ -8,13 +8,26 @@
 
 namespace engine::render {
 
+const char* ContextApiName(ContextApi api) {
+    return api == ContextApi::OpenGLES30 ? "OpenGL ES 3.0" : "OpenGL 3.3 core";
+}
+
 Result<std::unique_ptr<GraphicsContext>> GraphicsContext::Create(const GraphicsContextOptions& options) {
+    auto made = CreateWith(options, options.api);
+    if (made || !options.fallbackToEs || options.api == ContextApi::OpenGLES30) return made;
+    LogTo(LogLevel::Warning, "render",
+          "GraphicsContext: " + made.ErrorMessage() + "; trying " + ContextApiName(ContextApi::OpenGLES30));
+    return CreateWith(options, ContextApi::OpenGLES30);
+}
+
+Result<std::unique_ptr<GraphicsContext>> GraphicsContext::CreateWith(const GraphicsContextOptions& options,
+                                                                     ContextApi api) {
     using R = Result<std::unique_ptr<GraphicsContext>>;
     if (options.headless && !SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return R::Fail(std::string("no display: SDL video could not start (") + SDL_GetError() + ")");
     }
-    const bool es = options.api == ContextApi::OpenGLES30;
+    const bool es = api == ContextApi::OpenGLES30;
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
                         es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
@@ -50,17 +63,17 @@ Result<std::unique_ptr<GraphicsContext>> GraphicsContext::Create(const GraphicsC
         std::string err = SDL_GetError();
         SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return R::Fail(std::string(es ? "OpenGL ES 3.0" : "OpenGL 3.3 core") +
-                       " context unavailable: " + err);
+        return R::Fail(std::string(ContextApiName(api)) + " context unavailable: " + err);
     }
     SDL_GL_MakeCurrent(window, gl);
     std::unique_ptr<GraphicsContext> ctx(new GraphicsContext());
     ctx->_window = window;
     ctx->_context = gl;
-    ctx->_api = options.api;
+    ctx->_api = api;
     ctx->_headless = options.headless;
     ctx->SetVsync(options.vsync && !options.headless);
-    LogTo(LogLevel::Info, "render", "GraphicsContext: " + ctx->Description());
+    LogTo(LogLevel::Info, "render",
+          std::string("GraphicsContext: ") + ContextApiName(api) + " context, " + ctx->Description());
     return R(std::move(ctx));
 }
 

@@ -12,12 +12,16 @@ namespace engine::render {
 class GraphicsDevice;
 
 enum class ContextApi { OpenGL33Core, OpenGLES30 };
+// "OpenGL 3.3 core" or "OpenGL ES 3.0", for messages.
+const char* ContextApiName(ContextApi api);
 
 struct GraphicsContextOptions {
     int width = 1280;
     int height = 720;
     bool headless = false;  // SDL's offscreen driver (EGL), no window on screen
     ContextApi api = ContextApi::OpenGL33Core;
+    // Asked for 3.3 core and the driver has none (a phone's ES-only driver): try ES 3.0 before failing.
+    bool fallbackToEs = false;
     bool vsync = true;
     bool resizable = true;
     std::string title = "Korvanth";
@@ -46,6 +50,8 @@ public:
 
 private:
     GraphicsContext() = default;
+    static Result<std::unique_ptr<GraphicsContext>> CreateWith(const GraphicsContextOptions& options,
+                                                               ContextApi api);
     void WaitForFrame(int slot);
 
     void* _window = nullptr;

@@ -1,5 +1,6 @@
 #include "engine/render/Mesh.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -24,8 +25,14 @@ struct Builder {
     }
     void Triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
         const auto& v = mesh->vertices;
-        const Vec3 g = glm::cross(v[b] - v[a], v[c] - v[a]);
-        if (glm::dot(g, g) < 1e-20f) return;  // the collapsed triangles at a pole
+        const Vec3 e1 = v[b] - v[a], e2 = v[c] - v[a], e3 = v[c] - v[b];
+        const Vec3 g = glm::cross(e1, e2);
+        // The collapsed triangles at a pole or a cone's tip: an area that is rounding noise beside the
+        // triangle's size (|g| is twice the area; below 1e-6 of the longest edge squared). Measured against
+        // the edges, not an absolute floor, so it holds at any scale and whether or not the compiler fused
+        // the cross product's multiply-adds.
+        const float longest = std::max({glm::dot(e1, e1), glm::dot(e2, e2), glm::dot(e3, e3)});
+        if (glm::dot(g, g) <= 1e-12f * longest * longest) return;
         const Vec3 n = mesh->normals[a] + mesh->normals[b] + mesh->normals[c];
         if (glm::dot(g, n) < 0.f) std::swap(b, c);
         mesh->indices.insert(mesh->indices.end(), {a, b, c});

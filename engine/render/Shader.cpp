@@ -130,6 +130,14 @@ std::shared_ptr<Shader> Shader::Find(std::string_view name) {
     return it == Registry().end() ? nullptr : it->second;
 }
 
+std::vector<std::string> Shader::RegisteredNames() {
+    (void)Find("");  // the engine's own register on first use
+    std::vector<std::string> names;
+    for (const auto& [name, shader] : Registry()) names.push_back(name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 const ShaderPassDesc& Shader::pass(int index) const {
     static const ShaderPassDesc empty;
     if (index < 0 || index >= passCount()) return empty;
@@ -223,6 +231,16 @@ std::uint64_t Shader::KeywordMask(const std::vector<int>& materialKeywords) cons
     return mask;
 }
 
+Shader::StageSources Shader::AssembleStages(int passIndex, std::uint64_t keywordMask) const {
+    std::string defines;
+    for (std::size_t i = 0; i < _desc.keywords.size(); ++i) {
+        if (keywordMask & (std::uint64_t{1} << i)) defines += "#define " + _desc.keywords[i] + " 1\n";
+    }
+    const ShaderPassDesc& p = pass(passIndex);
+    return {defines + kCommonPrelude + kVertexPrelude + (p.vertex.empty() ? kFullscreenVertex : p.vertex),
+            defines + kCommonPrelude + kFragmentPrelude + p.fragment};
+}
+
 const Shader::Variant* Shader::GetVariant(GraphicsDevice& device, int passIndex,
                                           const std::vector<int>& materialKeywords) {
     if (passIndex < 0 || passIndex >= passCount()) return nullptr;
@@ -236,15 +254,8 @@ const Shader::Variant* Shader::GetVariant(GraphicsDevice& device, int passIndex,
     auto it = _variants.find(key);
     if (it != _variants.end()) return it->second.failed ? nullptr : &it->second;
 
-    std::string defines;
-    for (std::size_t i = 0; i < _desc.keywords.size(); ++i) {
-        if (mask & (std::uint64_t{1} << i)) defines += "#define " + _desc.keywords[i] + " 1\n";
-    }
-    const ShaderPassDesc& p = _desc.passes[static_cast<std::size_t>(passIndex)];
-    const std::string vs =
-        defines + kCommonPrelude + kVertexPrelude + (p.vertex.empty() ? kFullscreenVertex : p.vertex);
-    const std::string fs = defines + kCommonPrelude + kFragmentPrelude + p.fragment;
-    ProgramResult r = device.CreateProgram(vs, fs);
+    const StageSources stages = AssembleStages(passIndex, mask);
+    ProgramResult r = device.CreateProgram(stages.vertex, stages.fragment);
     Variant v;
     if (!r.program) {
         v.failed = true;

@@ -52,6 +52,8 @@ public:
     // A registered shader by name, or null. The engine's own: "Korvanth/Lit", "Korvanth/Unlit",
     // "Korvanth/Skybox", "Hidden/Blit", "Hidden/Overlay2D".
     static std::shared_ptr<Shader> Find(std::string_view name);
+    // The names of every registered shader, the engine's own included, sorted.
+    static std::vector<std::string> RegisteredNames();
 
     const std::string& name() const { return _desc.name; }
     int passCount() const { return static_cast<int>(_desc.passes.size()); }
@@ -95,6 +97,13 @@ public:
         std::vector<BoundUniform> uniforms;
     };
     const Variant* GetVariant(GraphicsDevice& device, int pass, const std::vector<int>& materialKeywords);
+    // The stage sources of one pass for a keyword mask (bit i: keywords()[i]), as handed to the device, which
+    // prepends its version line.
+    struct StageSources {
+        std::string vertex;
+        std::string fragment;
+    };
+    StageSources AssembleStages(int pass, std::uint64_t keywordMask) const;
     int CompiledVariantCount() const { return static_cast<int>(_variants.size()); }
     // Keyword mask of a material keyword list combined with the global keywords.
     std::uint64_t KeywordMask(const std::vector<int>& materialKeywords) const;

@@ -2,6 +2,7 @@
 # Bad flags and outputs that cannot be made are refused with a non-zero exit and a line saying why.
 set -euo pipefail
 bin="$1"
+source "$(dirname "$0")/game.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 log="$work/run.log"
@@ -10,13 +11,17 @@ expect() {
     local want="$1" fragment="$2"
     shift 2
     local rc=0
-    "$bin" --headless --data-dir "$work/data" "$@" >"$log" 2>&1 || rc=$?
+    "${game[@]}" --headless --data-dir "$work/data" "$@" >"$log" 2>&1 || rc=$?
     [ "$rc" -eq "$want" ] || { cat "$log"; echo "'$*' exited $rc, not $want"; exit 1; }
     grep -qF -- "$fragment" "$log" || { cat "$log"; echo "'$*' did not say '$fragment'"; exit 1; }
 }
 for dt in nan inf -inf -0.1 0 1e308 0x; do
     expect 2 "--fixed-dt takes seconds" --frames 2 --fixed-dt "$dt"
 done
+for gl in gles core es3.0 ""; do
+    expect 2 "--gl takes core33 or es3" --frames 2 --gl "$gl"
+done
+expect 2 "--gl needs a value" --frames 2 --gl
 expect 2 "comes after the last of --frames 5" --frames 5 --screenshot "$work/shot.png" --screenshot-frame 9
 expect 2 "--screenshot-frame takes a frame number from 1" --frames 5 --screenshot "$work/shot.png" --screenshot-frame 0
 touch "$work/a-file"
@@ -33,6 +38,6 @@ expect 0 "screenshot written" --frames 3 --screenshot "$work/shot.png" --screens
 # A full disk under the analytics log is said once, however many lines are lost.
 mkdir -p "$work/full"
 ln -s /dev/full "$work/full/analytics.jsonl"
-"$bin" --headless --frames 150 --data-dir "$work/full" >"$log" 2>&1 || { cat "$log"; exit 1; }
+"${game[@]}" --headless --frames 150 --data-dir "$work/full" >"$log" 2>&1 || { cat "$log"; exit 1; }
 [ "$(grep -c "events are dropped" "$log")" -eq 1 ] || { cat "$log"; echo "full disk not said once"; exit 1; }
 echo "bad flags ok"

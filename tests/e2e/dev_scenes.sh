@@ -3,6 +3,7 @@
 # a mixed soundtrack that is not silence.
 set -euo pipefail
 bin="$1"
+source "$(dirname "$0")/game.sh"
 scene="$2"
 frames="$3"
 expect_line="$4"
@@ -11,7 +12,7 @@ need_sound=1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 log="$work/run.log"
-"$bin" --headless --scene "$scene" --frames "$frames" --fixed-dt 0.0166667 --data-dir "$work/data" \
+"${game[@]}" --headless --scene "$scene" --frames "$frames" --fixed-dt 0.0166667 --data-dir "$work/data" \
     --screenshot "$work/shot.png" --screenshot-frame $((frames - 5)) --audio-capture "$work/sound.wav" >"$log" 2>&1 \
     || { cat "$log"; echo "FAIL: exit code"; exit 1; }
 grep -qF -- "$expect_line" "$log" || { cat "$log"; echo "FAIL: missing '$expect_line'"; exit 1; }

@@ -10,9 +10,11 @@ for f in bin/korvanth share/korvanth/content/defs share/korvanth/generated/sound
          share/korvanth/content/fonts/DejaVuSans.ttf; do
     [ -e "$work/prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done
+bin="$work/prefix/bin/korvanth"
+source "$(dirname "$0")/game.sh"
 run() { env -u KORVANTH_CONTENT -u KORVANTH_GENERATED "$@"; }
 log="$work/run.log"
-run "$work/prefix/bin/korvanth" --headless --frames 120 --data-dir "$work/data" >"$log" 2>&1 ||
+run "${game[@]}" --headless --frames 120 --data-dir "$work/data" >"$log" 2>&1 ||
     { cat "$log"; echo "installed run failed"; exit 1; }
 grep -q "game data from $work/prefix/share/korvanth/content and $work/prefix/share/korvanth/generated" "$log" ||
     { cat "$log"; echo "installed run did not use its own data"; exit 1; }
@@ -21,7 +23,7 @@ if grep -qi "no such definition file\|could not load" "$log"; then cat "$log"; e
 
 # Without its data the game refuses to start.
 rc=0
-KORVANTH_CONTENT="$work/nowhere" "$work/prefix/bin/korvanth" --headless --frames 5 --data-dir "$work/data" \
+KORVANTH_CONTENT="$work/nowhere" "${game[@]}" --headless --frames 5 --data-dir "$work/data" \
     >"$log" 2>&1 || rc=$?
 [ "$rc" -ne 0 ] || { cat "$log"; echo "exit 0 without content"; exit 1; }
 grep -q "no game content at $work/nowhere/defs" "$log" || { cat "$log"; echo "no clear error"; exit 1; }

@@ -3,6 +3,7 @@
 # stand-in in each of its modes. Taps are 1280x720 drawable pixels from the bottom left.
 set -euo pipefail
 bin="$1"
+source "$(dirname "$0")/game.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; [ -f "$log" ] && cat "$log"; exit 1; }
@@ -15,7 +16,7 @@ run() {  # run DIR ADS_MODE SCRIPT
     echo '{"Korvanth_BonusStars": 3, "Korvanth_BuffUnlockNotified_AmmoBoostBuff": true}' >"$d/KorvanthProgress.json"
     echo "{\"rewardedAds\": \"$2\", \"rewardedAdSeconds\": 0.5, \"analyticsCheckSeconds\": 0}" >"$d/platform.json"
     log="$d.log"
-    "$bin" --headless --size 1280x720 --frames 260 --fixed-dt 0.0166667 --data-dir "$d" --input-script "$3" \
+    "${game[@]}" --headless --size 1280x720 --frames 260 --fixed-dt 0.0166667 --data-dir "$d" --input-script "$3" \
         >"$log" 2>&1 || fail "exit code $?"
     grep -qF "SceneManager: loaded 'MainMenu'" "$log" || fail "no menu"
 }

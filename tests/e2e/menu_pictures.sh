@@ -3,6 +3,7 @@
 # button, and the showroom drone (with its rocket pod once rockets are equipped) between the arsenal's panels.
 set -euo pipefail
 bin="$1"
+source "$(dirname "$0")/game.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 shot() {  # shot NAME SIZE TAP_X TAP_Y -> $work/NAME.png; a tap on the arsenal tab when TAP_X is set
@@ -13,7 +14,7 @@ shot() {  # shot NAME SIZE TAP_X TAP_Y -> $work/NAME.png; a tap on the arsenal t
     echo '{"Korvanth_ArsenalDrumWeapon_0": "MachineGun", "Korvanth_ArsenalDrumWeapon_1": "HydraRockets"}' \
         >"$d/KorvanthProgress.json"
     echo "frame 5 tap ${3:-1} ${4:-1}" >"$d/script.txt"
-    "$bin" --headless --scene MainMenu --size "$2" --frames 72 --fixed-dt 0.0166667 --data-dir "$d" \
+    "${game[@]}" --headless --scene MainMenu --size "$2" --frames 72 --fixed-dt 0.0166667 --data-dir "$d" \
         --input-script "$d/script.txt" --screenshot "$work/$1.png" --screenshot-frame 70 >"$d.log" 2>&1 ||
         { cat "$d.log"; echo "FAIL: exit code"; exit 1; }
 }

@@ -3,12 +3,13 @@
 # left) launch a mission, equip a weapon, explain a locked mission, and change settings that a restart keeps.
 set -euo pipefail
 bin="$1"
+source "$(dirname "$0")/game.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; [ -f "$log" ] && cat "$log"; exit 1; }
 run() {  # run DIR SCRIPT FRAMES -> log in $log
     log="$1.log"
-    "$bin" --headless --scene MainMenu --size 1280x720 --frames "$3" --fixed-dt 0.0166667 --data-dir "$1" \
+    "${game[@]}" --headless --scene MainMenu --size 1280x720 --frames "$3" --fixed-dt 0.0166667 --data-dir "$1" \
         --input-script "$2" >"$log" 2>&1 || fail "exit code $?"
 }
 expect() { grep -qF -- "$1" "$log" || fail "missing log line: $1"; }
@@ -72,7 +73,7 @@ grep -q '"Korvanth_MusicVolume": 25' "$d/KorvanthProgress.json" || fail "music v
 grep -q '"Korvanth_VolumeValue": 50' "$d/KorvanthProgress.json" || fail "effects volume not stored"
 echo "frame 20 tap 895 682" >"$work/reopen.txt"
 echo "frame 40 quit" >>"$work/reopen.txt"
-"$bin" --headless --scene MainMenu --size 1280x720 --frames 60 --fixed-dt 0.0166667 --data-dir "$d" \
+"${game[@]}" --headless --scene MainMenu --size 1280x720 --frames 60 --fixed-dt 0.0166667 --data-dir "$d" \
     --input-script "$work/reopen.txt" --screenshot "$work/settings.png" --screenshot-frame 35 >"$d.log2" 2>&1 ||
     fail "second run"
 grep -q '"graphics_quality_level": 3' "$d/preferences.json" || fail "quality lost on restart"

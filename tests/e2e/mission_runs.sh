@@ -4,13 +4,14 @@
 # menu's restart, tapped twice, loads the mission once; and the battlefield from the drone is a real picture.
 set -euo pipefail
 bin="$1"
+source "$(dirname "$0")/game.sh"
 scripts="$(dirname "$0")/scripts"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 run() {
     local name="$1"
     shift
-    "$bin" --headless --fixed-dt 0.0166667 --scene Level_01 --data-dir "$work/$name" "$@" >"$work/$name.log" 2>&1 \
+    "${game[@]}" --headless --fixed-dt 0.0166667 --scene Level_01 --data-dir "$work/$name" "$@" >"$work/$name.log" 2>&1 \
         || { cat "$work/$name.log"; echo "FAIL: $name exit code"; exit 1; }
 }
 

@@ -3,13 +3,16 @@
 # menu without analytics, and damaged save files that are kept aside without stopping the game.
 set -euo pipefail
 bin="$1"
+source "$(dirname "$0")/game.sh"
+# These runs check logs and files, not pictures: a small frame keeps them quick, under emulation above all.
+game+=(--size 320x180)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; [ -f "$log" ] && cat "$log"; exit 1; }
 run() {  # run DIR [flags...] -> log in $log
     local dir="$1"; shift
     log="$dir.log"
-    "$bin" --headless --frames 90 --fixed-dt 0.0166667 --data-dir "$dir" "$@" >"$log" 2>&1 || fail "exit code $? for $dir"
+    "${game[@]}" --headless --frames 90 --fixed-dt 0.0166667 --data-dir "$dir" "$@" >"$log" 2>&1 || fail "exit code $? for $dir"
 }
 expect() { grep -qF -- "$1" "$log" || fail "missing log line: $1"; }
 reject() { ! grep -qF -- "$1" "$log" || fail "unexpected log line: $1"; }
@@ -46,7 +49,7 @@ expect "SceneManager: loaded 'MainMenu' (additive)"
 hang="$work/hang"
 mkdir -p "$hang"
 echo '{"TutorialStageIndex": 7}' >"$hang/preferences.json"
-"$bin" --headless --frames 400 --fixed-dt 0.0166667 --data-dir "$hang" --analytics never-answers >"$hang.log" 2>&1 \
+"${game[@]}" --headless --frames 400 --fixed-dt 0.0166667 --data-dir "$hang" --analytics never-answers >"$hang.log" 2>&1 \
     || fail "exit code for never-answers"
 log="$hang.log"
 expect "did not answer"
@@ -56,7 +59,7 @@ expect "SceneManager: loaded 'MainMenu' (additive)"
 late="$work/late"
 mkdir -p "$late"
 echo '{"analyticsCheckSeconds": 7}' >"$late/platform.json"
-"$bin" --headless --frames 500 --fixed-dt 0.0166667 --data-dir "$late" >"$late.log" 2>&1 || fail "exit code for a late answer"
+"${game[@]}" --headless --frames 500 --fixed-dt 0.0166667 --data-dir "$late" >"$late.log" 2>&1 || fail "exit code for a late answer"
 log="$late.log"
 expect "did not answer"
 expect "answered late: Available; the SDK is ready"

@@ -39,16 +39,21 @@ TEST(RenderMesh, PrimitivesHaveTheirSizeUnitNormalsAndFrontFacesWoundOneWay) {
         EXPECT_NEAR(glm::length(mesh->bounds().center), 0.f, 1e-3f);
         for (const Vec3& n : mesh->normals) EXPECT_NEAR(glm::length(n), 1.f, 1e-3f);
         // Clockwise seen from the front: the standard cross product of the edges points along the normals.
-        int against = 0;
+        // No triangle is a sliver of rounding noise (the coincident vertices at a pole or a tip): its winding
+        // would be a coin toss that differs between compilers and architectures.
+        int against = 0, slivers = 0;
         for (std::size_t i = 0; i < mesh->indices.size(); i += 3) {
             const auto a = mesh->indices[i], b = mesh->indices[i + 1], d = mesh->indices[i + 2];
-            const Vec3 g =
-                glm::cross(mesh->vertices[b] - mesh->vertices[a], mesh->vertices[d] - mesh->vertices[a]);
+            ASSERT_LT(std::max({a, b, d}), mesh->vertices.size());
+            const Vec3 e1 = mesh->vertices[b] - mesh->vertices[a], e2 = mesh->vertices[d] - mesh->vertices[a];
+            const Vec3 g = glm::cross(e1, e2);
             const Vec3 n = mesh->normals[a] + mesh->normals[b] + mesh->normals[d];
             if (glm::dot(g, n) < 0.f) ++against;
-            ASSERT_LT(std::max({a, b, d}), mesh->vertices.size());
+            const float longest = std::max({glm::dot(e1, e1), glm::dot(e2, e2), glm::dot(e2 - e1, e2 - e1)});
+            if (glm::length(g) < 1e-4f * longest) ++slivers;
         }
         EXPECT_EQ(against, 0);
+        EXPECT_EQ(slivers, 0);
     }
 }
 
