@@ -17,7 +17,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/audio/AmbiencePlayer.h"
 #include "game/audio/SoundEvent.h"
 #include "game/progress/LevelDescription.h"
 #include "game/progress/LevelsConfig.h"
@@ -85,14 +84,9 @@ void Battlefield(const Vec3& eye) {
 
 }  // namespace
 
-void Ambience(const std::string& sound) {
-    engine::GameObject& go = engine::GameObject::Create("Ambience " + sound);
-    go.AddComponent<game::AmbiencePlayer>().ambient = LoadDefinition<game::SoundEvent>("sounds", sound);
-}
-
 void BuildTutorialScene(engine::Scene&) {
     Battlefield(Vec3(0.f, 24.f, -6.f));
-    Ambience("BattlefieldAmbience");
+    PlayAmbience("BattlefieldAmbience");
     Banner("НАВЧАННЯ", "Етап " + std::to_string(game::TutorialGlobal::GetTempTutorialStage()),
            "the staged tutorial comes with its own work");
 }

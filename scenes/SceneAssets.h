@@ -4,6 +4,9 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Log.h"
+#include "engine/scene/GameObject.h"
+#include "game/audio/AmbiencePlayer.h"
+#include "game/audio/SoundEvent.h"
 
 namespace scenes {
 
@@ -24,6 +27,14 @@ template <typename T>
 std::shared_ptr<const T> LoadDefinitionIfKnown(const std::string& kind, const std::string& name) {
     if (!engine::AssetDatabase::Default().HasKind(kind)) return nullptr;
     return LoadDefinition<T>(kind, name);
+}
+
+// A scene's looping ambience or music ("sounds/<name>"), on its own object; nothing where sounds are not
+// known.
+inline void PlayAmbience(const std::string& sound) {
+    engine::GameObject& go = engine::GameObject::Create("Ambience " + sound);
+    go.AddComponent<game::AmbiencePlayer>().ambient =
+        LoadDefinitionIfKnown<game::SoundEvent>("sounds", sound);
 }
 
 }  // namespace scenes

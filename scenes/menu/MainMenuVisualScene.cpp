@@ -9,7 +9,6 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "game/audio/AmbiencePlayer.h"
 #include "game/audio/SoundEvent.h"
 #include "game/menus/ArsenalShowroom.h"
 #include "game/progress/LevelsConfig.h"
@@ -190,10 +189,7 @@ void BuildMainMenuVisual(engine::Scene&) {
     camera.AddComponent<render::Camera>().fieldOfView = 42.f;
     camera.AddComponent<game::ShowroomCameraBrain>();
 
-    engine::GameObject& music = engine::GameObject::Create("Ambience MenuMusic");
-    if (engine::AssetDatabase::Default().HasKind("sounds"))
-        music.AddComponent<game::AmbiencePlayer>().ambient =
-            LoadDefinition<game::SoundEvent>("sounds", "MenuMusic");
+    PlayAmbience("MenuMusic");
 }
 
 }  // namespace scenes

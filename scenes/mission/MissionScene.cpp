@@ -24,7 +24,6 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/audio/AmbiencePlayer.h"
 #include "game/audio/GameAudio.h"
 #include "game/audio/SoundEvent.h"
 #include "game/battle/AllyRegistry.h"
@@ -378,12 +377,6 @@ void MissionFlow() {
     go.SetActive(true);
 }
 
-void Ambience(const char* sound) {
-    engine::GameObject& go = engine::GameObject::Create(std::string("Ambience ") + sound);
-    go.AddComponent<game::AmbiencePlayer>().ambient =
-        LoadDefinitionIfKnown<game::SoundEvent>("sounds", sound);
-}
-
 // What a player sees when a mission's layout is broken: the reason, instead of an empty field.
 void BrokenMissionScreen(const std::string& sceneName, const std::string& reason) {
     engine::GameObject& cam = engine::GameObject::Create("Main Camera");
@@ -438,8 +431,8 @@ void BuildMissionFromLayout(const MissionLayout& layout) {
     engine::render::Camera& camera = PlayerRig(layout);
     Interface(layout, camera);
     MissionFlow();
-    Ambience("BattlefieldAmbience");
-    Ambience("MissionMusic");
+    PlayAmbience("BattlefieldAmbience");
+    PlayAmbience("MissionMusic");
 }
 
 void BuildMissionScene(engine::Scene& scene) {
