@@ -1,1 +1,1 @@
-set(_korvanth_sources BattleTemplatesTest.cpp MissionContentTest.cpp MissionPlayTest.cpp)
+set(_korvanth_sources BattleTemplatesTest.cpp MissionContentTest.cpp MissionPlayTest.cpp ReplayDigestTest.cpp)
