@@ -38,12 +38,16 @@ void FillHit(RaycastHit& h, Collider* c, const Vec3& point, const Vec3& normal, 
     h.transform = &c->transform();
 }
 
+// How far past the best hit a query still listens, in metres: far enough for Bullet's estimate of a tie.
+constexpr float kTieReach = 0.05f;
+
 struct RayCallback final : btCollisionWorld::RayResultCallback {
     const PhysicsWorld::Filter* filter = nullptr;
     Vec3 origin{0.f}, dir{0.f};
     float length = 0.f;
     std::vector<RaycastHit>* all = nullptr;
     RaycastHit best;
+    float bestFraction = 1.f;
 
     bool needsCollision(btBroadphaseProxy* proxy) const override { return EntryMayHit(proxy, *filter); }
 
@@ -70,8 +74,14 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
             all->push_back(h);
             return m_closestHitFraction;
         }
-        if (fraction < m_closestHitFraction) {
-            m_closestHitFraction = fraction;
+        // Equal distances go to the older collider: Bullet's order of reports follows its tree, which
+        // depends on the history of adds and removes, and a replay must hit the same one. Bullet culls what
+        // its own estimate puts at or past the cut-off, so the cut-off stays a little past the best hit for
+        // a tie to be reported at all.
+        if (fraction < bestFraction ||
+            (fraction == bestFraction && best.collider && c->InstanceId() < best.collider->InstanceId())) {
+            bestFraction = fraction;
+            m_closestHitFraction = std::min(1.f, fraction + kTieReach / length);
             m_collisionObject = r.m_collisionObject;
             best = h;
         }
@@ -85,6 +95,7 @@ struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
     float start = 0.f, length = 0.f, radius = 0.f;
     bool found = false;
     RaycastHit best;
+    float bestFraction = 1.f;
 
     bool needsCollision(btBroadphaseProxy* proxy) const override { return EntryMayHit(proxy, *filter); }
 
@@ -97,13 +108,16 @@ struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
         if (float t = 0.f; RayEnter(c->WorldShape(), radius, origin, dir, t) && t <= start + length)
             distance = t;
         const float fraction = std::max(0.f, (distance - start) / length);
-        if (fraction >= m_closestHitFraction) return m_closestHitFraction;
+        if (fraction > bestFraction) return m_closestHitFraction;
+        if (fraction == bestFraction && (!found || c->InstanceId() > best.collider->InstanceId()))
+            return m_closestHitFraction;  // a tie goes to the older collider, as for rays
         // The contact is the collider's point nearest the sphere's centre where it stops.
         const Vec3 centre = origin + dir * distance;
         const Vec3 point = c->ClosestPoint(centre);
         Vec3 n = math::Normalize(centre - point);
         if (math::SqrMagnitude(n) == 0.f) n = -dir;
-        m_closestHitFraction = fraction;
+        bestFraction = fraction;
+        m_closestHitFraction = std::min(1.f, fraction + kTieReach / length);
         FillHit(best, c, point, n, distance);
         found = true;
         return m_closestHitFraction;

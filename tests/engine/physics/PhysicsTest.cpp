@@ -629,6 +629,30 @@ TEST_F(PhysicsQueries, CollidersComeAndGoWithTheirObjects) {
     EXPECT_EQ(Physics::ObjectCount(), 0);
 }
 
+// Two colliders in one spot: whichever order they entered the world in, a ray or a sphere cast stops at the
+// older one, so a replayed battle hits the same soldier of two standing on each other.
+TEST_F(PhysicsQueries, ATieGoesToTheOlderColliderWhateverTheOrderOfAdding) {
+    for (const bool youngerFirst : {false, true}) {
+        SCOPED_TRACE(youngerFirst ? "younger added first" : "older added first");
+        auto& older = Sphere({0, 0, 5}, 0.5f);
+        auto& younger = Sphere({0, 0, 5}, 0.5f);
+        older.SetEnabled(false);
+        younger.SetEnabled(false);
+        Physics::SyncTransforms();
+        (youngerFirst ? younger : older).SetEnabled(true);
+        Physics::SyncTransforms();
+        (youngerFirst ? older : younger).SetEnabled(true);
+        Physics::SyncTransforms();
+        engine::RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100.f));
+        EXPECT_EQ(hit.collider, &older);
+        ASSERT_TRUE(Physics::SphereCast({0, 0, 0}, 0.2f, {0, 0, 1}, hit, 100.f));
+        EXPECT_EQ(hit.collider, &older);
+        DestroyImmediate(&older.gameObject());
+        DestroyImmediate(&younger.gameObject());
+    }
+}
+
 TEST_F(PhysicsQueries, CompoundBodyReportsTheChildColliderAndItsBody) {
     GameObject& root = Object("Tank", {0, 0, 10});
     auto& body = root.AddComponent<Rigidbody>();
