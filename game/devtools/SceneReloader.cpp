@@ -26,7 +26,8 @@ bool SceneReloader::ReloadCurrentScene() {
 }
 
 void SceneReloader::Update() {
-    if (engine::Input::keyboardPresent() && engine::Input::GetKeyDown(engine::KeyCode::R)) ReloadCurrentScene();
+    if (engine::Input::keyboardPresent() && engine::Input::GetKeyDown(engine::KeyCode::R))
+        ReloadCurrentScene();
 }
 
 }  // namespace game

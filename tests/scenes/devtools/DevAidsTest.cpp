@@ -27,9 +27,8 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         engine::Input::Reset();
-        engine::SceneManager::RegisterScene("MainMenu", 1, [](engine::Scene&) {
-            engine::GameObject::Create("Menu");
-        });
+        engine::SceneManager::RegisterScene("MainMenu", 1,
+                                            [](engine::Scene&) { engine::GameObject::Create("Menu"); });
         engine::SceneManager::RegisterScene("Level_01", 4, [](engine::Scene&) {
             engine::GameObject::Create("Battle").AddComponent<Counter>();
         });
