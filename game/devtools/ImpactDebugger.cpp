@@ -50,7 +50,8 @@ bool ImpactDebugger::HitAtScreenPoint(const engine::Vec2& screen) {
     if (!camera) return false;
     const engine::render::Ray ray = camera->ScreenPointToRay(Vec3(screen, 0.f));
     engine::RaycastHit hit;
-    if (!engine::Physics::Raycast(ray.origin, ray.direction, hit, maxRayDistance, raycastLayers)) return false;
+    if (!engine::Physics::Raycast(ray.origin, ray.direction, hit, maxRayDistance, raycastLayers))
+        return false;
     if (mode == Mode::Instant)
         InstantHit(hit);
     else

@@ -26,7 +26,7 @@ public:
     enum class Mode : std::int32_t { Instant = 0, Projectile = 1 };
 
     engine::Ref<engine::render::Camera> raycastCamera;  // empty: the main camera, taken on start
-    int raycastLayers = ~0;  // every layer
+    int raycastLayers = ~0;                             // every layer
     float maxRayDistance = 500.f;
     Mode mode = Mode::Instant;
     const engine::ObjectTemplate* instantHitEffectTemplate = nullptr;

@@ -92,9 +92,8 @@ void TestSceneSetup::CreateTargets() {
             target.transform().LookAt(playerPosition);
             continue;
         }
-        engine::GameObject& cube =
-            engine::render::Model::CreatePrimitive(engine::render::PrimitiveType::Box, name, nullptr,
-                                                   LitColored(kTargetColor, name));
+        engine::GameObject& cube = engine::render::Model::CreatePrimitive(
+            engine::render::PrimitiveType::Box, name, nullptr, LitColored(kTargetColor, name));
         cube.SetActive(false);
         cube.transform().SetPosition(position);
         cube.transform().SetLocalScale(Vec3(2.f, 2.f, 0.5f));

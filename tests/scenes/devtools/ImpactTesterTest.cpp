@@ -135,9 +135,8 @@ TEST_F(ImpactDebuggerTest, AnInstantHitDamagesAndFlashesWhatWasClickedAndTheSkyT
 }
 
 TEST_F(ImpactDebuggerTest, InProjectileModeABulletFliesFromTheCameraToThePoint) {
-    game::TemplateLibrary::Register("TestBullet", [](engine::GameObject& root) {
-        root.AddComponent<game::Projectile>();
-    });
+    game::TemplateLibrary::Register("TestBullet",
+                                    [](engine::GameObject& root) { root.AddComponent<game::Projectile>(); });
     game::BulletWeaponConfig weapon;
     weapon.projectileTemplate = "TestBullet";
     weapon.projectileSpeed = 100.f;
@@ -149,8 +148,9 @@ TEST_F(ImpactDebuggerTest, InProjectileModeABulletFliesFromTheCameraToThePoint) 
     tester->projectileWeaponConfig = &weapon;
     EXPECT_TRUE(tester->HitAtScreenPoint(ScreenOf(Vec3(0.f, 1.f, 20.f))));
     ASSERT_EQ(engine::FindAll<game::Projectile>().size(), 1u);
-    EXPECT_NEAR(m::Distance(engine::FindAll<game::Projectile>()[0]->transform().position(), Vec3(0.f, 2.f, 2.f)),
-                0.f, 1e-3f)
+    EXPECT_NEAR(
+        m::Distance(engine::FindAll<game::Projectile>()[0]->transform().position(), Vec3(0.f, 2.f, 2.f)), 0.f,
+        1e-3f)
         << "from the camera, projectileSpawnDistance ahead";
     EXPECT_EQ(Hp(), 100) << "not an instant hit";
     Step(30, 0.02);
