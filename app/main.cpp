@@ -27,6 +27,9 @@
 #include "game/startup/GameServices.h"
 #include "scenes/SceneRegistry.h"
 #include "scenes/mission/MissionScene.h"
+#ifdef KORVANTH_DEVTOOLS
+#include "scenes/devtools/DevAids.h"
+#endif
 
 namespace {
 
@@ -113,6 +116,9 @@ int main(int argc, char** argv) {
         engine::render::QualitySettings::SetQualityLevel(*level);
     }
     scenes::RegisterAllScenes();
+#ifdef KORVANTH_DEVTOOLS
+    scenes::InstallDevAids();  // the on-screen log (Backquote) and the reload key (R)
+#endif
     if (!engine::SceneManager::IsRegistered(opt.scene)) {
         engine::LogError("korvanth: unknown scene '" + opt.scene + "'");
         return 2;

@@ -72,6 +72,9 @@ void BM_ShowcaseFrameAtQuality(benchmark::State& state) {
     Screen::SetSize(1280, 720);
     game::InstallQualityLevels();
     QualitySettings::SetQualityLevel(static_cast<int>(state.range(0)));
+    if (state.range(1) & 1) GraphicsSettings::ActivePipeline()->postProcessing = false;
+    if (state.range(1) & 2) GraphicsSettings::ActivePipeline()->shadowDistance = 0.f;
+    if (state.range(1) & 4) GraphicsSettings::ActivePipeline()->msaaSamples = 1;
     SceneManager::RegisterScene("DevBattlefieldShowcase", 102, scenes::BuildBattlefieldShowcase);
     (void)SceneManager::LoadSceneAsync("DevBattlefieldShowcase");
     for (int i = 0; i < 30; ++i) FrameLoop::Tick(kFrame);
@@ -86,7 +89,15 @@ void BM_ShowcaseFrameAtQuality(benchmark::State& state) {
     state.counters["shadow_casters"] = gl.renderer->lastFrameStats().shadowCasters;
     Teardown(gl);
 }
-BENCHMARK(BM_ShowcaseFrameAtQuality)->Arg(0)->Arg(2)->Arg(5)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ShowcaseFrameAtQuality)
+    ->Args({0, 0})
+    ->Args({2, 0})
+    ->Args({5, 0})
+    ->Args({5, 1})
+    ->Args({5, 2})
+    ->Args({5, 4})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 // Bloom, chromatic aberration and vignette on a 1280 x 720 camera target, nothing else.
 void BM_PostChain(benchmark::State& state) {

@@ -5,4 +5,5 @@ if(KORVANTH_DEVTOOLS)
                                   devtools/ResultsShowcaseScene.cpp devtools/BattlefieldShowcaseScene.cpp
                                   devtools/WeaponControlsScene.cpp)
     list(APPEND _korvanth_sources devtools/BattleOverlayScene.cpp)
+    list(APPEND _korvanth_sources devtools/DevAids.cpp devtools/ImpactTesterScene.cpp)
 endif()

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -15,12 +16,24 @@ void DefaultSink(const LogRecord& r) {
                  static_cast<int>(r.message.size()), r.message.data());
 }
 
+// The sink and its listeners as one snapshot: a line goes to the chain it started with, whatever changes.
+struct Chain {
+    LogSink sink;
+    std::vector<std::pair<LogListenerId, LogSink>> listeners;
+
+    void Deliver(const LogRecord& r) const {
+        sink(r);
+        for (const auto& [id, listener] : listeners) listener(r);
+    }
+};
+
 // Audio and loader threads may log too; the sink itself is swapped on the main thread.
 struct SinkState {
     std::mutex mutex;
     std::condition_variable idle;
-    std::shared_ptr<const LogSink> sink = std::make_shared<const LogSink>(DefaultSink);
-    int calls = 0;  // LogTo calls delivering to a sink, on every thread
+    std::shared_ptr<const Chain> chain = std::make_shared<const Chain>(Chain{DefaultSink, {}});
+    int calls = 0;  // LogTo calls delivering to a chain, on every thread
+    LogListenerId nextId = 1;
 };
 
 SinkState& State() {
@@ -37,10 +50,23 @@ struct Line {
 // While this thread is inside the sink: the lines the sink logs, delivered once it returns.
 thread_local std::vector<Line>* tLater = nullptr;
 
-std::shared_ptr<const LogSink> CurrentSink() {
+std::shared_ptr<const Chain> CurrentChain() {
     SinkState& s = State();
     std::lock_guard lock(s.mutex);
-    return s.sink;
+    return s.chain;
+}
+
+// Puts in a changed copy of the chain once no other thread is delivering a line (this thread may be: a sink
+// or listener may change the chain).
+template <typename Change>
+void ChangeChain(Change change) {
+    SinkState& s = State();
+    std::unique_lock lock(s.mutex);
+    const int own = tLater ? 1 : 0;
+    s.idle.wait(lock, [&] { return s.calls == own; });
+    auto next = std::make_shared<Chain>(*s.chain);
+    change(*next, s);
+    s.chain = std::move(next);
 }
 
 // The path of the tree's root as this build spells it (absolute, or relative to the build folder).
@@ -58,15 +84,28 @@ std::string_view RootOfTree() {
 }  // namespace
 
 void SetLogSink(LogSink sink) {
-    auto next = std::make_shared<const LogSink>(sink ? std::move(sink) : LogSink(DefaultSink));
-    SinkState& s = State();
-    std::unique_lock lock(s.mutex);
-    const int own = tLater ? 1 : 0;  // a sink may replace itself
-    s.idle.wait(lock, [&] { return s.calls == own; });
-    s.sink = std::move(next);
+    LogSink next = sink ? std::move(sink) : LogSink(DefaultSink);
+    ChangeChain([&](Chain& chain, SinkState&) { chain.sink = std::move(next); });
 }
 
 void ResetLogSink() { SetLogSink(nullptr); }
+
+LogListenerId AddLogListener(LogSink listener) {
+    LogListenerId id = 0;
+    if (!listener) return id;
+    ChangeChain([&](Chain& chain, SinkState& s) {
+        id = s.nextId++;
+        chain.listeners.emplace_back(id, std::move(listener));
+    });
+    return id;
+}
+
+void RemoveLogListener(LogListenerId id) {
+    if (id == 0) return;
+    ChangeChain([&](Chain& chain, SinkState&) {
+        std::erase_if(chain.listeners, [&](const auto& entry) { return entry.first == id; });
+    });
+}
 
 void LogTo(LogLevel level, std::string_view channel, std::string_view message) {
     if (tLater) {
@@ -74,10 +113,10 @@ void LogTo(LogLevel level, std::string_view channel, std::string_view message) {
         return;
     }
     SinkState& s = State();
-    std::shared_ptr<const LogSink> sink;
+    std::shared_ptr<const Chain> chain;
     {
         std::lock_guard lock(s.mutex);
-        sink = s.sink;
+        chain = s.chain;
         ++s.calls;
     }
     std::vector<Line> later;
@@ -91,11 +130,11 @@ void LogTo(LogLevel level, std::string_view channel, std::string_view message) {
             s.idle.notify_all();
         }
     } done{s};
-    (*sink)(LogRecord{level, channel, message});
+    chain->Deliver(LogRecord{level, channel, message});
     for (std::size_t i = 0; i < later.size(); ++i) {
-        const Line line = std::move(later[i]);  // the sink may log more while handling this one
-        sink = CurrentSink();                   // or have replaced itself
-        (*sink)(LogRecord{line.level, line.channel, line.message});
+        const Line line = std::move(later[i]);  // the chain may log more while handling this one
+        chain = CurrentChain();                 // or have changed itself
+        chain->Deliver(LogRecord{line.level, line.channel, line.message});
     }
 }
 

@@ -21,6 +21,14 @@ using LogSink = std::function<void(const LogRecord&)>;
 // SetLogSink returns, the old sink is no longer running on any other thread.
 void SetLogSink(LogSink sink);
 void ResetLogSink();
+
+// Listeners hear every line after the sink, in the order they were added, on the thread that logged it and
+// with no lock held; they stay when the sink is replaced. A line a listener logs reaches the sink and every
+// listener once the current line is done. Once RemoveLogListener returns, that listener is no longer running
+// on any other thread. Ids are never reused; removing an unknown id does nothing.
+using LogListenerId = unsigned;
+LogListenerId AddLogListener(LogSink listener);
+void RemoveLogListener(LogListenerId id);
 void LogTo(LogLevel level, std::string_view channel, std::string_view message);
 
 // The channel of a line logged from `file`: engine code logs on its module's folder ("physics" for

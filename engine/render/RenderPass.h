@@ -30,6 +30,9 @@ struct CameraFrame {
     Camera* camera = nullptr;
     std::shared_ptr<RenderTexture> colorTarget;
     RenderTextureDescriptor targetDescriptor;
+    // The colour reaches the window through one last full-screen copy, which a pass at the end of the chain
+    // may take over (Renderer::TakeOverWindowResolve) instead of drawing the picture twice.
+    bool resolvesToWindow = false;
 };
 
 // The passes enqueued for the camera being rendered.

@@ -326,6 +326,8 @@ Renderer::CameraView Renderer::SetUpCameraTarget(Camera& camera, CameraFrame& fr
         v.target = ResolveTarget(RenderTargetIdentifier::Backbuffer());
     }
     if (frame.colorTarget) frame.targetDescriptor = frame.colorTarget->descriptor();
+    frame.resolvesToWindow = v.intermediate != nullptr;
+    _resolveMaterial.reset();
     _cameraTarget = v.target;
     for (RenderPass* p : _passQueue.passes()) p->OnCameraSetup(frame);
     v.toWindow = !camera.targetTexture && !v.intermediate;
@@ -430,10 +432,18 @@ void Renderer::ResolveToWindow(const CameraView& v) {
     BindTarget(ResolveTarget(RenderTargetIdentifier::Backbuffer()));
     _device->SetViewport(static_cast<int>(std::lround(v.pixelRect.x)),
                          static_cast<int>(std::lround(v.pixelRect.y)), v.width, v.height);
-    _copyMaterial->SetMainTexture(v.intermediate);
-    DrawMesh(*_fullscreen, 0, *_copyMaterial, 0, Mat4(1.f), 1);
-    _copyMaterial->SetMainTexture(nullptr);
+    const std::shared_ptr<Material> material = _resolveMaterial ? std::move(_resolveMaterial) : _copyMaterial;
+    const int pass = material == _copyMaterial ? 0 : _resolvePass;
+    _resolveMaterial.reset();
+    material->SetMainTexture(v.intermediate);
+    DrawMesh(*_fullscreen, 0, *material, pass, Mat4(1.f), 1);
+    material->SetMainTexture(nullptr);
     RenderTexture::ReleaseTemporary(v.intermediate);
+}
+
+void Renderer::TakeOverWindowResolve(std::shared_ptr<Material> material, int pass) {
+    _resolveMaterial = std::move(material);
+    _resolvePass = pass;
 }
 
 void Renderer::DrawSky(Camera& camera) {

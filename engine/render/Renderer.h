@@ -71,6 +71,9 @@ public:
     // Immediate work for command buffers and passes.
     void Execute(const CommandBuffer& buffer);
     void Blit(const ShaderTexture& source, const RenderTargetIdentifier& dest, Material* material, int pass);
+    // For the camera being rendered, when its frame resolvesToWindow: the last copy onto the window draws
+    // with this material's pass (its _MainTex set to the camera's colour) in place of a plain copy.
+    void TakeOverWindowResolve(std::shared_ptr<Material> material, int pass);
 
     // The sun's depth map of the last camera that drew shadows (null while shadows are off).
     const std::shared_ptr<RenderTexture>& shadowMap() const { return _shadowMap; }
@@ -119,6 +122,8 @@ private:
 
     std::shared_ptr<Mesh> _fullscreen;
     std::shared_ptr<Material> _copyMaterial;
+    std::shared_ptr<Material> _resolveMaterial;  // this camera's, from TakeOverWindowResolve
+    int _resolvePass = 0;
     std::shared_ptr<Material> _overlayMaterial;
     std::uint32_t _overlayGeometry = 0;
 

@@ -32,6 +32,7 @@ const PropertyId kVignetteSmoothness("_VignetteSmoothness");
 const PropertyId kVignetteRoundness("_VignetteRoundness");
 const PropertyId kVignetteAspect("_VignetteAspect");
 const PropertyId kPostFxTemp("_PostFxTemp");
+const PropertyId kBloomTex("_BloomTex");
 const PropertyId kFxaaTemp("_FxaaTemp");
 
 // Blit fragments: the engine's full-screen stage gives v_UV; _MainTex is the source.
@@ -81,38 +82,6 @@ const char* kMask = R"(void main() {
 }
 )";
 
-const char* kUber = R"(
-uniform sampler2D _MainTex;
-uniform float _CAIntensity;
-uniform vec4 _VignetteColor;
-uniform vec4 _VignetteCenter;
-uniform float _VignetteIntensity;
-uniform float _VignetteSmoothness;
-uniform float _VignetteRoundness;
-uniform float _VignetteAspect;
-in vec2 v_UV;
-void main() {
-    vec3 color;
-#ifdef _CA_ON
-    // Red and blue pulled apart along the radius, growing with its square: the centre stays sharp.
-    vec2 r = v_UV - 0.5;
-    vec2 d = r * dot(r, r) * 4.0 * _CAIntensity;
-    color = vec3(texture(_MainTex, v_UV - d).r, texture(_MainTex, v_UV).g, texture(_MainTex, v_UV + d).b);
-#else
-    color = texture(_MainTex, v_UV).rgb;
-#endif
-#ifdef _VIGNETTE_ON
-    vec2 dist = abs(v_UV - _VignetteCenter.xy) * _VignetteIntensity;
-    dist.x *= mix(1.0, _VignetteAspect, _VignetteRoundness);
-    float power = (1.0 - _VignetteRoundness) * 6.0 + _VignetteRoundness;
-    dist = pow(clamp(dist, 0.0, 1.0), vec2(power));
-    float v = pow(clamp(1.0 - dot(dist, dist), 0.0, 1.0), _VignetteSmoothness * 5.0);
-    color = mix(_VignetteColor.rgb, color, mix(1.0, v, _VignetteColor.a));
-#endif
-    o_Color = vec4(color, 1.0);
-}
-)";
-
 // Luma-edge smoothing in the spirit of FXAA: five taps, a blend along the edge where contrast is high.
 const char* kFxaaBody = R"(
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
@@ -139,17 +108,50 @@ vec3 Fxaa() {
 )";
 const char* kFxaaHead = "uniform sampler2D _MainTex;\nuniform vec4 _MainTex_TexelSize;\nin vec2 v_UV;\n";
 const char* kFxaaMain = "void main() { o_Color = vec4(Fxaa(), 1.0); }\n";
-// The post chain's last copy smooths edges too when the level asks for anti-aliasing: one full-screen pass
-// fewer than a separate smoothing pass.
-const char* kPostCopy = R"(
+// Everything after the bloom's blur in one full-screen pass: edge smoothing, chromatic aberration, the bloom
+// added on and the vignette. Drawn as the camera's last copy onto the window where it can be.
+const char* kUberMain = R"(
+uniform float _CAIntensity;
+uniform vec4 _VignetteColor;
+uniform vec4 _VignetteCenter;
+uniform float _VignetteIntensity;
+uniform float _VignetteSmoothness;
+uniform float _VignetteRoundness;
+uniform float _VignetteAspect;
+uniform sampler2D _BloomTex;
+uniform float _BloomIntensity;
+
 void main() {
 #ifdef _FXAA_ON
-    o_Color = vec4(Fxaa(), 1.0);
+    vec3 color = Fxaa();
 #else
-    o_Color = texture(_MainTex, v_UV);
+    vec3 color = texture(_MainTex, v_UV).rgb;
 #endif
+#ifdef _CA_ON
+    // Red and blue pulled apart along the radius, growing with its square: the centre stays sharp. Taken as
+    // a change from the plain sample, so the smoothed edges stay smooth where the split is small.
+    vec2 r = v_UV - 0.5;
+    vec2 d = r * dot(r, r) * 4.0 * _CAIntensity;
+    vec3 plain = texture(_MainTex, v_UV).rgb;
+    color.r += texture(_MainTex, v_UV - d).r - plain.r;
+    color.b += texture(_MainTex, v_UV + d).b - plain.b;
+#endif
+#ifdef _BLOOM_ON
+    color += texture(_BloomTex, v_UV).rgb * _BloomIntensity;
+#endif
+#ifdef _VIGNETTE_ON
+    vec2 dist = abs(v_UV - _VignetteCenter.xy) * _VignetteIntensity;
+    dist.x *= mix(1.0, _VignetteAspect, _VignetteRoundness);
+    float power = (1.0 - _VignetteRoundness) * 6.0 + _VignetteRoundness;
+    dist = pow(clamp(dist, 0.0, 1.0), vec2(power));
+    float v = pow(clamp(1.0 - dot(dist, dist), 0.0, 1.0), _VignetteSmoothness * 5.0);
+    color = mix(_VignetteColor.rgb, color, mix(1.0, v, _VignetteColor.a));
+#endif
+    o_Color = vec4(color, 1.0);
 }
 )";
+
+const char* kPlainCopy = "void main() { o_Color = texture(_MainTex, v_UV); }\n";
 
 ShaderPassDesc BlitPass(const char* name, std::string fragment, BlendMode blend = BlendMode::Opaque) {
     return {name, "", std::move(fragment), blend, CullMode::Off, false, false};
@@ -192,10 +194,11 @@ void RegisterPostEffectShaders() {
     {
         ShaderDesc d;
         d.name = "Hidden/PostFxUber";
-        d.passes = {BlitPass("Uber", kUber),
-                    BlitPass("Copy", std::string(kFxaaHead) + kFxaaBody + kPostCopy)};
-        d.properties = {{"_MainTex", PropertyType::Texture, Vec4(1.f)}};
-        d.keywords = {PostFxPass::KW_CA, PostFxPass::KW_VIGNETTE, PostFxPass::KW_FXAA};
+        d.passes = {BlitPass("Uber", std::string(kFxaaHead) + kFxaaBody + kUberMain),
+                    BlitPass("Copy", std::string(kFxaaHead) + kPlainCopy)};
+        d.properties = {{"_MainTex", PropertyType::Texture, Vec4(1.f)},
+                        {"_BloomTex", PropertyType::Texture, Vec4(1.f)}};
+        d.keywords = {PostFxPass::KW_CA, PostFxPass::KW_VIGNETTE, PostFxPass::KW_FXAA, PostFxPass::KW_BLOOM};
         Shader::Create(std::move(d));
     }
     {
@@ -249,7 +252,16 @@ float MobileBloomFeature::EffectiveIntensity() const {
 MobileBloomPass::MobileBloomPass(const MobileBloomFeature& feature, std::shared_ptr<Material> material)
     : m_Settings(feature), m_Material(std::move(material)) {}
 
-void MobileBloomPass::OnCameraSetup(const CameraFrame& frame) { m_Source = frame.colorTarget; }
+void MobileBloomPass::OnCameraSetup(const CameraFrame& frame) {
+    m_Source = frame.colorTarget;
+    m_HandedOff = false;
+}
+
+std::shared_ptr<RenderTexture> MobileBloomPass::TakeHandedOff() {
+    if (!m_HandedOff) return nullptr;
+    m_HandedOff = false;
+    return m_Result;
+}
 
 void MobileBloomPass::Execute(const CameraFrame& frame) {
     Renderer* renderer = Renderer::Instance();
@@ -281,11 +293,34 @@ void MobileBloomPass::Execute(const CameraFrame& frame) {
         if (s.debugMode == Mode::PrefilterOnly) {
             cmd.Blit(kTempA, source, m_Material, PASS_COPY);
         } else {
-            for (int i = 0; i < s.blurIterations; ++i) {
-                cmd.Blit(kTempA, kTempB, m_Material, PASS_BLUR_H);
-                cmd.Blit(kTempB, kTempA, m_Material, PASS_BLUR_V);
+            const auto chain = m_Settings.postChain.lock();
+            const bool handOff = s.debugMode == Mode::Off && chain && chain->WillRun(frame);
+            if (handOff) {
+                // Kept past this command buffer for the chain's pass, which samples it.
+                if (!m_Result || m_Result->width() != d.width || m_Result->height() != d.height) {
+                    m_Result = std::make_shared<RenderTexture>(d);
+                    m_Result->name = "_BloomTex";
+                    m_Result->filterMode = FilterMode::Bilinear;
+                    m_Result->Create();
+                }
             }
-            cmd.Blit(kTempA, source, m_Material, s.debugMode == Mode::BloomOnly ? PASS_COPY : PASS_COMBINE);
+            const int iterations = std::max(0, s.blurIterations);
+            for (int i = 0; i < iterations; ++i) {
+                cmd.Blit(kTempA, kTempB, m_Material, PASS_BLUR_H);
+                const bool last = i + 1 == iterations;
+                if (handOff && last)
+                    cmd.Blit(kTempB, RenderTargetIdentifier(m_Result), m_Material, PASS_BLUR_V);
+                else
+                    cmd.Blit(kTempB, kTempA, m_Material, PASS_BLUR_V);
+            }
+            if (handOff) {
+                if (iterations == 0)
+                    cmd.Blit(kTempA, RenderTargetIdentifier(m_Result), m_Material, PASS_COPY);
+                m_HandedOff = true;
+            } else {
+                cmd.Blit(kTempA, source, m_Material,
+                         s.debugMode == Mode::BloomOnly ? PASS_COPY : PASS_COMBINE);
+            }
         }
     }
     cmd.ReleaseTemporaryRT(kTempA);
@@ -349,6 +384,21 @@ void PostFxPass::Execute(const CameraFrame& frame) {
     const int w = frame.targetDescriptor.width, h = frame.targetDescriptor.height;
     m.SetFloat(kVignetteAspect, h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1.f);
 
+    std::shared_ptr<RenderTexture> glow;
+    float glowIntensity = 0.f;
+    if (const auto b = m_Settings.bloom.lock(); b && b->pass()) {
+        glow = b->pass()->TakeHandedOff();
+        glowIntensity = b->EffectiveIntensity();
+    }
+    m.SetKeyword(KW_BLOOM, glow != nullptr);
+    m.SetTexture(kBloomTex, glow ? ShaderTexture(glow) : ShaderTexture());
+    m.SetFloat(kBloomIntensity, glowIntensity);
+
+    // Onto the window as the camera's last copy: the whole chain costs one full-screen pass.
+    if (frame.resolvesToWindow) {
+        renderer->TakeOverWindowResolve(m_Material, PASS_UBER);
+        return;
+    }
     CommandBuffer cmd("PostFxUber");
     RenderTextureDescriptor d = frame.targetDescriptor;
     d.depthBufferBits = 0;

@@ -24,6 +24,7 @@ engine::Vec4 BloomThresholdVector(float threshold, float softKnee);
 int BloomTextureSide(int cameraSide, int downsample);
 
 class MobileBloomFeature;
+class PostFxFeature;
 
 class MobileBloomPass final : public engine::render::RenderPass {
 public:
@@ -40,11 +41,16 @@ public:
     // What the last Execute did, for the stats line and tests.
     int lastWidth() const { return _lastW; }
     int lastHeight() const { return _lastH; }
+    // The blurred glow of this frame when the post chain adds it on (then this pass drew no combine); null
+    // otherwise, and once taken.
+    std::shared_ptr<engine::render::RenderTexture> TakeHandedOff();
 
 private:
     const MobileBloomFeature& m_Settings;
     std::shared_ptr<engine::render::Material> m_Material;
     std::shared_ptr<engine::render::RenderTexture> m_Source;
+    std::shared_ptr<engine::render::RenderTexture> m_Result;  // kept from frame to frame at the bloom's size
+    bool m_HandedOff = false;
     double m_LastLogTime = -1e9;
     int _lastW = 0, _lastH = 0;
 };
@@ -74,6 +80,8 @@ public:
     void Dispose() override;
     MobileBloomPass* pass() const { return m_Pass.get(); }
     float EffectiveIntensity() const;
+    // When this chain runs for the camera, it adds the glow in its own pass: one full-screen blend fewer.
+    std::weak_ptr<PostFxFeature> postChain;
 
 private:
     std::unique_ptr<MobileBloomPass> m_Pass;
@@ -87,7 +95,8 @@ public:
     static constexpr int PASS_COPY = 1;
     static constexpr const char* KW_CA = "_CA_ON";
     static constexpr const char* KW_VIGNETTE = "_VIGNETTE_ON";
-    static constexpr const char* KW_FXAA = "_FXAA_ON";  // the last copy smooths edges
+    static constexpr const char* KW_FXAA = "_FXAA_ON";    // smooths edges as it goes
+    static constexpr const char* KW_BLOOM = "_BLOOM_ON";  // adds the bloom's glow
 
     PostFxPass(const PostFxFeature& feature, std::shared_ptr<engine::render::Material> material);
     void OnCameraSetup(const engine::render::CameraFrame& frame) override;
@@ -100,7 +109,8 @@ private:
     std::shared_ptr<engine::render::RenderTexture> m_Source;
 };
 
-// Chromatic aberration and a vignette in one full-screen pass; not enqueued when both are off.
+// Chromatic aberration, a vignette, the bloom's glow and edge smoothing in one full-screen pass, drawn as the
+// camera's copy onto the window when it has one; not enqueued when both the aberration and vignette are off.
 class PostFxFeature final : public engine::render::RendererFeature {
 public:
     struct ChromaticAberrationSettings {
@@ -130,6 +140,8 @@ public:
     void Dispose() override;
     PostFxPass* pass() const { return m_Pass.get(); }
     bool WillRun(const engine::render::CameraFrame& frame) const;  // enqueued for this camera
+    // The bloom whose glow this pass adds on when it hands it over.
+    std::weak_ptr<MobileBloomFeature> bloom;
 
 private:
     std::unique_ptr<PostFxPass> m_Pass;

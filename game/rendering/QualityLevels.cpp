@@ -63,6 +63,8 @@ void InstallQualityLevels() {
         auto fxaa = std::make_shared<FxaaFeature>();
         fxaa->name = "Fxaa";
         fxaa->postChain = post;
+        bloom->postChain = post;
+        post->bloom = bloom;
         p->rendererFeatures = {bloom, post, fxaa};
         levels.push_back({l.name, p});
     }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/physics/BoxCollider.h"
@@ -66,6 +68,59 @@ TEST_F(LogTest, ASinkMayReplaceItself) {
     Log("then");
     EXPECT_EQ(lines, (std::vector<Captured>{{"game", "first"}}));
     EXPECT_EQ(second, (std::vector<std::string>{"logged by the first sink", "then"}));
+}
+
+TEST_F(LogTest, ListenersHearEveryLineAfterTheSinkAndOutliveASinkChange) {
+    std::vector<std::string> order;
+    SetLogSink([&](const LogRecord& r) { order.push_back("sink " + std::string(r.message)); });
+    const LogListenerId a = AddLogListener([&](const LogRecord& r) {
+        order.push_back("a " + std::string(r.message));
+        if (r.message == "one") LogWarning("from a");  // after "one" has reached everyone
+    });
+    const LogListenerId b =
+        AddLogListener([&](const LogRecord& r) { order.push_back("b " + std::string(r.message)); });
+    EXPECT_NE(a, b);
+    EXPECT_EQ(AddLogListener(nullptr), 0u) << "an empty listener is refused";
+    Log("one");
+    SetLogSink([&](const LogRecord& r) { order.push_back("sink2 " + std::string(r.message)); });
+    RemoveLogListener(a);
+    RemoveLogListener(a);      // twice: nothing more happens
+    RemoveLogListener(12345);  // never given out
+    Log("two");
+    RemoveLogListener(b);
+    Log("three");
+    EXPECT_EQ(order, (std::vector<std::string>{"sink one", "a one", "b one", "sink from a", "a from a",
+                                               "b from a", "sink2 two", "b two", "sink2 three"}));
+}
+
+TEST_F(LogTest, AListenerMayRemoveItselfAndRemovalWaitsForOtherThreads) {
+    std::vector<std::string> heard;
+    SetLogSink([](const LogRecord&) {});
+    LogListenerId self = 0;
+    self = AddLogListener([&](const LogRecord& r) {
+        heard.emplace_back(r.message);
+        RemoveLogListener(self);
+    });
+    Log("first");
+    Log("second");
+    EXPECT_EQ(heard, (std::vector<std::string>{"first"}));
+
+    // A listener busy on another thread: removing it returns only once that line is done.
+    std::atomic<bool> entered{false}, release{false}, finished{false};
+    const LogListenerId slow = AddLogListener([&](const LogRecord&) {
+        entered = true;
+        while (!release) std::this_thread::yield();
+        finished = true;
+    });
+    std::thread worker([] { Log("from the worker"); });
+    while (!entered) std::this_thread::yield();
+    std::thread remover([&] {
+        RemoveLogListener(slow);
+        EXPECT_TRUE(finished.load()) << "removed while still running";
+    });
+    release = true;
+    remover.join();
+    worker.join();
 }
 
 TEST(LogChannel, EngineModulesHaveTheirOwnChannelsAndEverythingElseIsGame) {

@@ -167,6 +167,35 @@ TEST_P(PostEffectsGL, ChromaticAberrationSplitsRedAndBlueAtAnEdge) {
     EXPECT_TRUE(split);
 }
 
+TEST_P(PostEffectsGL, LinkedTheBloomAndPostChainDrawAsTheWindowsLastCopy) {
+    bloom->settings.threshold = 0.5f;
+    bloom->settings.intensity = 2.f;
+    post->settings.chromaticAberration.enabled = false;
+    Use({bloom, post});
+    renderer->RenderFrame();
+    const int apartGlow = Pixel(32, 40)[0], apartCorner = Pixel(1, 1)[0];
+    const int apartCalls = renderer->lastFrameStats().drawCalls;
+    // As the quality levels link them: the glow is added in the chain's pass, drawn onto the window.
+    bloom->postChain = post;
+    post->bloom = bloom;
+    Use({bloom, post});
+    renderer->RenderFrame();
+    EXPECT_TRUE(post->pass()->material()->IsKeywordEnabled(PostFxPass::KW_BLOOM));
+    EXPECT_NEAR(Pixel(32, 40)[0], apartGlow, 6) << "the same glow";
+    EXPECT_GT(Pixel(32, 40)[0], 77 + 8);
+    EXPECT_NEAR(Pixel(1, 1)[0], apartCorner, 6) << "the same vignette";
+    EXPECT_LT(Pixel(1, 1)[0], 40);
+    EXPECT_GT(Pixel(32, 32)[0], 200);
+    EXPECT_LT(renderer->lastFrameStats().drawCalls, apartCalls)
+        << "no combine, no copy into a temporary and back";
+
+    // The chain off (both effects disabled): the bloom combines by itself again.
+    post->settings.vignette.enabled = false;
+    renderer->RenderFrame();
+    EXPECT_GT(Pixel(32, 40)[0], 77 + 8);
+    EXPECT_NEAR(Pixel(1, 1)[0], 77, 3);
+}
+
 TEST_P(PostEffectsGL, ATargetResizedBetweenFramesGetsPassesAtItsNewSize) {
     Use({bloom, post});
     renderer->RenderFrame();
