@@ -17,6 +17,7 @@ set(_korvanth_sources
     GuidedRocketLaserBeam.cpp
     Health.cpp
     ImpactNotify.cpp
+    LauncherShooters.cpp
     LevelAmmoConfig.cpp
     LevelConditions.cpp
     PathMovers.cpp
