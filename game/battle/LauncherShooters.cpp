@@ -122,7 +122,8 @@ bool LauncherShooterBase::Launch(const engine::Vec3& origin, const engine::Vec3&
 
 void AARocketEnemyShooter::Awake() {
     LauncherShooterBase::Awake();
-    if (engine::Transform* left = leftRocketHolder.Get()) _leftRocketHolderInitialLocalRotation = left->localRotation();
+    if (engine::Transform* left = leftRocketHolder.Get())
+        _leftRocketHolderInitialLocalRotation = left->localRotation();
     if (engine::Transform* right = rightRocketHolder.Get())
         _rightRocketHolderInitialLocalRotation = right->localRotation();
 }
@@ -246,7 +247,8 @@ void AARocketEnemyShooter::RotateRocketHoldersToRest() {
 }
 
 void AARocketEnemyShooter::SnapRocketHoldersToRest() {
-    if (engine::Transform* left = leftRocketHolder.Get()) left->SetLocalRotation(_leftRocketHolderInitialLocalRotation);
+    if (engine::Transform* left = leftRocketHolder.Get())
+        left->SetLocalRotation(_leftRocketHolderInitialLocalRotation);
     if (engine::Transform* right = rightRocketHolder.Get())
         right->SetLocalRotation(_rightRocketHolderInitialLocalRotation);
 }
@@ -276,7 +278,8 @@ void BallisticMissileEnemyShooter::Awake() {
     LauncherShooterBase::Awake();
     if (engine::Transform* b = barrel.Get()) _barrelInitialLocalRotation = b->localRotation();
     if (engine::Transform* s = slidingPart.Get()) _slideInitialLocalPosition = s->localPosition();
-    if (engine::Transform* s = slidingPartWithBarrel.Get()) _slideWithBarrelInitialLocalPosition = s->localPosition();
+    if (engine::Transform* s = slidingPartWithBarrel.Get())
+        _slideWithBarrelInitialLocalPosition = s->localPosition();
 }
 
 void BallisticMissileEnemyShooter::OnEnable() {
@@ -429,8 +432,8 @@ void BallisticMissileEnemyShooter::FireSingleMissile() {
 
 void BallisticMissileEnemyShooter::BeginLaunchBoostParticlesWindow() {
     if (launchBoostParticlesDuration <= 0.f || launchBoostParticles.empty()) return;
-    _launchBoostParticlesUntil = std::max(_launchBoostParticlesUntil,
-                                          engine::Time::GameTime() + launchBoostParticlesDuration);
+    _launchBoostParticlesUntil =
+        std::max(_launchBoostParticlesUntil, engine::Time::GameTime() + launchBoostParticlesDuration);
     for (const engine::Ref<engine::ParticleSystem>& ref : launchBoostParticles) {
         engine::ParticleSystem* system = ref.Get();
         if (!system) continue;
@@ -500,7 +503,8 @@ bool BallisticMissileEnemyShooter::RotateBarrelTowardLocal(const engine::Quat& t
 void BallisticMissileEnemyShooter::SnapToRestPose() {
     if (engine::Transform* b = barrel.Get()) b->SetLocalRotation(_barrelInitialLocalRotation);
     if (engine::Transform* s = slidingPart.Get()) s->SetLocalPosition(_slideInitialLocalPosition);
-    if (engine::Transform* s = slidingPartWithBarrel.Get()) s->SetLocalPosition(_slideWithBarrelInitialLocalPosition);
+    if (engine::Transform* s = slidingPartWithBarrel.Get())
+        s->SetLocalPosition(_slideWithBarrelInitialLocalPosition);
 }
 
 void BallisticMissileEnemyShooter::StopShooting(const engine::Vec3&, engine::GameObject*) {

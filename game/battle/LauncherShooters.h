@@ -93,7 +93,8 @@ public:
     bool PrepareRocketHoldersForSalvo();
     void RotateRocketHoldersToRest();
     void SnapRocketHoldersToRest();
-    bool RotateRocketHolderToLocalRotation(engine::Transform* holder, const engine::Quat& targetLocalRotation);
+    bool RotateRocketHolderToLocalRotation(engine::Transform* holder,
+                                           const engine::Quat& targetLocalRotation);
     bool RotateTurretYawToward(const engine::Vec3& aimWorldPos);
     bool RotateTurretToward(const engine::Vec3& aimWorldPos) { return RotateTurretYawToward(aimWorldPos); }
     engine::Transform& GetLaunchPoint() const;
@@ -141,8 +142,8 @@ public:
     float arcInitialUpwardHeight = 35.f;
     float arcSegmentDuration = 0.55f;
     engine::Ref<engine::Transform> barrel;
-    float barrelRaiseAngle = -22.f;      // about the barrel's own x axis
-    float barrelElevationSpeed = 50.f;   // degrees per second; 0 or less: jumps
+    float barrelRaiseAngle = -22.f;     // about the barrel's own x axis
+    float barrelElevationSpeed = 50.f;  // degrees per second; 0 or less: jumps
     float aimToleranceDeg = 3.f;
     engine::Ref<engine::Transform> slidingPartWithBarrel;
     float slideWithBarrelOutLocalZ = 0.25f;

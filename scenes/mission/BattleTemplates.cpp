@@ -9,6 +9,7 @@
 #include "game/battle/Projectile.h"
 #include "game/battle/TemplateLibrary.h"
 #include "scenes/battle/EffectVisuals.h"
+#include "scenes/battle/LauncherVisuals.h"
 #include "scenes/battle/UnitVisuals.h"
 
 namespace scenes {
@@ -105,10 +106,27 @@ void BuildGuidedRocketProjectile(engine::GameObject& root) {
     root.AddComponent<game::GuidedRocketLaserBeam>().laserLine = &line;
 }
 
+// The launchers' shots: a salvo rocket, and the ballistic missile with its larger blast.
+void BuildEnemyRocketProjectile(engine::GameObject& root) {
+    root.name = "EnemyRocketProjectile";
+    const Effects& e = SharedEffects();
+    AddProjectile(root, e.blast, e.blast);
+    battle::BuildEnemyRocketVisual(root);
+}
+
+void BuildBallisticMissileProjectile(engine::GameObject& root) {
+    root.name = "BallisticMissileProjectile";
+    const Effects& e = SharedEffects();
+    AddProjectile(root, e.largeBlast, e.largeBlast);
+    battle::BuildBallisticMissileVisual(root);
+}
+
 void RegisterBattleTemplates() {
     game::TemplateLibrary::Register("BulletProjectile", &BuildBulletProjectile);
     game::TemplateLibrary::Register("RocketProjectile", &BuildRocketProjectile);
     game::TemplateLibrary::Register("GuidedRocketProjectile", &BuildGuidedRocketProjectile);
+    game::TemplateLibrary::Register("EnemyRocketProjectile", &BuildEnemyRocketProjectile);
+    game::TemplateLibrary::Register("BallisticMissileProjectile", &BuildBallisticMissileProjectile);
 }
 
 }  // namespace scenes

@@ -56,7 +56,9 @@ protected:
     }
     static void Advance(double seconds) { Step(static_cast<int>(std::lround(seconds / kDt)), kDt); }
     static int Shots() { return static_cast<int>(g_shots.size()); }
-    static engine::Vec3 ShotPosition(int i) { return g_shots[static_cast<std::size_t>(i)].shot.Get()->transform().position(); }
+    static engine::Vec3 ShotPosition(int i) {
+        return g_shots[static_cast<std::size_t>(i)].shot.Get()->transform().position();
+    }
     static void Kill(Health& health) { health.TakeDamage(Damage(100000)); }
 
     engine::GameObject& Node(const char* name, engine::GameObject& parent, const engine::Vec3& local) {
@@ -234,9 +236,15 @@ TEST_F(LauncherShootersTest, BallisticLaunchRunsItsPhasesInOrderAndReturnsToRest
         if (firedAt < 0.0 && Shots() == 1) firedAt = engine::Time::GameTime();
         if (seen.size() > 1 && launcher.Phase() == Phase::Idle) idleAt = engine::Time::GameTime();
     }
-    const std::vector<Phase> expected = {Phase::SlidingParallelPartOut, Phase::RaisingBarrel, Phase::SlidingOut,
-                                         Phase::Firing,           Phase::PostFireDelay, Phase::RetractingSlide,
-                                         Phase::LoweringBarrel,   Phase::SlidingParallelPartIn, Phase::Idle};
+    const std::vector<Phase> expected = {Phase::SlidingParallelPartOut,
+                                         Phase::RaisingBarrel,
+                                         Phase::SlidingOut,
+                                         Phase::Firing,
+                                         Phase::PostFireDelay,
+                                         Phase::RetractingSlide,
+                                         Phase::LoweringBarrel,
+                                         Phase::SlidingParallelPartIn,
+                                         Phase::Idle};
     EXPECT_EQ(seen, expected);
     ASSERT_EQ(Shots(), 1);
     EXPECT_EQ(flashesBuilt, 1);
