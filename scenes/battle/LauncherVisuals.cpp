@@ -121,10 +121,11 @@ void BuildAntiAirLauncherVisual(engine::GameObject& root) {
             pod.Box(Paint::EnemyRed, Vec3(0.f, 0.36f, 0.2f), Vec3(0.96f, 0.03f, 2.61f));
             for (int row = 0; row < 2; ++row)
                 for (int col = 0; col < 3; ++col) {
-                    const Vec3 mouth(-0.3f + 0.3f * static_cast<float>(col), -0.16f + 0.32f * static_cast<float>(row),
-                                     1.51f);
+                    const Vec3 mouth(-0.3f + 0.3f * static_cast<float>(col),
+                                     -0.16f + 0.32f * static_cast<float>(row), 1.51f);
                     pod.Cylinder(Paint::EnemyDark, mouth, 0.12f, 0.04f, Vec3(90.f, 0.f, 0.f));
-                    pod.Cone(Paint::RocketBody, mouth - Vec3(0.f, 0.f, 0.05f), 0.08f, 0.12f, Vec3(90.f, 0.f, 0.f));
+                    pod.Cone(Paint::RocketBody, mouth - Vec3(0.f, 0.f, 0.05f), 0.08f, 0.12f,
+                             Vec3(90.f, 0.f, 0.f));
                 }
         });
         Child(holder, "LaunchPoint", Vec3(0.f, 0.f, 1.75f));
@@ -135,7 +136,7 @@ void BuildAntiAirLauncherVisual(engine::GameObject& root) {
 void BuildBallisticLauncherVisual(engine::GameObject& root) {
     AttachSharedModel(root, "BallisticHull", [&](ModelKit& hull) {
         Wheels(hull, 1.35f, {-3.6f, -2.3f, 1.6f, 2.9f}, 0.62f);
-        hull.Box(Paint::EnemyGreen, Vec3(0.f, 1.2f, -0.6f), Vec3(2.7f, 0.7f, 8.2f));  // chassis
+        hull.Box(Paint::EnemyGreen, Vec3(0.f, 1.2f, -0.6f), Vec3(2.7f, 0.7f, 8.2f));   // chassis
         hull.Box(Paint::EnemyGreen, Vec3(0.f, 1.75f, 3.85f), Vec3(2.7f, 1.6f, 1.5f));  // cab
         hull.Box(Paint::EnemyDark, Vec3(0.f, 2.1f, 4.61f), Vec3(2.3f, 0.55f, 0.04f));
         hull.Box(Paint::EnemyRed, Vec3(0.f, 2.57f, 3.85f), Vec3(2.71f, 0.06f, 1.51f));

@@ -65,7 +65,8 @@ void AddLauncherWeapon(engine::GameObject& unit, engine::Transform& model, const
     for (const char* name : {"Booster", "RearBooster"}) {
         engine::Transform* node = Under(launcher.slidingPart.Get(), name);
         if (!node) continue;
-        for (engine::ParticleSystem* system : node->gameObject().GetComponentsInChildren<engine::ParticleSystem>(true))
+        for (engine::ParticleSystem* system :
+             node->gameObject().GetComponentsInChildren<engine::ParticleSystem>(true))
             launcher.launchBoostParticles.emplace_back(system);
     }
     launcher.missileCount = w.salvoCount;
