@@ -262,7 +262,7 @@ TEST_F(MissionPlayTest, TheSameInputGivesTheSameBattle) {
     const struct {
         const char* scene;
         double seconds;
-    } missions[] = {{"Level_01", 20.0}, {"Level_05", 24.0}, {"Level_06", 32.0}, {"Level_08", 20.0}};
+    } missions[] = {{"Level_01", 20.0}, {"Level_05", 24.0}, {"Level_06", 32.0}, {"Level_08", 45.0}};
     for (const auto& m : missions) {
         SCOPED_TRACE(m.scene);
         std::uint64_t digests[2] = {};
