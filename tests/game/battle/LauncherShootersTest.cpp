@@ -407,3 +407,41 @@ TEST_F(LauncherShootersTest, MissileOutlivesItsDestroyedLauncher) {
 }
 
 }  // namespace
+
+namespace {
+
+// The references the launchers hold to the scene are weak: an ally removed while the turret turns toward it,
+// and booster systems removed before a launch, are dropped without harm.
+TEST_F(LauncherShootersTest, RemovedTargetsAndBoostersAreDroppedNotFollowed) {
+    AllyUnit& doomed = MakeAlly(100, {40.f, 0.f, 0.f}, "Doomed");
+    AARocketEnemyShooter& aa = MakeAA();
+    Step();
+    aa.OnTimelineSignal("shoot");
+    ASSERT_EQ(aa.PendingTarget(), &doomed);
+    Advance(0.2);
+    engine::Destroy(&doomed.gameObject());
+    Advance(0.5);
+    EXPECT_EQ(aa.PendingTarget(), nullptr);
+    EXPECT_EQ(Shots(), 0);
+    AllyUnit& next = MakeAlly(100, {0.f, 0.f, 40.f}, "Next");
+    Advance(4.0);  // the interval has long run out: the next ally is picked and fired at
+    EXPECT_EQ(aa.PendingTarget(), nullptr);
+    EXPECT_GT(Shots(), 0);
+    engine::Destroy(&aa.gameObject());
+
+    BallisticMissileEnemyShooter& launcher = MakeBallistic(false);
+    engine::GameObject& booster = engine::GameObject::Create("Booster", &launcher.transform());
+    launcher.launchBoostParticles.push_back(&booster.AddComponent<engine::ParticleSystem>());
+    Step();
+    engine::Destroy(&booster);
+    Step();
+    const int before = Shots();
+    launcher.OnTimelineSignalWithAlly(&next);
+    Advance(0.1);
+    EXPECT_EQ(Shots(), before + 1);
+    EXPECT_GT(launcher.LaunchBoostParticlesUntil(), 0.0);  // the window runs; the gone system is skipped
+    Advance(3.0);
+    EXPECT_EQ(launcher.LaunchBoostParticlesUntil(), 0.0);
+}
+
+}  // namespace
