@@ -23,6 +23,7 @@ set(_korvanth_sources
     PathMovers.cpp
     PlayerContext.cpp
     Projectile.cpp
+    ProjectileFlightSound.cpp
     SplashDamageHelper.cpp
     SplinePath.cpp
     TemplateLibrary.cpp

@@ -2,11 +2,14 @@
 
 #include <memory>
 
+#include "engine/assets/AssetDatabase.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/scene/GameObject.h"
+#include "game/audio/SoundEvent.h"
 #include "game/battle/GuidedRocketLaserBeam.h"
 #include "game/battle/Projectile.h"
+#include "game/battle/ProjectileFlightSound.h"
 #include "game/battle/TemplateLibrary.h"
 #include "scenes/battle/EffectVisuals.h"
 #include "scenes/battle/LauncherVisuals.h"
@@ -119,6 +122,12 @@ void BuildBallisticMissileProjectile(engine::GameObject& root) {
     const Effects& e = SharedEffects();
     AddProjectile(root, e.largeBlast, e.largeBlast);
     battle::BuildBallisticMissileVisual(root);
+    // The motor's roar while it flies: heard across the field, the one shot the allies cannot miss.
+    engine::AssetDatabase& db = engine::AssetDatabase::Default();
+    if (db.HasKind("sounds")) {
+        auto roar = db.Load<game::SoundEvent>("sounds", "BallisticMissileFlight");
+        if (roar.Ok()) root.AddComponent<game::ProjectileFlightSound>().flightSound = roar.Value();
+    }
 }
 
 void RegisterBattleTemplates() {

@@ -8,13 +8,18 @@
 #include "engine/anim/ParticleSystem.h"
 #include "engine/math/WorldMath.h"
 #include "engine/scene/GameObject.h"
+#include "engine/sound/AudioClip.h"
 #include "engine/time/Time.h"
+#include "game/audio/GameAudioManager.h"
+#include "game/audio/SoundEvent.h"
 #include "game/battle/AllyRegistry.h"
 #include "game/battle/Projectile.h"
+#include "game/battle/ProjectileFlightSound.h"
 #include "game/battle/TemplateLibrary.h"
 #include "game/weapons/RocketWeaponConfig.h"
 #include "tests/game/battle/BattleTestSupport.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/ScopedDataFolder.h"
 
 using namespace game;
 using battle_test::Damage;
@@ -442,6 +447,49 @@ TEST_F(LauncherShootersTest, RemovedTargetsAndBoostersAreDroppedNotFollowed) {
     EXPECT_GT(launcher.LaunchBoostParticlesUntil(), 0.0);  // the window runs; the gone system is skipped
     Advance(3.0);
     EXPECT_EQ(launcher.LaunchBoostParticlesUntil(), 0.0);
+}
+
+}  // namespace
+
+namespace {
+
+// The missile's roar runs from its launch to the end of its flight, once per flight of a pooled missile.
+TEST_F(LauncherShootersTest, MissileRoarPlaysFromLaunchToTheEndOfItsFlight) {
+    testing_support::ScopedDataFolder folder;
+    GameAudioManager& audio = GameAudioManager::Instance();
+    auto roar = std::make_shared<SoundEvent>();
+    roar->category = AudioCategory::Special;
+    roar->loop = true;
+    roar->clips.push_back(
+        engine::AudioClip::FromSamples(std::vector<float>(4800, 0.1f), 1, engine::AudioClip::kSampleRate));
+    TemplateLibrary::Register("RoaringMissile", [roar](engine::GameObject& root) {
+        root.AddComponent<Projectile>();
+        root.AddComponent<ProjectileFlightSound>().flightSound = roar;
+        g_shots.push_back({&root});
+    });
+    auto missile = std::make_shared<RocketWeaponConfig>();
+    missile->projectileTemplate = "RoaringMissile";
+    missile->projectileSpeed = 5.f;
+    missile->projectileLifetime = 1.f;
+    MakeAlly(100, {0.f, 0.f, 150.f});
+    BallisticMissileEnemyShooter& launcher = MakeBallistic(false);
+    launcher.rocketWeaponConfig = missile;
+    launcher.salvoInterval = 1.5f;
+    launcher.postFirePause = 0.f;
+    Step();
+    const int quiet = audio.LoopCount();
+    launcher.OnTimelineSignal("shoot");
+    Step(2, kDt);
+    ASSERT_EQ(Shots(), 1);
+    const auto* sound = g_shots[0].shot.Get()->GetComponent<ProjectileFlightSound>();
+    EXPECT_TRUE(sound->IsPlaying());
+    EXPECT_EQ(audio.LoopCount(), quiet + 1);
+    Advance(1.2);  // its lifetime is over: the flight ends where it is
+    EXPECT_FALSE(sound->IsPlaying());
+    EXPECT_EQ(Shots(), 1);
+    Advance(0.45);  // the next launch takes the same missile from its pool
+    EXPECT_EQ(Shots(), 1);
+    EXPECT_TRUE(sound->IsPlaying());
 }
 
 }  // namespace
