@@ -35,7 +35,8 @@ constexpr int kWarmupFrames = 900;  // 15 s: the column is in range and shooting
 
 class Mission {
 public:
-    explicit Mission(std::unique_ptr<engine::render::GraphicsDevice> device, const char* quality = "Low") {
+    explicit Mission(std::unique_ptr<engine::render::GraphicsDevice> device, const char* quality = "Low",
+                     const char* scene = "Level_03", int warmupFrames = kWarmupFrames) {
         engine::FrameLoop::Shutdown();
         engine::FrameLoop::ClearHooks();
         game::RegisterGameStaticResets();
@@ -58,8 +59,8 @@ public:
                                    [] { engine::Input::InjectKey(engine::KeyCode::Space, true); });
         engine::FrameLoop::Boot();
         engine::AudioSystem::Init(engine::AudioDeviceKind::Null);
-        (void)engine::SceneManager::LoadSceneAsync("Level_03", engine::LoadSceneMode::Single);
-        for (int i = 0; i < kWarmupFrames; ++i) engine::FrameLoop::Tick(kDt);
+        (void)engine::SceneManager::LoadSceneAsync(scene, engine::LoadSceneMode::Single);
+        for (int i = 0; i < warmupFrames; ++i) engine::FrameLoop::Tick(kDt);
     }
     ~Mission() {
         engine::FrameLoop::Shutdown();
@@ -135,6 +136,34 @@ void BM_Mission3FrameGL(benchmark::State& state) {
     context.reset();
 }
 BENCHMARK(BM_Mission3FrameGL)->Unit(benchmark::kMillisecond)->Iterations(300)->Arg(0)->Arg(1);
+
+// The launchers' missions on the counting device: 20 s in, salvos and the missile in the air (mission 6's
+// launch comes at about 18 s), the heap allocations of each steady frame counted.
+void BM_LauncherMissionFrameNullDevice(benchmark::State& state) {
+    static const char* const kScenes[] = {"Level_05", "Level_06", "Level_08"};
+    const char* scene = kScenes[state.range(0)];
+    state.SetLabel(scene);
+    auto device = std::make_unique<engine::render::NullDevice>(glm::ivec2(1280, 720));
+    engine::render::NullDevice* null = device.get();
+    Mission mission(std::move(device), "Low", scene, 1200);
+    long long allocations = 0;
+    for (auto _ : state) {
+        {
+            const bench_support::CountedAllocations counted;
+            engine::FrameLoop::Tick(kDt);
+            allocations += counted.Count();
+        }
+        state.PauseTiming();
+        null->ClearCalls();
+        state.ResumeTiming();
+    }
+    Report(state, mission.renderer(), allocations);
+}
+BENCHMARK(BM_LauncherMissionFrameNullDevice)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(600)
+    ->Repetitions(3)
+    ->DenseRange(0, 2);
 
 }  // namespace
 

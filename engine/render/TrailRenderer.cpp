@@ -46,9 +46,12 @@ Bounds TrailRenderer::bounds() const {
 }
 
 Mesh* TrailRenderer::PrepareMesh(const Camera& camera) {
-    // The head follows the object between recorded points.
-    std::vector<Vec3> pts;
-    std::vector<double> times;
+    // The head follows the object between recorded points. The scratch lists keep their capacity: a trail
+    // redrawn each frame allocates nothing once it has reached its length.
+    std::vector<Vec3>& pts = _scratchPoints;
+    std::vector<double>& times = _scratchTimes;
+    pts.clear();
+    times.clear();
     for (const Point& p : _points) {
         pts.push_back(p.position);
         times.push_back(p.time);
@@ -60,8 +63,10 @@ Mesh* TrailRenderer::PrepareMesh(const Camera& camera) {
     }
     if (pts.size() < 2) return nullptr;
     const double now = Time::GameTime();
-    std::vector<float> widths(pts.size());
-    std::vector<Vec4> colors(pts.size());
+    std::vector<float>& widths = _scratchWidths;
+    std::vector<Vec4>& colors = _scratchColors;
+    widths.resize(pts.size());
+    colors.resize(pts.size());
     for (std::size_t i = 0; i < pts.size(); ++i) {
         // 0 at the head, 1 at the oldest point.
         const float age =

@@ -38,6 +38,10 @@ private:
     };
     std::vector<Point> _points;
     std::shared_ptr<Mesh> _mesh;
+    std::vector<Vec3> _scratchPoints;
+    std::vector<double> _scratchTimes;
+    std::vector<float> _scratchWidths;
+    std::vector<Vec4> _scratchColors;
 };
 
 }  // namespace engine::render

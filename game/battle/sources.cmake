@@ -17,11 +17,13 @@ set(_korvanth_sources
     GuidedRocketLaserBeam.cpp
     Health.cpp
     ImpactNotify.cpp
+    LauncherShooters.cpp
     LevelAmmoConfig.cpp
     LevelConditions.cpp
     PathMovers.cpp
     PlayerContext.cpp
     Projectile.cpp
+    ProjectileFlightSound.cpp
     SplashDamageHelper.cpp
     SplinePath.cpp
     TemplateLibrary.cpp

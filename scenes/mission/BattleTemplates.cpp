@@ -2,13 +2,17 @@
 
 #include <memory>
 
+#include "engine/assets/AssetDatabase.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/scene/GameObject.h"
+#include "game/audio/SoundEvent.h"
 #include "game/battle/GuidedRocketLaserBeam.h"
 #include "game/battle/Projectile.h"
+#include "game/battle/ProjectileFlightSound.h"
 #include "game/battle/TemplateLibrary.h"
 #include "scenes/battle/EffectVisuals.h"
+#include "scenes/battle/LauncherVisuals.h"
 #include "scenes/battle/UnitVisuals.h"
 
 namespace scenes {
@@ -105,10 +109,33 @@ void BuildGuidedRocketProjectile(engine::GameObject& root) {
     root.AddComponent<game::GuidedRocketLaserBeam>().laserLine = &line;
 }
 
+// The launchers' shots: a salvo rocket, and the ballistic missile with its larger blast.
+void BuildEnemyRocketProjectile(engine::GameObject& root) {
+    root.name = "EnemyRocketProjectile";
+    const Effects& e = SharedEffects();
+    AddProjectile(root, e.blast, e.blast);
+    battle::BuildEnemyRocketVisual(root);
+}
+
+void BuildBallisticMissileProjectile(engine::GameObject& root) {
+    root.name = "BallisticMissileProjectile";
+    const Effects& e = SharedEffects();
+    AddProjectile(root, e.largeBlast, e.largeBlast);
+    battle::BuildBallisticMissileVisual(root);
+    // The motor's roar while it flies: heard across the field, the one shot the allies cannot miss.
+    engine::AssetDatabase& db = engine::AssetDatabase::Default();
+    if (db.HasKind("sounds")) {
+        auto roar = db.Load<game::SoundEvent>("sounds", "BallisticMissileFlight");
+        if (roar.Ok()) root.AddComponent<game::ProjectileFlightSound>().flightSound = roar.Value();
+    }
+}
+
 void RegisterBattleTemplates() {
     game::TemplateLibrary::Register("BulletProjectile", &BuildBulletProjectile);
     game::TemplateLibrary::Register("RocketProjectile", &BuildRocketProjectile);
     game::TemplateLibrary::Register("GuidedRocketProjectile", &BuildGuidedRocketProjectile);
+    game::TemplateLibrary::Register("EnemyRocketProjectile", &BuildEnemyRocketProjectile);
+    game::TemplateLibrary::Register("BallisticMissileProjectile", &BuildBallisticMissileProjectile);
 }
 
 }  // namespace scenes

@@ -20,6 +20,8 @@ game::EffectTemplateRef BattleEffectTemplate(BattleEffect effect);
 void BuildBulletProjectile(engine::GameObject& root);
 void BuildRocketProjectile(engine::GameObject& root);
 void BuildGuidedRocketProjectile(engine::GameObject& root);
+void BuildEnemyRocketProjectile(engine::GameObject& root);
+void BuildBallisticMissileProjectile(engine::GameObject& root);
 
 // Registers the projectile templates with the template library.
 void RegisterBattleTemplates();

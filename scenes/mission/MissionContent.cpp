@@ -118,7 +118,8 @@ MissionLayout::Placement ReadPlacement(const engine::AssetReader& r, UnitSide si
 }  // namespace
 
 bool UnitTemplateDef::IsVehicle() const {
-    return visual == UnitVisual::Tank || visual == UnitVisual::ArmouredVehicle;
+    return visual == UnitVisual::Tank || visual == UnitVisual::ArmouredVehicle ||
+           visual == UnitVisual::AntiAirLauncher || visual == UnitVisual::BallisticLauncher;
 }
 
 std::shared_ptr<UnitTemplateDef> UnitTemplateDef::Parse(const engine::AssetReader& r) {
@@ -134,7 +135,9 @@ std::shared_ptr<UnitTemplateDef> UnitTemplateDef::Parse(const engine::AssetReade
                                       {"armoured_vehicle", UnitVisual::ArmouredVehicle},
                                       {"barrel", UnitVisual::Barrel},
                                       {"shed", UnitVisual::Shed},
-                                      {"sandbags", UnitVisual::Sandbags}},
+                                      {"sandbags", UnitVisual::Sandbags},
+                                      {"anti_air_launcher", UnitVisual::AntiAirLauncher},
+                                      {"ballistic_launcher", UnitVisual::BallisticLauncher}},
                                      UnitVisual::EnemySoldier);
     def->enemyType = def->IsVehicle() ? game::EnemyType::Vehicle : game::EnemyType::Infantry;
     def->propLength = RequireRange(r, "length", def->propLength, 0.5f, 30.f);
@@ -148,10 +151,30 @@ std::shared_ptr<UnitTemplateDef> UnitTemplateDef::Parse(const engine::AssetReade
         const engine::AssetReader w = r.Object("weapon");
         def->hasWeapon = true;
         def->weapon.kind = w.Enum<EnemyWeaponKind>(
-            "kind", {{"rifle", EnemyWeaponKind::Rifle}, {"tank_cannon", EnemyWeaponKind::TankCannon}},
+            "kind",
+            {{"rifle", EnemyWeaponKind::Rifle},
+             {"tank_cannon", EnemyWeaponKind::TankCannon},
+             {"aa_rockets", EnemyWeaponKind::AntiAirRockets},
+             {"ballistic_missile", EnemyWeaponKind::BallisticMissile}},
             def->visual == UnitVisual::Tank ? EnemyWeaponKind::TankCannon : EnemyWeaponKind::Rifle);
         if (def->weapon.kind == EnemyWeaponKind::TankCannon && def->visual != UnitVisual::Tank)
             w.Fail("kind", "a tank cannon needs the tank's turret");
+        if (def->weapon.kind == EnemyWeaponKind::AntiAirRockets && def->visual != UnitVisual::AntiAirLauncher)
+            w.Fail("kind", "anti-aircraft rockets need the launcher's rocket holders");
+        if (def->weapon.kind == EnemyWeaponKind::BallisticMissile &&
+            def->visual != UnitVisual::BallisticLauncher)
+            w.Fail("kind", "a ballistic missile needs the carrier's erector");
+        const bool launcher = def->weapon.kind == EnemyWeaponKind::AntiAirRockets ||
+                              def->weapon.kind == EnemyWeaponKind::BallisticMissile;
+        if (launcher) {
+            const bool aa = def->weapon.kind == EnemyWeaponKind::AntiAirRockets;
+            def->weapon.salvoCount = RequireIntRange(w, "salvoCount", aa ? 12 : 1, 1, aa ? 32 : 16);
+            def->weapon.salvoDelay = RequireRange(w, "salvoDelay", aa ? 0.08f : 0.6f, 0.01f, 10.f);
+            def->weapon.raiseAngle = RequireRange(w, "raiseAngle", aa ? -18.f : -22.f, -89.f, 0.f);
+            def->weapon.arcUpwardHeight = RequireRange(w, "arcUpwardHeight", aa ? 8.f : 35.f, 0.f, 200.f);
+            def->weapon.arc = w.Bool("arc", true);
+            def->weapon.salvoStartSound = OptionalSound(w, "salvoStartSound");
+        }
         def->weapon.definition = w.Reference<game::WeaponConfigBase>("definition", game::kEnemyWeaponKind);
         if (!def->weapon.definition) w.Fail("definition", "missing");
         def->weapon.fireInterval = RequireRange(w, "fireInterval", def->weapon.fireInterval, 0.05f, 60.f);

@@ -22,10 +22,21 @@ class WeaponConfigBase;
 namespace scenes {
 
 // The looks a unit template can take, each a model of scenes/battle.
-enum class UnitVisual { AllySoldier, EnemySoldier, Tank, ArmouredVehicle, Barrel, Shed, Sandbags };
+enum class UnitVisual {
+    AllySoldier,
+    EnemySoldier,
+    Tank,
+    ArmouredVehicle,
+    Barrel,
+    Shed,
+    Sandbags,
+    AntiAirLauncher,
+    BallisticLauncher,
+};
 enum class UnitSide { Ally, Enemy, Prop };
-// How an enemy's weapon aims: the soldier turns its body, the tank its turret.
-enum class EnemyWeaponKind { Rifle, TankCannon };
+// How an enemy's weapon aims: the soldier turns its body, the tank its turret; the air-defence truck turns
+// its turret and fires salvos, the missile carrier raises its canister and never turns.
+enum class EnemyWeaponKind { Rifle, TankCannon, AntiAirRockets, BallisticMissile };
 
 // One kind of unit or prop of the battlefield, as missions name them ("template": "EnemyTank"):
 // "unit_templates/<Name>.json".
@@ -37,6 +48,13 @@ public:
         float fireInterval = 1.f;
         float turnSpeed = 90.f;  // degrees per second
         std::shared_ptr<const game::SoundEvent> fireSound;
+        // The launchers: `fireInterval` is the pause between salvos, `fireSound` each rocket's or missile's.
+        int salvoCount = 1;
+        float salvoDelay = 0.1f;                                  // seconds between shots of a salvo
+        float raiseAngle = -18.f;                                 // holders' or erector's tilt, degrees
+        float arcUpwardHeight = 8.f;                              // lift-off along the launch direction
+        bool arc = true;                                          // salvo rockets: bent arcs, else straight
+        std::shared_ptr<const game::SoundEvent> salvoStartSound;  // salvo start or deployment
     };
     struct Breakable {
         int health = 50;

@@ -62,6 +62,7 @@
 #include "scenes/battle/UnitVisuals.h"
 #include "scenes/mission/BattleHud.h"
 #include "scenes/mission/BattleTemplates.h"
+#include "scenes/mission/LauncherWiring.h"
 #include "scenes/mission/MissionContent.h"
 #include "scenes/overlay/BattleOverlay.h"
 
@@ -182,6 +183,10 @@ struct Builder {
             case UnitVisual::Sandbags:
                 battle::BuildSandbagsVisual(look, p.length > 0.f ? p.length : def.propLength);
                 break;
+            case UnitVisual::AntiAirLauncher:
+            case UnitVisual::BallisticLauncher:
+                BuildLauncherVisual(look, def.visual);
+                break;
         }
         if (def.IsVehicle() || def.visual == UnitVisual::Barrel) look.layer = kMetalLayer;
         model = &look.transform();
@@ -259,6 +264,10 @@ struct Builder {
 
     static void AddWeapon(engine::GameObject& go, engine::Transform& model, const UnitTemplateDef& def) {
         const UnitTemplateDef::Weapon& w = def.weapon;
+        if (w.kind == EnemyWeaponKind::AntiAirRockets || w.kind == EnemyWeaponKind::BallisticMissile) {
+            AddLauncherWeapon(go, model, w);
+            return;
+        }
         game::EnemyWeaponBase* weapon = nullptr;
         if (w.kind == EnemyWeaponKind::TankCannon) {
             auto& cannon = go.AddComponent<game::TankEnemyShooter>();

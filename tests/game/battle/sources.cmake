@@ -10,6 +10,7 @@ set(_korvanth_sources
     GuidedRocketBehaviorTest.cpp
     GuidedRocketLaserBeamTest.cpp
     HealthTest.cpp
+    LauncherShootersTest.cpp
     LevelConditionsTest.cpp
     ProjectileTest.cpp
     SplashDamageHelperTest.cpp

@@ -14,6 +14,7 @@
 #include "game/battle/AllyRegistry.h"
 #include "game/battle/EnemyRegistry.h"
 #include "game/battle/EnemyShooters.h"
+#include "game/battle/LauncherShooters.h"
 #include "game/battle/LevelAmmoConfig.h"
 #include "game/mission/LevelManager.h"
 #include "game/startup/GameServices.h"
@@ -54,6 +55,38 @@ TEST_F(MissionContentTest, ShippedLayoutsLoadAndBuildTheirUnits) {
     Step(2);
     EXPECT_EQ(game::EnemyRegistry::All().size(), first.Value()->enemies.size());
     EXPECT_EQ(game::AllyRegistry::AliveCount(), static_cast<int>(first.Value()->allies.size()));
+}
+
+// The launchers find their moving parts on their models: turret, holders and launch points; carrier,
+// erector, canister, launch point and boosters.
+TEST_F(MissionContentTest, LaunchersAreWiredToTheirModelsParts) {
+    engine::AssetDatabase& db = engine::AssetDatabase::Default();
+    for (const char* mission : {"Level_05", "Level_06"}) {
+        auto layout = db.Load<MissionLayout>(kMissionLayoutKind, mission);
+        ASSERT_TRUE(layout.Ok()) << layout.ErrorMessage();
+        BuildMissionFromLayout(*layout.Value());
+    }
+    Step(2);
+    const auto* aa = engine::FindFirst<game::AARocketEnemyShooter>();
+    ASSERT_NE(aa, nullptr);
+    EXPECT_NE(aa->turret.Get(), nullptr);
+    EXPECT_NE(aa->leftRocketHolder.Get(), nullptr);
+    EXPECT_NE(aa->rightRocketHolder.Get(), nullptr);
+    EXPECT_NE(aa->leftLaunchPoint.Get(), nullptr);
+    EXPECT_NE(aa->rightLaunchPoint.Get(), nullptr);
+    EXPECT_EQ(aa->rocketCount, 12);
+    EXPECT_NE(aa->rocketWeaponConfig, nullptr);
+    EXPECT_NE(aa->salvoStartSound, nullptr);
+    EXPECT_NE(aa->rocketLaunchSound, nullptr);
+    const auto* launcher = engine::FindFirst<game::BallisticMissileEnemyShooter>();
+    ASSERT_NE(launcher, nullptr);
+    EXPECT_NE(launcher->slidingPartWithBarrel.Get(), nullptr);
+    EXPECT_NE(launcher->barrel.Get(), nullptr);
+    EXPECT_NE(launcher->slidingPart.Get(), nullptr);
+    EXPECT_NE(launcher->launchPoint.Get(), nullptr);
+    EXPECT_EQ(launcher->launchBoostParticles.size(), 4u);  // fire and smoke at the mouth and the rear
+    EXPECT_NE(launcher->deployStartSound, nullptr);
+    EXPECT_NE(launcher->missileLaunchSound, nullptr);
 }
 
 // A designer's slip names the file, the field and the reason, and builds nothing.
@@ -101,7 +134,16 @@ TEST_F(MissionContentTest, BrokenLayoutsNameTheirFieldAndReason) {
         {"a sound layout", base + R"(, "enemies": [{"template": "EnemyTank", "at": [0, 40]}])", nullptr},
         {"bad heading", base + R"(, "enemies": [{"template": "EnemyTank", "at": [0, 40], "heading": 900}])",
          "heading"},
+        {"salvo rockets on a tank",
+         base + R"(, "enemies": [{"template": "TankWithSalvoRockets", "at": [0, 40]}])", "rocket holders"},
+        {"missiles past the carrier's limit",
+         base + R"(, "enemies": [{"template": "OverloadedCarrier", "at": [0, 40]}])", "salvoCount"},
     };
+    std::ofstream(root / kUnitTemplateKind / "TankWithSalvoRockets.json")
+        << R"({"side": "enemy", "visual": "tank", "weapon": {"kind": "aa_rockets", "definition": "EnemyAntiAirRocket"}})";
+    std::ofstream(root / kUnitTemplateKind / "OverloadedCarrier.json")
+        << R"({"side": "enemy", "visual": "ballistic_launcher", "weapon": {"kind": "ballistic_missile",
+              "definition": "EnemyBallisticMissile", "salvoCount": 40}})";
     engine::AssetDatabase db(root);
     game::InstallGameServices();
     RegisterMissionContent(db);

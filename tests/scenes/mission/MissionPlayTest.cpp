@@ -15,6 +15,7 @@
 #include "engine/scene/FrameLoop.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/time/Time.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
@@ -209,31 +210,40 @@ TEST_F(MissionPlayTest, ShootingEveryEnemyWinsMissionOneWithStarsSaved) {
 }
 
 // A drone that never fires watches the allies fall: the mission is lost with the defeat title typed out on
-// the results screen and in the mission's exit record, and no stars.
-TEST_F(MissionPlayTest, NeverFiringLosesMissionOneToTheAlliesDeaths) {
+// the results screen and in the mission's exit record, and no stars. The launchers' missions too: their
+// salvos and missiles alone are enough to lose.
+TEST_F(MissionPlayTest, NeverFiringLosesToTheAlliesDeaths) {
     pilot = false;
-    game::LevelManager* manager = Play("Level_01", 400.0);
-    ASSERT_NE(manager, nullptr);
-    ASSERT_TRUE(manager->IsResultHandled());
-    Step(60 * 4);  // the title types out
-    game::ResultsUI* results = engine::FindFirst<game::ResultsUI>();
-    ASSERT_NE(results, nullptr);
-    ASSERT_NE(results->titleText.Get(), nullptr);
-    EXPECT_NE(results->titleText.Get()->text.find("Allies defeated"), std::string::npos)
-        << results->titleText.Get()->text;
-    EXPECT_EQ(manager->EnemiesKilled(), 0);
-    EXPECT_EQ(game::PlayerProgress::Instance().GetLevelBestStars(1), 0);
-    const std::string analytics = data.Read(data.File("analytics.jsonl"));
-    EXPECT_NE(analytics.find("\"exit_reason\",\"Operation failed! \\n Allies defeated\""), std::string::npos)
-        << analytics;
-}
-
-// The later missions of the first three can be won with the default loadout too.
-TEST_F(MissionPlayTest, MissionsTwoAndThreeCanBeWon) {
     const struct {
         const char* scene;
         int index;
-    } missions[] = {{"Level_02", 2}, {"Level_03", 3}};
+    } missions[] = {{"Level_01", 1}, {"Level_05", 5}, {"Level_06", 6}, {"Level_08", 8}};
+    for (const auto& m : missions) {
+        SCOPED_TRACE(m.scene);
+        game::LevelManager* manager = Play(m.scene, 400.0);
+        ASSERT_NE(manager, nullptr);
+        ASSERT_TRUE(manager->IsResultHandled());
+        Step(60 * 4);  // the title types out
+        game::ResultsUI* results = engine::FindFirst<game::ResultsUI>();
+        ASSERT_NE(results, nullptr);
+        ASSERT_NE(results->titleText.Get(), nullptr);
+        EXPECT_NE(results->titleText.Get()->text.find("Allies defeated"), std::string::npos)
+            << results->titleText.Get()->text;
+        EXPECT_EQ(manager->EnemiesKilled(), 0);
+        EXPECT_EQ(game::PlayerProgress::Instance().GetLevelBestStars(m.index), 0);
+        const std::string analytics = data.Read(data.File("analytics.jsonl"));
+        EXPECT_NE(analytics.find("\"exit_reason\",\"Operation failed! \\n Allies defeated\""),
+                  std::string::npos)
+            << analytics;
+    }
+}
+
+// The later missions can be won with the default loadout too.
+TEST_F(MissionPlayTest, LaterMissionsCanBeWon) {
+    const struct {
+        const char* scene;
+        int index;
+    } missions[] = {{"Level_02", 2}, {"Level_03", 3}, {"Level_05", 5}, {"Level_06", 6}, {"Level_08", 8}};
     for (const auto& m : missions) {
         SCOPED_TRACE(m.scene);
         autopilot = Autopilot();
@@ -248,18 +258,26 @@ TEST_F(MissionPlayTest, MissionsTwoAndThreeCanBeWon) {
 
 // The same input replays the same battle, bit for bit.
 TEST_F(MissionPlayTest, TheSameInputGivesTheSameBattle) {
-    std::uint64_t digests[2] = {};
-    for (std::uint64_t& digest : digests) {
-        engine::StaticResetHooks::RunAll();
-        engine::Random::InitState(5489);
-        game::InstallGameServices();
-        scenes::RegisterAllScenes();
-        autopilot = Autopilot();
-        Play("Level_01", 20.0);
-        digest = scenes::BattleDigest();
+    // Each long enough for the launchers' first salvo or missile to land.
+    const struct {
+        const char* scene;
+        double seconds;
+    } missions[] = {{"Level_01", 20.0}, {"Level_05", 24.0}, {"Level_06", 32.0}, {"Level_08", 45.0}};
+    for (const auto& m : missions) {
+        SCOPED_TRACE(m.scene);
+        std::uint64_t digests[2] = {};
+        for (std::uint64_t& digest : digests) {
+            engine::StaticResetHooks::RunAll();
+            engine::Random::InitState(5489);
+            game::InstallGameServices();
+            scenes::RegisterAllScenes();
+            autopilot = Autopilot();
+            Play(m.scene, m.seconds);
+            digest = scenes::BattleDigest();
+        }
+        EXPECT_EQ(digests[0], digests[1]);
+        EXPECT_GT(autopilot.shotsHeld, 0);  // shots were fired: a still battle would prove little
     }
-    EXPECT_EQ(digests[0], digests[1]);
-    EXPECT_GT(autopilot.shotsHeld, 0);  // shots were fired: a still battle would prove little
 }
 
 }  // namespace
