@@ -1,6 +1,6 @@
-// A recorded input replays mission 1 to one stored digest on every machine the game ships on: the x86-64 build
-// and the arm64 build (run under emulation in CI) must both land on it. A change to the battle's rules or
-// content moves the digest on both at once; then record the new value here, from either.
+// A recorded input replays mission 1 to one stored digest on every machine the game ships on: the x86-64
+// build and the arm64 build (run under emulation in CI) must both land on it. A change to the battle's rules
+// or content moves the digest on both at once; then record the new value here, from either.
 #include <gtest/gtest.h>
 
 #include <cstdint>
