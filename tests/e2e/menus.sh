@@ -61,7 +61,7 @@ expect "DroneWeaponLoadoutView: showing HydraRockets, MachineGun"
 # Settings: quality High, music to a quarter, effects to a half; a second run starts with all three.
 d="$work/settings"; fresh "$d"
 cat >"$work/settings.txt" <<'SCRIPT'
-frame 10 tap 895 682
+frame 10 tap 1040 682
 frame 40 tap 735 428
 frame 50 drag 878 320 580 320 0.3
 frame 80 tap 680 246
@@ -71,7 +71,7 @@ run "$d" "$work/settings.txt" 200
 grep -q '"graphics_quality_level": 3' "$d/preferences.json" || fail "quality not stored"
 grep -q '"Korvanth_MusicVolume": 25' "$d/KorvanthProgress.json" || fail "music volume not stored"
 grep -q '"Korvanth_VolumeValue": 50' "$d/KorvanthProgress.json" || fail "effects volume not stored"
-echo "frame 20 tap 895 682" >"$work/reopen.txt"
+echo "frame 20 tap 1040 682" >"$work/reopen.txt"
 echo "frame 40 quit" >>"$work/reopen.txt"
 "${game[@]}" --headless --scene MainMenu --size 1280x720 --frames 60 --fixed-dt 0.0166667 --data-dir "$d" \
     --input-script "$work/reopen.txt" --screenshot "$work/settings.png" --screenshot-frame 35 >"$d.log2" 2>&1 ||
