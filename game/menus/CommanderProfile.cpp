@@ -101,7 +101,8 @@ void CommanderHudView::Apply(int iconIndex, int firstWordIndex, int secondWordIn
         image->sprite = config->GetIcon(iconIndex);
         image->SetEnabled(image->sprite != nullptr);
     }
-    if (engine::Text* text = nameText.Get()) text->SetText(config->ComposeName(firstWordIndex, secondWordIndex));
+    if (engine::Text* text = nameText.Get())
+        text->SetText(config->ComposeName(firstWordIndex, secondWordIndex));
 }
 
 // ---- CommanderSettingsMenuController ----
@@ -133,7 +134,8 @@ void CommanderSettingsMenuController::PopulateContent() {
         image->SetEnabled(image->sprite != nullptr);
     }
     for (std::size_t i = 0; i < firstColumn.size(); ++i)
-        if (engine::Text* t = firstColumn[i].label.Get()) t->SetText(config->GetFirstWord(static_cast<int>(i)));
+        if (engine::Text* t = firstColumn[i].label.Get())
+            t->SetText(config->GetFirstWord(static_cast<int>(i)));
     for (std::size_t i = 0; i < secondColumn.size(); ++i)
         if (engine::Text* t = secondColumn[i].label.Get())
             t->SetText(config->GetSecondWord(static_cast<int>(i)));
@@ -144,7 +146,8 @@ void CommanderSettingsMenuController::WireButtons() {
     _wired = true;
     for (std::size_t i = 0; i < iconOptions.size(); ++i)
         if (engine::Button* b = iconOptions[i].button.Get())
-            b->onClick += engine::Delegate<void()>::BoundTo(this, [this, i] { SelectIcon(static_cast<int>(i)); });
+            b->onClick +=
+                engine::Delegate<void()>::BoundTo(this, [this, i] { SelectIcon(static_cast<int>(i)); });
     for (std::size_t i = 0; i < firstColumn.size(); ++i)
         if (engine::Button* b = firstColumn[i].button.Get())
             b->onClick +=
@@ -177,7 +180,8 @@ void CommanderSettingsMenuController::RefreshIconHighlights() {
             mark->SetActive(static_cast<int>(i) == _selectedIconIndex);
 }
 
-void CommanderSettingsMenuController::RefreshWordHighlights(std::vector<WordOption>& column, int selectedIndex) {
+void CommanderSettingsMenuController::RefreshWordHighlights(std::vector<WordOption>& column,
+                                                            int selectedIndex) {
     for (std::size_t i = 0; i < column.size(); ++i)
         if (engine::GameObject* mark = column[i].selectedHighlight.Get())
             mark->SetActive(static_cast<int>(i) == selectedIndex);

@@ -24,7 +24,8 @@ std::shared_ptr<engine::Sprite> NamedSprite(const std::string& name) {
 }
 
 void ShowButton(const engine::Ref<engine::Button>& button, bool shown) {
-    if (engine::Button* b = button.Get(); b && b->gameObject().activeSelf() != shown) b->gameObject().SetActive(shown);
+    if (engine::Button* b = button.Get(); b && b->gameObject().activeSelf() != shown)
+        b->gameObject().SetActive(shown);
 }
 
 }  // namespace
@@ -80,7 +81,8 @@ void SupportCardUI::Awake() {
 }
 
 void SupportCardUI::OnDestroy() {
-    if (engine::Button* b = _wiredButton.Get()) b->onClick -= engine::Delegate<void()>(this, &SupportCardUI::OnClicked);
+    if (engine::Button* b = _wiredButton.Get())
+        b->onClick -= engine::Delegate<void()>(this, &SupportCardUI::OnClicked);
 }
 
 void SupportCardUI::OnEnable() { ApplyPresentation(); }
@@ -125,7 +127,8 @@ void SupportInfoPanelUI::OnDestroy() {
 void SupportInfoPanelUI::Show(SupportCardUI* card) {
     _config = card ? card->Config() : nullptr;
     // A card without a support shows neither button: there is nothing to unlock or to use.
-    const bool unlocked = _config && _config->IsUnlockedByStars(&PlayerProgress::Instance(), levelsConfig.get());
+    const bool unlocked =
+        _config && _config->IsUnlockedByStars(&PlayerProgress::Instance(), levelsConfig.get());
     ShowButton(blockedButton, _config && !unlocked);
     ShowButton(activateButton, unlocked);
     if (engine::Image* image = iconImage.Get()) {
@@ -133,7 +136,8 @@ void SupportInfoPanelUI::Show(SupportCardUI* card) {
         image->SetEnabled(image->sprite != nullptr);
     }
     if (engine::Text* t = titleText.Get()) t->SetText(_config ? _config->DisplayName() : emptyTitle);
-    if (engine::Text* t = descriptionText.Get()) t->SetText(_config ? _config->Description() : emptyDescription);
+    if (engine::Text* t = descriptionText.Get())
+        t->SetText(_config ? _config->Description() : emptyDescription);
 }
 
 void SupportInfoPanelUI::OnBlockedClicked() {
@@ -148,7 +152,8 @@ void SupportInfoPanelUI::OnBlockedClicked() {
     IProgressSave* save = &PlayerProgress::Instance();
     engine::Log("SupportInfoPanel: " + _config->DisplayName() + " is locked, " +
                 std::to_string(_config->StarsRequiredToUnlock()) + " stars needed");
-    _blockedPopupInstance->Show(_config->DisplayName(), ProgressStarsCache::GetTotalEarnedStars(save, levelsConfig.get()),
+    _blockedPopupInstance->Show(_config->DisplayName(),
+                                ProgressStarsCache::GetTotalEarnedStars(save, levelsConfig.get()),
                                 _config->StarsRequiredToUnlock());
 }
 
@@ -158,7 +163,8 @@ void SupportMenuController::Awake() {
     if (catalog) {
         const int n = std::min(static_cast<int>(cards.size()), catalog->Count());
         for (int i = 0; i < n; ++i)
-            if (SupportCardUI* card = cards[static_cast<std::size_t>(i)].Get()) card->Setup(catalog->GetSupport(i));
+            if (SupportCardUI* card = cards[static_cast<std::size_t>(i)].Get())
+                card->Setup(catalog->GetSupport(i));
     }
     WireCards(true);
     SetActivityToCards();

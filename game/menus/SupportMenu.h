@@ -44,7 +44,9 @@ public:
     const std::string& DisplayName() const { return displayName.empty() ? AssetName() : displayName; }
     const std::string& Description() const { return description; }
     const std::string& SelectedIcon() const { return selectedIcon; }
-    const std::string& InfoPanelSprite() const { return infoPanelSprite.empty() ? selectedIcon : infoPanelSprite; }
+    const std::string& InfoPanelSprite() const {
+        return infoPanelSprite.empty() ? selectedIcon : infoPanelSprite;
+    }
     // 0 stars or less: always; without a save: never; else the save's total earned stars suffice.
     bool IsUnlockedByStars(IProgressSave* save, const LevelsConfig* levelsConfig) const;
 

@@ -116,4 +116,22 @@ printf 'frame 30 tap 490 238\nframe 60 quit\n' >"$work/later.txt"
 run "$d" "$work/later.txt" 90
 grep -q '"KorvanthRateUs_Expiry": [1-9]' "$d/KorvanthRateUs.json" || fail "not postponed"
 ! grep -q '"KorvanthRateUs_WasRated": true' "$d/KorvanthRateUs.json" || fail "postponing counted as a rating"
+# Profile and supports in one run: the commander corner opens the profile, the shield emblem and "Ghost" are
+# saved as they are tapped, "Done" goes back; then a locked support explains the stars it needs.
+d="$work/profile"; fresh "$d"
+cat >"$work/profile.txt" <<'SCRIPT'
+frame 10 tap 130 682
+frame 30 tap 404 372
+frame 35 tap 1070 278
+frame 40 tap 270 91
+frame 55 tap 868 682
+frame 75 tap 350 444
+frame 85 tap 990 95
+frame 100 quit
+SCRIPT
+run "$d" "$work/profile.txt" 130
+grep -q '"Korvanth_CommanderIconIndex": 2' "$d/KorvanthProgress.json" || fail "emblem not saved"
+grep -q '"Korvanth_CommanderNameSecondWordIndex": 3' "$d/KorvanthProgress.json" || fail "callsign word not saved"
+! grep -q '"Korvanth_CommanderNameFirstWordIndex"' "$d/KorvanthProgress.json" || fail "an untouched word was saved"
+expect "SupportInfoPanel: Smoke Screen is locked, 4 stars needed"
 echo "menus ok"
