@@ -770,7 +770,10 @@ engine::GameObject& SettingsPanel(engine::Transform& canvas) {
     using Type = game::GraphicsQualitySettingsUI::SoundType;
     settings.soundsSliders.push_back(VolumeRow(window.transform(), "Музика", -236.f, Type::Music));
     settings.soundsSliders.push_back(VolumeRow(window.transform(), "Ефекти", -310.f, Type::SFX));
-    Text(At(window.transform(), "Note", Vec2(0.5f, 0.f), Vec2(0.5f, 0.f), Vec2(0.f, 40.f), Vec2(760.f, 60.f)),
+    settings.settingsWindow = &window.gameObject();
+    settings.rateUsButton = &ActionButton(window.transform(), "RateUs", "★ ОЦІНИТИ ГРУ", Vec2(0.5f, 0.f),
+                                          Vec2(0.5f, 0.f), Vec2(0.f, 92.f), Vec2(340.f, 56.f), kAmber);
+    Text(At(window.transform(), "Note", Vec2(0.5f, 0.f), Vec2(0.5f, 0.f), Vec2(0.f, 24.f), Vec2(760.f, 50.f)),
          "Налаштування зберігаються на пристрої й діють після перезапуску.", 19.f, kSteel, false,
          HorizontalAlignment::Center);
     panel.gameObject().SetActive(false);
@@ -827,11 +830,18 @@ engine::ObjectTemplate RatingPopupTemplate() {
         rect.SetAnchors(Vec2(0.5f), Vec2(0.5f));
         rect.SetPivot(Vec2(0.5f));
         rect.SetSizeDelta(Vec2(640.f, 360.f));
-        ui::Image(rect, kWhite, "panel").raycastTarget = true;
+        // The menu dims behind the popup, and the dim layer takes the taps meant for the menu.
+        auto& dim = ui::Rect(root.transform(), "Fade", Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0.f),
+                             Vec2(6000.f, 4000.f));
+        auto& fade = ui::Image(dim, Vec4(0.f, 0.f, 0.f, 0.6f));
+        fade.raycastTarget = true;
+        fade.SetEnabled(false);
+        ui::Image(ui::Fill(root.transform(), "Frame"), kWhite, "panel").raycastTarget = true;
         ui::Image(
             ui::Rect(root.transform(), "Shade", Vec2(0.f), Vec2(1.f), Vec2(0.5f), Vec2(0.f), Vec2(-14.f)),
             Vec4(0.08f, 0.11f, 0.14f, 1.f), "button_rounded");
         auto& popup = root.AddComponent<game::RateUsPopup>();
+        popup.fade = &fade;
         popup.visibilityCanvasGroup = &root.AddComponent<engine::CanvasGroup>();
         popup.titleText = &Text(At(root.transform(), "Title", Vec2(0.5f, 1.f), Vec2(0.5f, 1.f),
                                    Vec2(0.f, -26.f), Vec2(580.f, 44.f)),
@@ -949,6 +959,9 @@ void BuildMainMenu(engine::Scene&) {
     auto& popUps = engine::GameObject::Create("TutorialPopUps", &root).AddComponent<game::TutorialPopUps>();
     popUps.rateUsPopupTemplate = RatingPopupTemplate();
     popUps.rateUsPopupParent = &root;
+    if (engine::Transform* service = root.Find("SettingsService"))
+        if (auto* settingsUi = service->gameObject().GetComponent<game::GraphicsQualitySettingsUI>())
+            settingsUi->rateUsPopUps = &popUps;
     consoleUi->tutorialPopUps = &popUps;
     consoleUi->weaponsToNotifyOnUnlock = arsenal.GetComponent<game::ArsenalMenuController>()->allWeapons;
     if (buffMenu->catalog) consoleUi->buffsToNotifyOnUnlock = buffMenu->catalog->buffs;

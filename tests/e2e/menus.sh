@@ -134,4 +134,21 @@ grep -q '"Korvanth_CommanderIconIndex": 2' "$d/KorvanthProgress.json" || fail "e
 grep -q '"Korvanth_CommanderNameSecondWordIndex": 3' "$d/KorvanthProgress.json" || fail "callsign word not saved"
 ! grep -q '"Korvanth_CommanderNameFirstWordIndex"' "$d/KorvanthProgress.json" || fail "an untouched word was saved"
 expect "SupportInfoPanel: Smoke Screen is locked, 4 stars needed"
+# The settings' rating button: the popup over a dimmed menu with the settings window hidden; after five stars
+# the window is back and the button is gone, so a second tap on its place asks nothing.
+d="$work/rate_settings"; fresh "$d"
+cat >"$work/rate_settings.txt" <<'SCRIPT'
+frame 10 tap 1040 682
+frame 40 tap 640 185
+frame 70 tap 820 370
+frame 75 tap 790 238
+frame 110 tap 640 185
+frame 140 tap 820 370
+frame 145 tap 790 238
+frame 160 quit
+SCRIPT
+run "$d" "$work/rate_settings.txt" 180
+expect "Rate us popup hidden - True"
+[ "$(grep -cF "RateUsPopup: rated 5 of 5" "$log")" = 1 ] || fail "the rating button stayed after a top rating"
+[ "$(grep -cF "Rate us popup hidden" "$log")" = 1 ] || fail "the close-up ran more than once"
 echo "menus ok"

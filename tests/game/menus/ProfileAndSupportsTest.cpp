@@ -45,7 +45,8 @@ TEST(CommanderConfigTest, ComposesTheCallsignFromWhatExists) {
         const char* name;
     } cases[] = {{0, 0, "Steel Falcon"}, {1, 2, "Silent Ghost"}, {0, -1, "Steel"}, {0, 3, "Steel"},
                  {-1, 1, "Wolf"},        {2, 1, "Wolf"},         {-1, -1, ""},     {5, 9, ""}};
-    for (const auto& k : cases) EXPECT_EQ(c->ComposeName(k.first, k.second), k.name) << k.first << "," << k.second;
+    for (const auto& k : cases)
+        EXPECT_EQ(c->ComposeName(k.first, k.second), k.name) << k.first << "," << k.second;
     c->nameSeparator = "-";
     EXPECT_EQ(c->ComposeName(1, 1), "Silent-Wolf");
     EXPECT_EQ(c->GetIcon(-1), nullptr);
@@ -63,7 +64,8 @@ TEST(CommanderConfigTest, ShippedProfileAndSupportsLoadWithTheirSprites) {
     EXPECT_GE(c.IconCount(), 6);
     EXPECT_GE(c.FirstWordCount(), 6);
     EXPECT_GE(c.SecondWordCount(), 6);
-    for (int i = 0; i < c.IconCount(); ++i) EXPECT_NE(c.GetIcon(i), nullptr) << c.icons[static_cast<std::size_t>(i)];
+    for (int i = 0; i < c.IconCount(); ++i)
+        EXPECT_NE(c.GetIcon(i), nullptr) << c.icons[static_cast<std::size_t>(i)];
 
     auto catalog = db.Load<game::SupportCatalog>(std::string(game::SupportCatalog::Kind),
                                                  std::string(game::SupportCatalog::DefaultAssetName));
@@ -122,7 +124,8 @@ protected:
         engine::GameObject& hudGo = engine::GameObject::Create("Hud", &scene.transform());
         hud = &hudGo.AddComponent<game::CommanderHudView>();
         hud->config = config;
-        hud->iconImage = &engine::GameObject::Create("Icon", &hudGo.transform()).AddComponent<engine::Image>();
+        hud->iconImage =
+            &engine::GameObject::Create("Icon", &hudGo.transform()).AddComponent<engine::Image>();
         hud->nameText = &engine::GameObject::Create("Name", &hudGo.transform()).AddComponent<engine::Text>();
 
         engine::GameObject& menuGo = engine::GameObject::Create("Menu", &scene.transform());
@@ -135,16 +138,24 @@ protected:
         panel = &profileGo->AddComponent<CommanderSettingsMenuController>();
         panel->config = config;
         panel->menuSwitcher = switcher;
-        panel->exitButton = &engine::GameObject::Create("Done", &profileGo->transform()).AddComponent<engine::Button>();
-        auto mark = [&](engine::GameObject& parent) { return &engine::GameObject::Create("Mark", &parent.transform()); };
+        panel->exitButton =
+            &engine::GameObject::Create("Done", &profileGo->transform()).AddComponent<engine::Button>();
+        auto mark = [&](engine::GameObject& parent) {
+            return &engine::GameObject::Create("Mark", &parent.transform());
+        };
         for (int i = 0; i < 4; ++i) {  // one more icon button than icons: it shows nothing chosen
-            engine::GameObject& go = engine::GameObject::Create("Icon" + std::to_string(i), &profileGo->transform());
-            panel->iconOptions.push_back({&go.AddComponent<engine::Button>(), &go.AddComponent<engine::Image>(), mark(go)});
+            engine::GameObject& go =
+                engine::GameObject::Create("Icon" + std::to_string(i), &profileGo->transform());
+            panel->iconOptions.push_back(
+                {&go.AddComponent<engine::Button>(), &go.AddComponent<engine::Image>(), mark(go)});
         }
-        auto words = [&](const char* name, int n, std::vector<CommanderSettingsMenuController::WordOption>& out) {
+        auto words = [&](const char* name, int n,
+                         std::vector<CommanderSettingsMenuController::WordOption>& out) {
             for (int i = 0; i < n; ++i) {
-                engine::GameObject& go = engine::GameObject::Create(name + std::to_string(i), &profileGo->transform());
-                engine::Text& label = engine::GameObject::Create("Label", &go.transform()).AddComponent<engine::Text>();
+                engine::GameObject& go =
+                    engine::GameObject::Create(name + std::to_string(i), &profileGo->transform());
+                engine::Text& label =
+                    engine::GameObject::Create("Label", &go.transform()).AddComponent<engine::Text>();
                 out.push_back({&go.AddComponent<engine::Button>(), &label, mark(go)});
             }
         };
@@ -279,7 +290,8 @@ protected:
         menu->catalog = catalog;
         menu->infoPanel = info;
         for (int i = 0; i < 3; ++i) {
-            engine::GameObject& go = engine::GameObject::Create("Card" + std::to_string(i), &root->transform());
+            engine::GameObject& go =
+                engine::GameObject::Create("Card" + std::to_string(i), &root->transform());
             go.AddComponent<engine::Button>();
             auto& card = go.AddComponent<game::SupportCardUI>();
             card.blockedFade = child(go, "Fade");
