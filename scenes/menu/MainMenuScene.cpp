@@ -229,6 +229,7 @@ engine::ObjectTemplate WeaponCardTemplate(std::shared_ptr<const game::LevelsConf
         auto stat = [&](const char* name, float x, const char* caption) {
             auto& box = At(root.transform(), name, Vec2(0.f, 0.f), Vec2(0.f, 0.f), Vec2(132.f + x, 8.f),
                            Vec2(78.f, 44.f));
+            card.statRoots.emplace_back(&box.gameObject());
             Text(At(box.transform(), "Caption", Vec2(0.f, 1.f), Vec2(0.f, 1.f), Vec2(0.f), Vec2(78.f, 18.f)),
                  caption, 13.f, kSteel);
             return &Text(
