@@ -32,8 +32,10 @@
 #include "game/menus/UnlockNotifications.h"
 #include "game/progress/BuffCatalog.h"
 #include "game/progress/LevelsConfig.h"
+#include "game/ui/MenuPanelSlideTransition.h"
 #include "game/ui/PopupQueueService.h"
 #include "game/ui/SpriteSwitcher.h"
+#include "game/ui/UiSlideElement.h"
 #include "game/weapons/WeaponConfigBase.h"
 #include "scenes/SceneAssets.h"
 #include "scenes/UiBuilder.h"
@@ -870,6 +872,25 @@ engine::ObjectTemplate RatingPopupTemplate() {
 
 // ---- tab bar ----
 
+// Between tabs the panel's windows slide a short way in from their own side and fade; the first show is
+// instant.
+void SlideBetweenTabs(engine::GameObject& panel) {
+    panel.AddComponent<engine::CanvasGroup>();
+    panel.AddComponent<game::MenuPanelSlideTransition>();
+    for (engine::Transform* child : panel.transform().children()) {
+        auto* rect = dynamic_cast<engine::RectTransform*>(child);
+        if (!rect) continue;
+        const float x = rect->anchorMin().x + rect->anchorMax().x;  // 0 left, 1 centred or filled, 2 right
+        auto& element = child->gameObject().AddComponent<game::UiSlideElement>();
+        element.direction = x < 0.5f   ? game::SlideDirection::Left
+                            : x > 1.5f ? game::SlideDirection::Right
+                                       : game::SlideDirection::Down;
+        element.distance = 120.f;
+        element.fade = true;
+        element.canvasGroup = &child->gameObject().AddComponent<engine::CanvasGroup>();
+    }
+}
+
 engine::Button& Tab(engine::Transform& bar, const std::string& name, const std::string& label, float x,
                     game::SpriteSwitcher*& switcherOut, float fontSize = 16.f) {
     auto& rt = At(bar, name, Vec2(0.5f), Vec2(0.5f), Vec2(x, 0.f), Vec2(164.f, 52.f));
@@ -949,6 +970,8 @@ void BuildMainMenu(engine::Scene&) {
                      {&buffs, buffsTab, &buffsButton},          {&settings, settingsTab, &settingsButton},
                      {&supports, supportsTab, &supportsButton}, {&profile, nullptr, &commanderButton}};
     switcher.defaultOpenButton = &missions;
+    for (engine::GameObject* panel : {&console, &arsenal, &buffs, &settings, &supports, &profile})
+        SlideBetweenTabs(*panel);
 
     auto* consoleUi = console.GetComponent<game::MissionConsoleUI>();
     auto* buffMenu = buffs.GetComponent<game::BuffMenuController>();
