@@ -142,6 +142,8 @@ void WeaponCardUI::ApplyTexts() {
     SetText(damageText, w ? std::to_string(w->damage) : "");
     SetText(fireRateText, w ? FormatFireRate(w->fireRate) : "");
     SetText(splashText, w ? FormatSplash(*w) : "");
+    for (auto& root : statRoots)
+        if (engine::GameObject* go = root.Get()) go->SetActive(w != nullptr);
 }
 
 void WeaponCardUI::ApplyIcon(const std::shared_ptr<engine::Sprite>& overrideIcon) {
@@ -178,6 +180,8 @@ void WeaponCardUI::ApplyPlaceholder() {
     SetText(damageText, "");
     SetText(fireRateText, "");
     SetText(splashText, "");
+    for (auto& root : statRoots)
+        if (engine::GameObject* go = root.Get()) go->SetActive(false);
     ShowSprite(weaponIconImage.Get(), placeholderIcon ? placeholderIcon : fallbackIcon);
     for (auto& root : blockedOverlayRoots)
         if (engine::GameObject* go = root.Get()) go->SetActive(false);

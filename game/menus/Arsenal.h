@@ -37,6 +37,8 @@ public:
     engine::Ref<engine::Text> damageText;
     engine::Ref<engine::Text> fireRateText;
     engine::Ref<engine::Text> splashText;
+    // The stat boxes with their captions: a placeholder has no stats to caption.
+    std::vector<engine::Ref<engine::GameObject>> statRoots;
     engine::Ref<engine::Image> weaponIconImage;
     std::shared_ptr<engine::Sprite> fallbackIcon;
     std::shared_ptr<engine::Sprite> placeholderIcon;

@@ -74,9 +74,10 @@ public:
 
     void RequestShowRateUs();
     RateUsPopup* Instance() const { return _rateUsPopupInstance.Get(); }
+    // The one popup instance, made on first use; the settings' rating button shows it outside the queue.
+    RateUsPopup* EnsureRateUsPopupInstance();
 
 private:
-    RateUsPopup* EnsureRateUsPopupInstance();
     engine::Ref<RateUsPopup> _rateUsPopupInstance;
     bool _requested = false;  // one request waiting or showing at a time
     std::function<void()> _hiddenCallback;

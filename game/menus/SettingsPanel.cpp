@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/Log.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/scene/GameObject.h"
 #include "engine/storage/PlayerPrefs.h"
@@ -10,6 +11,8 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/audio/AudioSettings.h"
+#include "game/menus/RatingPopup.h"
+#include "game/progress/RateUsProgress.h"
 
 namespace game {
 
@@ -37,6 +40,8 @@ void GraphicsQualitySettingsUI::Start() {
             engine::Delegate<void(float)>::BoundTo(this, [this, i](float v) { OnSliderChanged(i, v); });
         if (engine::Text* t = s.persentText.Get()) t->SetText(PercentText(slider->value()));
     }
+    if (engine::Button* b = rateUsButton.Get())
+        b->onClick += engine::Delegate<void()>(this, &GraphicsQualitySettingsUI::RateUs);
     const int fallback =
         defaultQualityIndex >= 0 ? defaultQualityIndex : engine::render::QualitySettings::GetQualityLevel();
     ApplyQuality(engine::PlayerPrefs::GetInt(SavedQualityLevelKey, fallback));
@@ -71,6 +76,41 @@ void GraphicsQualitySettingsUI::OnSliderChanged(std::size_t index, float value) 
     } else if (s.soundType == SoundType::Music) {
         AudioSettings::SetMusicValue(value);
     }
+}
+
+}  // namespace game
+
+namespace game {
+
+void GraphicsQualitySettingsUI::OnEnable() { RefreshRateUsButton(); }
+
+void GraphicsQualitySettingsUI::RefreshRateUsButton() {
+    if (engine::Button* b = rateUsButton.Get()) b->gameObject().SetActive(!RateUsProgress::WasRewarded());
+}
+
+void GraphicsQualitySettingsUI::RateUs() {
+    TutorialPopUps* popUps = rateUsPopUps.Get();
+    RateUsPopup* popup = popUps ? popUps->EnsureRateUsPopupInstance() : nullptr;
+    if (!popup) return;
+    // Followed once: a listener per press would run the close-up as many times as the button was pressed.
+    if (_wiredPopup.Get() != popup) {
+        popup->OnHidden += engine::Delegate<void()>(this, &GraphicsQualitySettingsUI::OnRateUsHidden);
+        _wiredPopup = popup;
+    }
+    popup->gameObject().SetActive(true);
+    popup->Show();
+    if (engine::GameObject* window = settingsWindow.Get()) window->SetActive(false);
+}
+
+void GraphicsQualitySettingsUI::LateUpdate() {
+    // At the end of the frame in which the popup closed.
+    if (!_rateUsHiddenPending) return;
+    _rateUsHiddenPending = false;
+    const bool rewarded = RateUsProgress::WasRewarded();
+    if (engine::GameObject* window = settingsWindow.Get()) window->SetActive(true);
+    engine::Log(std::string("Rate us popup hidden - ") + (rewarded ? "True" : "False"));
+    // Only the button goes after a top rating: the settings themselves stay where the player is.
+    RefreshRateUsButton();
 }
 
 }  // namespace game

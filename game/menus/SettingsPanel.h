@@ -14,8 +14,12 @@ class Text;
 
 namespace game {
 
+class RateUsPopup;
+class TutorialPopUps;
+
 // The settings panel: the renderer's quality levels as a row of buttons (the choice kept in the stored
-// preferences), and the music and effects volumes on two sliders with a percent text.
+// preferences), the music and effects volumes on two sliders with a percent text, and a button to the rating
+// popup while no top rating was given.
 class GraphicsQualitySettingsUI final : public engine::Component {
 public:
     static constexpr std::string_view SavedQualityLevelKey = "graphics_quality_level";
@@ -37,15 +41,26 @@ public:
     int defaultQualityIndex = -1;
     std::vector<QualitySettingsData> qualitySettingsData;
     std::vector<SoundSlider> soundsSliders;
+    engine::Ref<engine::Button> rateUsButton;
+    engine::Ref<TutorialPopUps> rateUsPopUps;        // holds the rating popup the button shows
+    engine::Ref<engine::GameObject> settingsWindow;  // hidden while the popup is open
 
     void Select(int entry);
+    void RateUs();
     void ApplyQuality(int value);
     // round(value x 100) in single precision, halves to even, and "%".
     static std::string PercentText(float value);
 
 private:
     void Start() override;
+    void OnEnable() override;
+    void LateUpdate() override;
     void OnSliderChanged(std::size_t index, float value);
+    void OnRateUsHidden() { _rateUsHiddenPending = true; }
+    void RefreshRateUsButton();
+
+    engine::Ref<RateUsPopup> _wiredPopup;  // the popup whose OnHidden this panel follows, once
+    bool _rateUsHiddenPending = false;
 };
 
 }  // namespace game

@@ -10,4 +10,6 @@ set(_korvanth_sources
     BuffMenu.cpp
     UnlockNotifications.cpp
     RatingPopup.cpp
+    CommanderProfile.cpp
+    SupportMenu.cpp
 )

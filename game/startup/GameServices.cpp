@@ -8,6 +8,8 @@
 #include "game/audio/UiSoundConfig.h"
 #include "game/battle/EnemyShooters.h"
 #include "game/battle/LevelAmmoConfig.h"
+#include "game/menus/CommanderProfile.h"
+#include "game/menus/SupportMenu.h"
 #include "game/progress/LevelsConfig.h"
 #include "game/progress/ProgressAnalytics.h"
 #include "game/progress/ProgressDefinitions.h"
@@ -25,6 +27,8 @@ void InstallGameServices() {
     if (!db.HasKind(LevelAmmoConfig::Kind)) LevelAmmoConfig::RegisterDefinitions(db);
     if (!db.HasKind("sounds")) db.RegisterKind<SoundEvent>("sounds", &SoundEvent::Parse);
     if (!db.HasKind("audio")) db.RegisterKind<GameAudioSettings>("audio", &GameAudioSettings::Parse);
+    if (!db.HasKind(std::string(SupportConfig::Kind))) SupportCatalog::RegisterDefinitions(db);
+    if (!db.HasKind(std::string(CommanderConfig::Kind))) CommanderConfig::RegisterDefinitions(db);
     if (!db.HasKind("ui_sounds")) db.RegisterKind<UiSoundConfig>("ui_sounds", &UiSoundConfig::Parse);
 
     ProgressAnalytics::SetStarsEarnedHandler([](int total) { GameAnalytics::LogStarsEarned(total); });

@@ -20,18 +20,22 @@
 #include "game/audio/UiSoundService.h"
 #include "game/menus/Arsenal.h"
 #include "game/menus/BuffMenu.h"
+#include "game/menus/CommanderProfile.h"
 #include "game/menus/MenuSwitcher.h"
 #include "game/menus/MissionConsole.h"
 #include "game/menus/RatingPopup.h"
 #include "game/menus/SettingsPanel.h"
 #include "game/menus/StarsLockedPopup.h"
 #include "game/menus/StarsTotalLabel.h"
+#include "game/menus/SupportMenu.h"
 #include "game/menus/UiGridLayout.h"
 #include "game/menus/UnlockNotifications.h"
 #include "game/progress/BuffCatalog.h"
 #include "game/progress/LevelsConfig.h"
+#include "game/ui/MenuPanelSlideTransition.h"
 #include "game/ui/PopupQueueService.h"
 #include "game/ui/SpriteSwitcher.h"
+#include "game/ui/UiSlideElement.h"
 #include "game/weapons/WeaponConfigBase.h"
 #include "scenes/SceneAssets.h"
 #include "scenes/UiBuilder.h"
@@ -227,6 +231,7 @@ engine::ObjectTemplate WeaponCardTemplate(std::shared_ptr<const game::LevelsConf
         auto stat = [&](const char* name, float x, const char* caption) {
             auto& box = At(root.transform(), name, Vec2(0.f, 0.f), Vec2(0.f, 0.f), Vec2(132.f + x, 8.f),
                            Vec2(78.f, 44.f));
+            card.statRoots.emplace_back(&box.gameObject());
             Text(At(box.transform(), "Caption", Vec2(0.f, 1.f), Vec2(0.f, 1.f), Vec2(0.f), Vec2(78.f, 18.f)),
                  caption, 13.f, kSteel);
             return &Text(
@@ -515,6 +520,187 @@ engine::GameObject& BuffsPanel(engine::Transform& canvas, std::shared_ptr<const 
     return panel.gameObject();
 }
 
+// ---- supports ----
+
+game::SupportCardUI& SupportCard(engine::Transform& parent, int index) {
+    auto& rect = engine::RectTransform::Ensure(
+        engine::GameObject::Create("SupportCard" + std::to_string(index), &parent));
+    ui::Image(rect, kWhite, "card_frame").raycastTarget = true;
+    rect.gameObject().AddComponent<engine::Button>();
+    auto& card = rect.gameObject().AddComponent<game::SupportCardUI>();
+    auto& highlight = ui::Fill(rect.transform(), "Selected");
+    ui::Image(highlight, kWhite, "card_outline");
+    card.selectedHighlight = &highlight.gameObject();
+    card.iconImage =
+        &Icon(At(rect.transform(), "Icon", Vec2(0.5f, 1.f), Vec2(0.5f, 1.f), Vec2(0.f, -14.f), Vec2(84.f)),
+              "support_recon", kSteel);
+    card.titleText = &Text(
+        At(rect.transform(), "Name", Vec2(0.5f, 0.f), Vec2(0.5f, 0.f), Vec2(0.f, 40.f), Vec2(184.f, 30.f)),
+        "", 15.f, ui::kInk, true, HorizontalAlignment::Center);
+    card.titleText->wordWrapping = false;
+    Icon(At(rect.transform(), "Star", Vec2(0.5f, 0.f), Vec2(1.f, 0.f), Vec2(-2.f, 10.f), Vec2(24.f)),
+         "star_filled", kAmber);
+    card.starsText = &Text(
+        At(rect.transform(), "Stars", Vec2(0.5f, 0.f), Vec2(0.f, 0.f), Vec2(4.f, 8.f), Vec2(60.f, 28.f)), "",
+        19.f, kAmber, true);
+    auto& fade = ui::Fill(rect.transform(), "Locked");
+    ui::Image(fade, Vec4(0.f, 0.f, 0.f, 0.55f), "card_frame");
+    Icon(At(fade.transform(), "Lock", Vec2(0.5f, 1.f), Vec2(0.5f, 1.f), Vec2(0.f, -30.f), Vec2(44.f)), "lock",
+         kSteel);
+    card.blockedFade = &fade.gameObject();
+    return card;
+}
+
+engine::GameObject& SupportsPanel(engine::Transform& canvas,
+                                  std::shared_ptr<const game::LevelsConfig> catalog) {
+    auto& panel =
+        ui::Rect(canvas, "Supports", Vec2(0.f), Vec2(1.f), Vec2(0.5f), Vec2(0.f, -36.f), Vec2(-40.f, -112.f));
+    panel.gameObject().SetActive(false);
+    auto supports = LoadDefinitionIfKnown<game::SupportCatalog>(
+        std::string(game::SupportCatalog::Kind), std::string(game::SupportCatalog::DefaultAssetName));
+
+    auto& listPanel =
+        At(panel.transform(), "Cards", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f), Vec2(0.f), Vec2(660.f, 580.f));
+    ui::Image(listPanel, kWhite, "panel");
+    Text(At(listPanel.transform(), "Header", Vec2(0.5f, 1.f), Vec2(0.5f, 1.f), Vec2(0.f, -14.f),
+            Vec2(600.f, 44.f)),
+         "ПІДТРИМКА", 28.f, kAmber, true);
+    auto& grid = ui::Rect(listPanel.transform(), "Grid", Vec2(0.f), Vec2(1.f), Vec2(0.f, 1.f),
+                          Vec2(24.f, -70.f), Vec2(-48.f, -90.f));
+    auto& layout = grid.gameObject().AddComponent<game::UiGridLayout>();
+    layout.columns = 3;
+    layout.cellSize = Vec2(196.f, 200.f);
+    layout.spacing = Vec2(12.f, 14.f);
+
+    auto& info =
+        At(panel.transform(), "Info", Vec2(1.f, 0.5f), Vec2(1.f, 0.5f), Vec2(0.f), Vec2(540.f, 580.f));
+    ui::Image(info, kWhite, "panel");
+    auto& infoPanel = info.gameObject().AddComponent<game::SupportInfoPanelUI>();
+    infoPanel.levelsConfig = catalog;
+    infoPanel.emptyTitle = "Підтримки немає";
+    infoPanel.emptyDescription = "Ця позиція ще порожня.";
+    infoPanel.iconImage =
+        &Icon(At(info.transform(), "Icon", Vec2(0.f, 1.f), Vec2(0.f, 1.f), Vec2(24.f, -20.f), Vec2(110.f)),
+              "support_recon", kAmber);
+    infoPanel.titleText = &Text(
+        At(info.transform(), "Title", Vec2(0.f, 1.f), Vec2(0.f, 1.f), Vec2(150.f, -30.f), Vec2(366.f, 40.f)),
+        "", 26.f, ui::kInk, true);
+    Text(At(info.transform(), "Caption", Vec2(0.f, 1.f), Vec2(0.f, 1.f), Vec2(150.f, -80.f),
+            Vec2(366.f, 30.f)),
+         "Підтримка з тилу", 19.f, kSteel);
+    infoPanel.descriptionText = &Text(At(info.transform(), "Description", Vec2(0.f, 1.f), Vec2(0.f, 1.f),
+                                         Vec2(24.f, -150.f), Vec2(492.f, 150.f)),
+                                      "", 21.f, ui::kInk);
+    infoPanel.descriptionText->verticalAlignment = engine::VerticalAlignment::Top;
+    // Supports are not called into a battle yet: an unlocked one reads as available, not as a button to
+    // press.
+    infoPanel.activateButton = &ActionButton(info.transform(), "Available", "ДОСТУПНО", Vec2(0.5f, 0.f),
+                                             Vec2(0.5f, 0.f), Vec2(0.f, 26.f), Vec2(320.f, 68.f), kGreen);
+    infoPanel.activateButton->interactable = false;
+    infoPanel.blockedButton = &ActionButton(info.transform(), "Blocked", "ЗАБЛОКОВАНО", Vec2(0.5f, 0.f),
+                                            Vec2(0.5f, 0.f), Vec2(0.f, 26.f), Vec2(320.f, 68.f), kRed);
+    infoPanel.activateButton->gameObject().SetActive(false);
+    infoPanel.blockedButton->gameObject().SetActive(false);
+    infoPanel.blockedPopupTemplate =
+        LockedPopupTemplate<game::BuffBlockedPopup>("BlockedSupportPopup", "ЗРОЗУМІЛО");
+    infoPanel.blockedPopupParent = &canvas;
+
+    auto& menu = panel.gameObject().AddComponent<game::SupportMenuController>();
+    menu.catalog = supports;
+    menu.levelsConfig = catalog;
+    menu.infoPanel = &infoPanel;
+    const int count = supports ? supports->Count() : 0;
+    for (int i = 0; i < count; ++i) menu.cards.emplace_back(&SupportCard(grid.transform(), i));
+    return panel.gameObject();
+}
+
+// ---- commander profile ----
+
+engine::GameObject& Outline(engine::Transform& parent, float grow) {
+    auto& mark = ui::Rect(parent, "Selected", Vec2(0.f), Vec2(1.f), Vec2(0.5f), Vec2(0.f), Vec2(grow));
+    ui::Image(mark, kWhite, "card_outline");
+    mark.gameObject().SetActive(false);
+    return mark.gameObject();
+}
+
+engine::GameObject& ProfilePanel(engine::Transform& canvas,
+                                 std::shared_ptr<const game::CommanderConfig> config,
+                                 game::MenuSwitcher& switcher) {
+    auto& panel =
+        ui::Rect(canvas, "Profile", Vec2(0.f), Vec2(1.f), Vec2(0.5f), Vec2(0.f, -36.f), Vec2(-40.f, -112.f));
+    panel.gameObject().SetActive(false);
+    auto& profile = panel.gameObject().AddComponent<game::CommanderSettingsMenuController>();
+    profile.config = config;
+    profile.menuSwitcher = &switcher;
+
+    auto& emblems =
+        At(panel.transform(), "Emblems", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f), Vec2(0.f), Vec2(500.f, 580.f));
+    ui::Image(emblems, kWhite, "panel");
+    Text(At(emblems.transform(), "Header", Vec2(0.5f, 1.f), Vec2(0.5f, 1.f), Vec2(0.f, -14.f),
+            Vec2(440.f, 44.f)),
+         "КОМАНДИР", 28.f, kAmber, true);
+    // The current choice, as the top bar shows it.
+    auto& preview = At(emblems.transform(), "Preview", Vec2(0.5f, 1.f), Vec2(0.5f, 1.f), Vec2(0.f, -66.f),
+                       Vec2(440.f, 96.f));
+    auto& view = preview.gameObject().AddComponent<game::CommanderHudView>();
+    view.config = config;
+    view.iconImage =
+        &Icon(At(preview.transform(), "Icon", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f), Vec2(0.f), Vec2(90.f)),
+              "commander_chevrons", kAmber);
+    view.nameText = &Text(ui::Rect(preview.transform(), "Name", Vec2(0.f), Vec2(1.f), Vec2(0.f, 0.5f),
+                                   Vec2(106.f, 0.f), Vec2(-106.f, 0.f)),
+                          "", 28.f, ui::kInk, true);
+    view.nameText->wordWrapping = false;
+    auto& icons = ui::Rect(emblems.transform(), "Icons", Vec2(0.f), Vec2(1.f), Vec2(0.f, 1.f),
+                           Vec2(40.f, -186.f), Vec2(-80.f, -290.f));
+    auto& grid = icons.gameObject().AddComponent<game::UiGridLayout>();
+    grid.columns = 3;
+    grid.cellSize = Vec2(128.f, 112.f);
+    grid.spacing = Vec2(12.f, 12.f);
+    const int iconCount = config ? config->IconCount() : 0;
+    for (int i = 0; i < iconCount; ++i) {
+        auto& cell = engine::RectTransform::Ensure(
+            engine::GameObject::Create("Emblem" + std::to_string(i), &icons.transform()));
+        ui::Image(cell, kWhite, "card_frame").raycastTarget = true;
+        auto& button = cell.gameObject().AddComponent<engine::Button>();
+        auto& image =
+            Icon(ui::Rect(cell.transform(), "Icon", Vec2(0.f), Vec2(1.f), Vec2(0.5f), Vec2(0.f), Vec2(-32.f)),
+                 "commander_chevrons", kAmber);
+        profile.iconOptions.push_back({&button, &image, &Outline(cell.transform(), 0.f)});
+    }
+    profile.exitButton = &ActionButton(emblems.transform(), "Done", "ГОТОВО", Vec2(0.5f, 0.f),
+                                       Vec2(0.5f, 0.f), Vec2(0.f, 24.f), Vec2(300.f, 64.f), kGreen);
+
+    auto& callsign =
+        At(panel.transform(), "Callsign", Vec2(1.f, 0.5f), Vec2(1.f, 0.5f), Vec2(0.f), Vec2(720.f, 580.f));
+    ui::Image(callsign, kWhite, "panel");
+    Text(At(callsign.transform(), "Header", Vec2(0.5f, 1.f), Vec2(0.5f, 1.f), Vec2(0.f, -14.f),
+            Vec2(660.f, 44.f)),
+         "ПОЗИВНИЙ", 28.f, kAmber, true);
+    auto column = [&](const char* name, float x, int count,
+                      std::vector<game::CommanderSettingsMenuController::WordOption>& out) {
+        auto& col = At(callsign.transform(), name, Vec2(0.f, 1.f), Vec2(0.f, 1.f), Vec2(x, -76.f),
+                       Vec2(320.f, 480.f));
+        auto& layout = col.gameObject().AddComponent<game::UiGridLayout>();
+        layout.columns = 1;
+        layout.cellSize = Vec2(320.f, 64.f);
+        layout.spacing = Vec2(0.f, 12.f);
+        for (int i = 0; i < count; ++i) {
+            auto& cell = engine::RectTransform::Ensure(
+                engine::GameObject::Create(std::string(name) + std::to_string(i), &col.transform()));
+            ui::Image(cell, kWhite, "card_frame").raycastTarget = true;
+            auto& button = cell.gameObject().AddComponent<engine::Button>();
+            auto& label = Text(ui::Fill(cell.transform(), "Label"), "", 22.f, ui::kInk, true,
+                               HorizontalAlignment::Center);
+            label.wordWrapping = false;
+            out.push_back({&button, &label, &Outline(cell.transform(), 0.f)});
+        }
+    };
+    column("FirstWord", 30.f, config ? config->FirstWordCount() : 0, profile.firstColumn);
+    column("SecondWord", 370.f, config ? config->SecondWordCount() : 0, profile.secondColumn);
+    return panel.gameObject();
+}
+
 // ---- settings ----
 
 game::GraphicsQualitySettingsUI::SoundSlider VolumeRow(engine::Transform& parent, const std::string& caption,
@@ -587,7 +773,10 @@ engine::GameObject& SettingsPanel(engine::Transform& canvas) {
     using Type = game::GraphicsQualitySettingsUI::SoundType;
     settings.soundsSliders.push_back(VolumeRow(window.transform(), "Музика", -236.f, Type::Music));
     settings.soundsSliders.push_back(VolumeRow(window.transform(), "Ефекти", -310.f, Type::SFX));
-    Text(At(window.transform(), "Note", Vec2(0.5f, 0.f), Vec2(0.5f, 0.f), Vec2(0.f, 40.f), Vec2(760.f, 60.f)),
+    settings.settingsWindow = &window.gameObject();
+    settings.rateUsButton = &ActionButton(window.transform(), "RateUs", "★ ОЦІНИТИ ГРУ", Vec2(0.5f, 0.f),
+                                          Vec2(0.5f, 0.f), Vec2(0.f, 92.f), Vec2(340.f, 56.f), kAmber);
+    Text(At(window.transform(), "Note", Vec2(0.5f, 0.f), Vec2(0.5f, 0.f), Vec2(0.f, 24.f), Vec2(760.f, 50.f)),
          "Налаштування зберігаються на пристрої й діють після перезапуску.", 19.f, kSteel, false,
          HorizontalAlignment::Center);
     panel.gameObject().SetActive(false);
@@ -644,11 +833,18 @@ engine::ObjectTemplate RatingPopupTemplate() {
         rect.SetAnchors(Vec2(0.5f), Vec2(0.5f));
         rect.SetPivot(Vec2(0.5f));
         rect.SetSizeDelta(Vec2(640.f, 360.f));
-        ui::Image(rect, kWhite, "panel").raycastTarget = true;
+        // The menu dims behind the popup, and the dim layer takes the taps meant for the menu.
+        auto& dim = ui::Rect(root.transform(), "Fade", Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0.f),
+                             Vec2(6000.f, 4000.f));
+        auto& fade = ui::Image(dim, Vec4(0.f, 0.f, 0.f, 0.6f));
+        fade.raycastTarget = true;
+        fade.SetEnabled(false);
+        ui::Image(ui::Fill(root.transform(), "Frame"), kWhite, "panel").raycastTarget = true;
         ui::Image(
             ui::Rect(root.transform(), "Shade", Vec2(0.f), Vec2(1.f), Vec2(0.5f), Vec2(0.f), Vec2(-14.f)),
             Vec4(0.08f, 0.11f, 0.14f, 1.f), "button_rounded");
         auto& popup = root.AddComponent<game::RateUsPopup>();
+        popup.fade = &fade;
         popup.visibilityCanvasGroup = &root.AddComponent<engine::CanvasGroup>();
         popup.titleText = &Text(At(root.transform(), "Title", Vec2(0.5f, 1.f), Vec2(0.5f, 1.f),
                                    Vec2(0.f, -26.f), Vec2(580.f, 44.f)),
@@ -676,9 +872,28 @@ engine::ObjectTemplate RatingPopupTemplate() {
 
 // ---- tab bar ----
 
+// Between tabs the panel's windows slide a short way in from their own side and fade; the first show is
+// instant.
+void SlideBetweenTabs(engine::GameObject& panel) {
+    panel.AddComponent<engine::CanvasGroup>();
+    panel.AddComponent<game::MenuPanelSlideTransition>();
+    for (engine::Transform* child : panel.transform().children()) {
+        auto* rect = dynamic_cast<engine::RectTransform*>(child);
+        if (!rect) continue;
+        const float x = rect->anchorMin().x + rect->anchorMax().x;  // 0 left, 1 centred or filled, 2 right
+        auto& element = child->gameObject().AddComponent<game::UiSlideElement>();
+        element.direction = x < 0.5f   ? game::SlideDirection::Left
+                            : x > 1.5f ? game::SlideDirection::Right
+                                       : game::SlideDirection::Down;
+        element.distance = 120.f;
+        element.fade = true;
+        element.canvasGroup = &child->gameObject().AddComponent<engine::CanvasGroup>();
+    }
+}
+
 engine::Button& Tab(engine::Transform& bar, const std::string& name, const std::string& label, float x,
-                    game::SpriteSwitcher*& switcherOut) {
-    auto& rt = At(bar, name, Vec2(0.5f), Vec2(0.5f), Vec2(x, 0.f), Vec2(200.f, 52.f));
+                    game::SpriteSwitcher*& switcherOut, float fontSize = 16.f) {
+    auto& rt = At(bar, name, Vec2(0.5f), Vec2(0.5f), Vec2(x, 0.f), Vec2(164.f, 52.f));
     auto& image = ui::Image(rt, kWhite, "tab_off");
     image.raycastTarget = true;
     auto& button = rt.gameObject().AddComponent<engine::Button>();
@@ -687,7 +902,7 @@ engine::Button& Tab(engine::Transform& bar, const std::string& name, const std::
     switcher.spriteOn = ui::Sprite("tab_on");
     switcher.spriteOff = ui::Sprite("tab_off");
     switcherOut = &switcher;
-    Text(ui::Fill(rt.transform(), "Label"), label, 18.f, ui::kInk, true, HorizontalAlignment::Center);
+    Text(ui::Fill(rt.transform(), "Label"), label, fontSize, ui::kInk, true, HorizontalAlignment::Center);
     return button;
 }
 
@@ -708,10 +923,24 @@ void BuildMainMenu(engine::Scene&) {
     auto& bar =
         ui::Rect(root, "TopBar", Vec2(0.f, 1.f), Vec2(1.f, 1.f), Vec2(0.5f, 1.f), Vec2(0.f), Vec2(0.f, 76.f));
     ui::Image(bar, Vec4(0.05f, 0.08f, 0.11f, 0.86f));
-    Text(At(bar.transform(), "Title", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f), Vec2(28.f, 0.f), Vec2(260.f, 48.f)),
-         "KORVANTH", 26.f, kAmber, true);
+    // The commander's emblem and callsign open the profile.
+    auto commanderConfig = LoadDefinitionIfKnown<game::CommanderConfig>(
+        std::string(game::CommanderConfig::Kind), std::string(game::CommanderConfig::DefaultAssetName));
+    auto& commander = At(bar.transform(), "Commander", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f), Vec2(16.f, 0.f),
+                         Vec2(240.f, 60.f));
+    ui::Image(commander, Vec4(0.f, 0.f, 0.f, 0.001f)).raycastTarget = true;
+    engine::Button& commanderButton = commander.gameObject().AddComponent<engine::Button>();
+    auto& hud = commander.gameObject().AddComponent<game::CommanderHudView>();
+    hud.config = commanderConfig;
+    hud.iconImage =
+        &Icon(At(commander.transform(), "Icon", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f), Vec2(4.f, 0.f), Vec2(50.f)),
+              "commander_chevrons", kAmber);
+    hud.nameText = &Text(ui::Rect(commander.transform(), "Name", Vec2(0.f), Vec2(1.f), Vec2(0.f, 0.5f),
+                                  Vec2(62.f, 0.f), Vec2(-62.f, 0.f)),
+                         "KORVANTH", 19.f, kAmber, true);
+    hud.nameText->wordWrapping = false;
     auto& stars =
-        At(bar.transform(), "Stars", Vec2(1.f, 0.5f), Vec2(1.f, 0.5f), Vec2(-28.f, 0.f), Vec2(180.f, 48.f));
+        At(bar.transform(), "Stars", Vec2(1.f, 0.5f), Vec2(1.f, 0.5f), Vec2(-28.f, 0.f), Vec2(110.f, 48.f));
     auto& starsLabel = stars.gameObject().AddComponent<game::StarsTotalLabel>();
     starsLabel.label = &Text(stars, "★ 0", 30.f, kAmber, true, HorizontalAlignment::Right);
     starsLabel.levelsConfig = catalog;
@@ -720,21 +949,29 @@ void BuildMainMenu(engine::Scene&) {
     engine::GameObject& arsenal = ArsenalPanel(root, catalog);
     engine::GameObject& buffs = BuffsPanel(root, catalog);
     engine::GameObject& settings = SettingsPanel(root);
+    engine::GameObject& supports = SupportsPanel(root, catalog);
 
     auto& switcher = bar.gameObject().AddComponent<game::MenuSwitcher>();
     game::SpriteSwitcher* missionsTab = nullptr;
     game::SpriteSwitcher* arsenalTab = nullptr;
     game::SpriteSwitcher* buffsTab = nullptr;
     game::SpriteSwitcher* settingsTab = nullptr;
-    engine::Button& missions = Tab(bar.transform(), "TabMissions", "МІСІЇ", -315.f, missionsTab);
-    engine::Button& arsenalButton = Tab(bar.transform(), "TabArsenal", "АРСЕНАЛ", -105.f, arsenalTab);
-    engine::Button& buffsButton = Tab(bar.transform(), "TabBuffs", "ПІДСИЛЕННЯ", 105.f, buffsTab);
-    engine::Button& settingsButton = Tab(bar.transform(), "TabSettings", "НАЛАШТУВАННЯ", 315.f, settingsTab);
-    switcher.tabs = {{&console, missionsTab, &missions},
-                     {&arsenal, arsenalTab, &arsenalButton},
-                     {&buffs, buffsTab, &buffsButton},
-                     {&settings, settingsTab, &settingsButton}};
+    game::SpriteSwitcher* supportsTab = nullptr;
+    engine::Button& missions = Tab(bar.transform(), "TabMissions", "МІСІЇ", -288.f, missionsTab);
+    engine::Button& arsenalButton = Tab(bar.transform(), "TabArsenal", "АРСЕНАЛ", -116.f, arsenalTab);
+    engine::Button& buffsButton = Tab(bar.transform(), "TabBuffs", "ПІДСИЛЕННЯ", 56.f, buffsTab);
+    engine::Button& supportsButton = Tab(bar.transform(), "TabSupports", "ПІДТРИМКА", 228.f, supportsTab);
+    engine::Button& settingsButton =
+        Tab(bar.transform(), "TabSettings", "НАЛАШТУВАННЯ", 400.f, settingsTab, 14.f);
+    engine::GameObject& profile = ProfilePanel(root, commanderConfig, switcher);
+    // Indices 0-3 keep their places (the tutorial and the console refer to them); the profile has no tab
+    // graphic, the commander button in the corner opens it.
+    switcher.tabs = {{&console, missionsTab, &missions},        {&arsenal, arsenalTab, &arsenalButton},
+                     {&buffs, buffsTab, &buffsButton},          {&settings, settingsTab, &settingsButton},
+                     {&supports, supportsTab, &supportsButton}, {&profile, nullptr, &commanderButton}};
     switcher.defaultOpenButton = &missions;
+    for (engine::GameObject* panel : {&console, &arsenal, &buffs, &settings, &supports, &profile})
+        SlideBetweenTabs(*panel);
 
     auto* consoleUi = console.GetComponent<game::MissionConsoleUI>();
     auto* buffMenu = buffs.GetComponent<game::BuffMenuController>();
@@ -746,6 +983,9 @@ void BuildMainMenu(engine::Scene&) {
     auto& popUps = engine::GameObject::Create("TutorialPopUps", &root).AddComponent<game::TutorialPopUps>();
     popUps.rateUsPopupTemplate = RatingPopupTemplate();
     popUps.rateUsPopupParent = &root;
+    if (engine::Transform* service = root.Find("SettingsService"))
+        if (auto* settingsUi = service->gameObject().GetComponent<game::GraphicsQualitySettingsUI>())
+            settingsUi->rateUsPopUps = &popUps;
     consoleUi->tutorialPopUps = &popUps;
     consoleUi->weaponsToNotifyOnUnlock = arsenal.GetComponent<game::ArsenalMenuController>()->allWeapons;
     if (buffMenu->catalog) consoleUi->buffsToNotifyOnUnlock = buffMenu->catalog->buffs;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The main menu is a real picture at 1280x720 and 2400x1080: the amber tab and selected mission, the green start
-# button, and the showroom drone (with its rocket pod once rockets are equipped) between the arsenal's panels.
+# button, and the showroom drone (with its rocket pod once rockets are equipped) between the arsenal's panels;
+# the commander's emblems, and the supports with the first one selected and shown.
 set -euo pipefail
 bin="$1"
 source "$(dirname "$0")/game.sh"
@@ -22,6 +23,10 @@ shot console 1280x720
 shot arsenal 1280x720 535 682
 shot wide_console 2400x1080
 shot wide_arsenal 2400x1080 1042 1023
+shot profile 1280x720 130 682
+shot wide_profile 2400x1080 204 1023
+shot supports 1280x720 868 682
+shot wide_supports 2400x1080 1542 1023
 python3 - "$work" "$(dirname "$0")" <<'PY'
 import sys
 sys.path.insert(0, sys.argv[2])
@@ -52,5 +57,17 @@ for name in ('arsenal', 'wide_arsenal'):
     print(name, 'drone', drone, 'gear and rotor', gear)
     assert drone > 1500, f'{name}: no drone in the showroom'
     assert gear > 100, f'{name}: no landing gear or rotor on the drone'
+for name in ('profile', 'wide_profile'):
+    p = load(f'{sys.argv[1]}/{name}.png')
+    emblems, preview = count(p, 0.03, 0.38, 0.33, 0.75, amber), count(p, 0.03, 0.24, 0.12, 0.38, amber)
+    print(name, 'emblems', emblems, 'chosen emblem', preview)
+    assert emblems > 1500, f'{name}: no emblem grid'
+    assert preview > 150, f'{name}: no chosen emblem beside the callsign'
+for name in ('supports', 'wide_supports'):
+    p = load(f'{sys.argv[1]}/{name}.png')
+    selected, icon = count(p, 0.02, 0.22, 0.2, 0.55, amber), count(p, 0.55, 0.17, 0.9, 0.34, amber)
+    print(name, 'selected card', selected, 'info picture', icon)
+    assert selected > 300, f'{name}: the default support is not selected'
+    assert icon > 300, f'{name}: no picture in the support details'
 PY
 echo "menu pictures ok"

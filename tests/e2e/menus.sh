@@ -61,7 +61,7 @@ expect "DroneWeaponLoadoutView: showing HydraRockets, MachineGun"
 # Settings: quality High, music to a quarter, effects to a half; a second run starts with all three.
 d="$work/settings"; fresh "$d"
 cat >"$work/settings.txt" <<'SCRIPT'
-frame 10 tap 895 682
+frame 10 tap 1040 682
 frame 40 tap 735 428
 frame 50 drag 878 320 580 320 0.3
 frame 80 tap 680 246
@@ -71,7 +71,7 @@ run "$d" "$work/settings.txt" 200
 grep -q '"graphics_quality_level": 3' "$d/preferences.json" || fail "quality not stored"
 grep -q '"Korvanth_MusicVolume": 25' "$d/KorvanthProgress.json" || fail "music volume not stored"
 grep -q '"Korvanth_VolumeValue": 50' "$d/KorvanthProgress.json" || fail "effects volume not stored"
-echo "frame 20 tap 895 682" >"$work/reopen.txt"
+echo "frame 20 tap 1040 682" >"$work/reopen.txt"
 echo "frame 40 quit" >>"$work/reopen.txt"
 "${game[@]}" --headless --scene MainMenu --size 1280x720 --frames 60 --fixed-dt 0.0166667 --data-dir "$d" \
     --input-script "$work/reopen.txt" --screenshot "$work/settings.png" --screenshot-frame 35 >"$d.log2" 2>&1 ||
@@ -116,4 +116,39 @@ printf 'frame 30 tap 490 238\nframe 60 quit\n' >"$work/later.txt"
 run "$d" "$work/later.txt" 90
 grep -q '"KorvanthRateUs_Expiry": [1-9]' "$d/KorvanthRateUs.json" || fail "not postponed"
 ! grep -q '"KorvanthRateUs_WasRated": true' "$d/KorvanthRateUs.json" || fail "postponing counted as a rating"
+# Profile and supports in one run: the commander corner opens the profile, the shield emblem and "Ghost" are
+# saved as they are tapped, "Done" goes back; then a locked support explains the stars it needs.
+d="$work/profile"; fresh "$d"
+cat >"$work/profile.txt" <<'SCRIPT'
+frame 10 tap 130 682
+frame 30 tap 404 372
+frame 35 tap 1070 278
+frame 40 tap 270 91
+frame 55 tap 868 682
+frame 75 tap 350 444
+frame 85 tap 990 95
+frame 100 quit
+SCRIPT
+run "$d" "$work/profile.txt" 130
+grep -q '"Korvanth_CommanderIconIndex": 2' "$d/KorvanthProgress.json" || fail "emblem not saved"
+grep -q '"Korvanth_CommanderNameSecondWordIndex": 3' "$d/KorvanthProgress.json" || fail "callsign word not saved"
+! grep -q '"Korvanth_CommanderNameFirstWordIndex"' "$d/KorvanthProgress.json" || fail "an untouched word was saved"
+expect "SupportInfoPanel: Smoke Screen is locked, 4 stars needed"
+# The settings' rating button: the popup over a dimmed menu with the settings window hidden; after five stars
+# the window is back and the button is gone, so a second tap on its place asks nothing.
+d="$work/rate_settings"; fresh "$d"
+cat >"$work/rate_settings.txt" <<'SCRIPT'
+frame 10 tap 1040 682
+frame 40 tap 640 185
+frame 70 tap 820 370
+frame 75 tap 790 238
+frame 110 tap 640 185
+frame 140 tap 820 370
+frame 145 tap 790 238
+frame 160 quit
+SCRIPT
+run "$d" "$work/rate_settings.txt" 180
+expect "Rate us popup hidden - True"
+[ "$(grep -cF "RateUsPopup: rated 5 of 5" "$log")" = 1 ] || fail "the rating button stayed after a top rating"
+[ "$(grep -cF "Rate us popup hidden" "$log")" = 1 ] || fail "the close-up ran more than once"
 echo "menus ok"

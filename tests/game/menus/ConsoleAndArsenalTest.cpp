@@ -187,6 +187,7 @@ protected:
             auto& card = go.AddComponent<game::WeaponCardUI>();
             card.equippedBadge = &engine::GameObject::Create("Equipped", &go.transform());
             card.newUnlockMarker = &engine::GameObject::Create("New", &go.transform());
+            card.statRoots = {&engine::GameObject::Create("Stats", &go.transform())};
         });
         arsenal->equipButton =
             &engine::GameObject::Create("Equip", &root.transform()).AddComponent<engine::Button>();
@@ -249,6 +250,8 @@ TEST_F(ArsenalTest, EquippingARocketIsSavedAndShownOnTheDroneAndUnequippingHides
     arsenal->OpenType(ProjectileType::Rocket);
     ASSERT_EQ(arsenal->SpawnedCards().size(), 3u);  // two rockets and the placeholder
     EXPECT_TRUE(arsenal->SpawnedCards().back()->IsPlaceholder());
+    EXPECT_FALSE(arsenal->SpawnedCards().back()->statRoots[0]->activeSelf()) << "no captions without stats";
+    EXPECT_TRUE(CardOf(pod.get())->statRoots[0]->activeSelf());
     CardOf(pod.get())->HandleClick();
     EXPECT_TRUE(game::PlayerProgress::Instance().WasItemUnlockAcknowledged("Pod"));
     EXPECT_EQ(arsenal->infoNameText->text, "Pod display");
