@@ -27,7 +27,8 @@ void ButtonTracker::Awake() {
 }
 
 void ButtonTracker::OnDestroy() {
-    if (engine::Button* b = _button.Get()) b->onClick -= engine::Delegate<void()>(this, &ButtonTracker::Clicked);
+    if (engine::Button* b = _button.Get())
+        b->onClick -= engine::Delegate<void()>(this, &ButtonTracker::Clicked);
 }
 
 void ButtonTracker::Clicked() {
@@ -37,13 +38,16 @@ void ButtonTracker::Clicked() {
 
 void TutorialConditionButtonClicked::OnInitialize() {
     engine::Log("[Tutorial] Initializing condition for button ID: " + std::to_string(buttonId));
-    _clicked = false;
     // A fresh flag per initialisation: handlers of an earlier one can no longer set this one.
     _flag = std::make_shared<bool>(false);
     for (ButtonTracker* tracker : engine::FindAll<ButtonTracker>()) {
         if (tracker->ButtonId() != buttonId) continue;
         engine::Log("[Tutorial] tracking " + tracker->gameObject().name);
-        tracker->OnButtonClicked += engine::Event<>::Handler::BoundTo(tracker, [flag = _flag] { *flag = true; });
+        tracker->OnButtonClicked += engine::Event<>::Handler::BoundTo(tracker, [this, flag = _flag] {
+            if (*flag) return;
+            *flag = true;
+            if (flag == _flag && onSatisfied) onSatisfied();
+        });
     }
 }
 
@@ -74,7 +78,8 @@ bool TutorialConditionCompleteConditionIsSatisfied::CanStillHold() const {
 void TutorialConditionHasActiveEnemy::OnInitialize() {
     for (auto* watcher : engine::FindAll<TutorialEnemiesDeadCompleteConditionWatcher>()) {
         if (watcher->Index() != _index) continue;
-        _completeCondition = dynamic_cast<TutorialEnemiesDeadCompleteCondition*>(watcher->CompleteCondition());
+        _completeCondition =
+            dynamic_cast<TutorialEnemiesDeadCompleteCondition*>(watcher->CompleteCondition());
     }
 }
 

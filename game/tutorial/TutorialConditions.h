@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,9 @@ public:
     // then moves on rather than hold the player on a stage for ever.
     virtual bool CanStillHold() const { return true; }
     virtual std::string Describe() const = 0;
+    // Called at the moment the condition comes true, for conditions raised by an event (a click that may
+    // load another scene before the next frame's poll).
+    std::function<void()> onSatisfied;
 };
 
 // A stage's main event when it is neither a highlight nor a message.
@@ -74,12 +78,11 @@ class TutorialConditionButtonClicked final : public TutorialCondition {
 public:
     int buttonId = 0;
     void OnInitialize() override;
-    bool Check() override { return _clicked; }
+    bool Check() override { return _flag && *_flag; }
     bool CanStillHold() const override;
     std::string Describe() const override { return "button " + std::to_string(buttonId) + " clicked"; }
 
 private:
-    bool _clicked = false;
     std::shared_ptr<bool> _flag;  // shared with the handlers, which may outlive an initialisation
 };
 

@@ -22,16 +22,21 @@ std::size_t Utf8Length(const std::string& text) {
 std::string Hint(const engine::AssetReader& r, std::string_view key) {
     std::string text = r.String(key);
     if (Utf8Length(text) > kMaxHintCharacters)
-        r.Fail(key, "longer than the message box shows at phone size (" + std::to_string(Utf8Length(text)) + " of " +
-                        std::to_string(kMaxHintCharacters) + " characters)");
+        r.Fail(key, "longer than the message box shows at phone size (" + std::to_string(Utf8Length(text)) +
+                        " of " + std::to_string(kMaxHintCharacters) + " characters)");
     return text;
 }
 
-const char* const kConditionTypes[] = {"ButtonClicked",    "CompleteConditionIsSatisfied",
-                                       "HasActiveEnemy",   "DragInput",
-                                       "MenuIsOpened",     "SelectedSomeLevel",
-                                       "Stop",             "HasStars",
-                                       "WeaponIsSelected", "WeaponSlotIsEquipt"};
+const char* const kConditionTypes[] = {"ButtonClicked",
+                                       "CompleteConditionIsSatisfied",
+                                       "HasActiveEnemy",
+                                       "DragInput",
+                                       "MenuIsOpened",
+                                       "SelectedSomeLevel",
+                                       "Stop",
+                                       "HasStars",
+                                       "WeaponIsSelected",
+                                       "WeaponSlotIsEquipt"};
 
 List::ConditionSpec ReadCondition(const engine::AssetReader& stage, std::string_view key) {
     List::ConditionSpec spec;
@@ -91,8 +96,8 @@ List::MainEvent ReadMain(const engine::AssetReader& stage) {
     m.target.object = r.String("target");
     if (r.Has("finder")) {
         const engine::AssetReader f = r.Object("finder");
-        m.target.finder = f.Enum<std::string>("type", {{"MissionButton", "MissionButton"}, {"WeaponCard", "WeaponCard"}},
-                                              std::string());
+        m.target.finder = f.Enum<std::string>(
+            "type", {{"MissionButton", "MissionButton"}, {"WeaponCard", "WeaponCard"}}, std::string());
         if (m.target.finder.empty()) f.Fail("type", "missing");
         m.target.number = f.IntInRange("mission", 1, 1, 999);
         m.target.name = f.String("weapon");
@@ -106,9 +111,9 @@ List::MainEvent ReadMain(const engine::AssetReader& stage) {
     m.overlay = r.Bool("overlay", true);
     m.finger = r.Bool("finger", false);
     m.fingerScale = r.FloatInRange("fingerScale", 1.f, 0.1f, 5.f);
-    m.fingerAnimationType =
-        r.Enum<List::FingerAnim>("fingerAnimation", {{"Tap", List::FingerAnim::Tap}, {"Swipe", List::FingerAnim::Swipe}},
-                                 List::FingerAnim::Tap);
+    m.fingerAnimationType = r.Enum<List::FingerAnim>(
+        "fingerAnimation", {{"Tap", List::FingerAnim::Tap}, {"Swipe", List::FingerAnim::Swipe}},
+        List::FingerAnim::Tap);
     const std::vector<float> offset = r.FloatArray("fingerOffset");
     if (!offset.empty()) {
         if (offset.size() != 2) r.Fail("fingerOffset", "needs two numbers");
@@ -119,7 +124,8 @@ List::MainEvent ReadMain(const engine::AssetReader& stage) {
     if (m.type == List::MainEventType::Message && m.messageText.empty()) r.Fail("message", "missing");
     m.autohideMessage = r.Bool("autohide", false);
     m.messageDuration = r.FloatInRange("duration", 3.f, 0.f, 60.f);
-    m.customEvent = r.Enum<std::string>("customEvent", {{"RateUs", "RateUs"}, {"ShopInfo", "ShopInfo"}}, std::string());
+    m.customEvent =
+        r.Enum<std::string>("customEvent", {{"RateUs", "RateUs"}, {"ShopInfo", "ShopInfo"}}, std::string());
     if (m.type == List::MainEventType::CustomEvent && m.customEvent.empty()) r.Fail("customEvent", "missing");
     return m;
 }
@@ -241,13 +247,15 @@ std::shared_ptr<TutorialStageList> TutorialStageList::Parse(const engine::AssetR
         const auto group = [](const engine::AssetReader& g, std::string_view key) {
             std::vector<int> out;
             for (const float v : g.FloatArray(key)) {
-                if (v < 0.f || v != static_cast<float>(static_cast<int>(v))) g.Fail(key, "enemy numbers are whole, from 0");
+                if (v < 0.f || v != static_cast<float>(static_cast<int>(v)))
+                    g.Fail(key, "enemy numbers are whole, from 0");
                 out.push_back(static_cast<int>(v));
             }
             if (out.empty()) g.Fail(key, "an empty group is never won");
             return out;
         };
-        for (const engine::AssetReader& part : f.Objects("parts")) list->flow.parts.push_back(group(part, "enemies"));
+        for (const engine::AssetReader& part : f.Objects("parts"))
+            list->flow.parts.push_back(group(part, "enemies"));
         list->flow.mainGroup = group(f, "mainEnemies");
         list->flow.mainAmmo = f.Reference<LevelAmmoConfig>("mainAmmo", LevelAmmoConfig::Kind);
         if (!list->flow.mainAmmo) f.Fail("mainAmmo", "missing");

@@ -20,7 +20,11 @@ std::vector<std::string> SplitUtf8(const std::string& text) {
     std::vector<std::string> out;
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
-        const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+        const std::size_t n = c < 0x80           ? 1
+                              : (c >> 5) == 0x6  ? 2
+                              : (c >> 4) == 0xE  ? 3
+                              : (c >> 3) == 0x1E ? 4
+                                                 : 1;
         out.push_back(text.substr(i, std::min(n, text.size() - i)));
         i += n;
     }
@@ -82,7 +86,8 @@ float UIMessageService::Alpha() const {
 
 std::string UIMessageService::CursorText() const {
     std::string cursor = CursorChar;
-    if (_cursorSizePercent < 100) cursor = "<size=" + std::to_string(_cursorSizePercent) + "%>" + cursor + "</size>";
+    if (_cursorSizePercent < 100)
+        cursor = "<size=" + std::to_string(_cursorSizePercent) + "%>" + cursor + "</size>";
     if (std::fabs(_cursorVerticalOffsetEm) > 0.0001f) {
         char offset[32];
         std::snprintf(offset, sizeof offset, "%g", static_cast<double>(_cursorVerticalOffsetEm));

@@ -80,8 +80,8 @@ void UIOverlayService::Show(engine::RectTransform* element, bool doPulse, bool d
         const engine::Rect r = element->rect();
         if (useClone && t.parent()) {
             // No live copies in this engine: an empty stand-in of the same rect keeps the panel's layout.
-            engine::GameObject& stand = engine::GameObject::Create(element->gameObject().name + " (stand-in)",
-                                                                   t.parent());
+            engine::GameObject& stand =
+                engine::GameObject::Create(element->gameObject().name + " (stand-in)", t.parent());
             auto& standRect = engine::RectTransform::Ensure(stand);
             Apply(standRect, _originalRect);
             stand.transform().SetSiblingIndex(_originalSiblingIndex);
@@ -196,7 +196,8 @@ void UIOverlayService::StopAll() {
             element->transform().SetParent(parent, true);
             element->transform().SetSiblingIndex(_originalSiblingIndex);
             Apply(*element, _originalRect);
-            if (engine::RectTransform* clone = _clone.Get()) element->SetAnchoredPosition(clone->anchoredPosition());
+            if (engine::RectTransform* clone = _clone.Get())
+                element->SetAnchoredPosition(clone->anchoredPosition());
         }
         element->transform().SetLocalScale(_originalLocalScale);
     }

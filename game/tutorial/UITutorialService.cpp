@@ -31,8 +31,24 @@ void UITutorialService::Start() {
     if (UIOverlayService* overlay = UIOverlayService::Instance()) overlay->Clear();
     PutTrackers();
     _currentStageIndex = TutorialGlobal::GetTempTutorialStage();
-    if (_currentStageIndex != 5 && _useConvertedStage) _currentStageIndex = TutorialGlobal::ConverteTutorialStage();
+    if (_currentStageIndex != 5 && _useConvertedStage)
+        _currentStageIndex = TutorialGlobal::ConverteTutorialStage();
     TryRunStage(_currentStageIndex);
+}
+
+// The overlay and the hint box outlive the scene: what this runner showed must not hang over a scene that
+// has no tutorial (a lifted button and its touch blocker would leave a mission unplayable).
+void UITutorialService::OnDestroy() {
+    if (UIOverlayService* overlay = UIOverlayService::Instance()) overlay->Clear();
+    if (UIMessageService* box = UIMessageService::Instance()) box->Hide(0.2f);
+}
+
+void UITutorialService::CompleteStage() {
+    if (_completedNow) return;
+    _completedNow = true;
+    GameAnalytics::LogTutorStep(_currentStageIndex + 1);
+    ++_currentStageIndex;
+    TutorialGlobal::SetTempTutorialStage(_currentStageIndex);
 }
 
 void UITutorialService::PutTrackers() {
@@ -59,7 +75,8 @@ void UITutorialService::TryRunStage(int index) {
         }
     if (!found) {
         if (index > stages->lastStage || index < stages->firstStage)
-            engine::Log("[Tutorial] no stage " + std::to_string(index) + " here; this scene's tutorial is over");
+            engine::Log("[Tutorial] no stage " + std::to_string(index) +
+                        " here; this scene's tutorial is over");
         return;
     }
     if (engine::Routines::IsRunning(_stageRoutine)) StopRoutine(_stageRoutine);
@@ -113,7 +130,8 @@ engine::Routine UITutorialService::StageRoutine(const TutorialStageList::Stage& 
         if (overlay) overlay->StopAll();
         HideMessage();
         engine::Log("[Tutorial] Stage " + std::to_string(stage.stageIndex) + " started");
-        if ((overlay = UIOverlayService::Instance())) overlay->SetActiveInput(stage.inputIsActiveBeforMainEvent);
+        if ((overlay = UIOverlayService::Instance()))
+            overlay->SetActiveInput(stage.inputIsActiveBeforMainEvent);
         RunPhase(stage.enterPhase);
         co_await engine::Seconds(stage.delayToStart);
         _show = stage.showCondition.Make();
@@ -145,22 +163,25 @@ engine::Routine UITutorialService::StageRoutine(const TutorialStageList::Stage& 
                     engine::LogWarning("[Tutorial] Stage " + std::to_string(stage.stageIndex) +
                                        ": nothing to highlight");
                 if (element && (overlay = UIOverlayService::Instance()))
-                    overlay->Show(element, main.scaleAnimation, main.fade, main.blockRay, main.overlay, main.finger,
+                    overlay->Show(element, main.scaleAnimation, main.fade, main.blockRay, main.overlay,
+                                  main.finger,
                                   static_cast<UIOverlayService::FingerAnimType>(main.fingerAnimationType),
                                   main.fingerScale, main.fingerOffset, main.useClone);
                 break;
             }
         }
         _complete = stage.completeCondition.Make();
+        _completedNow = false;
         if (_complete) {
+            // A click may load another scene before this routine polls again: the stage is stored as done
+            // at the click itself.
+            _complete->onSatisfied = [this] { CompleteStage(); };
             _complete->Initialize(this);
             _waitingForCompletion = true;
             co_await WaitFor(*_complete, "its completion condition");
             _waitingForCompletion = false;
         }
-        GameAnalytics::LogTutorStep(_currentStageIndex + 1);
-        ++_currentStageIndex;
-        TutorialGlobal::SetTempTutorialStage(_currentStageIndex);
+        CompleteStage();
         if (main.type == TutorialStageList::MainEventType::Message) {
             HideMessage();
         } else if (main.type == TutorialStageList::MainEventType::FocusElement) {
@@ -174,7 +195,9 @@ engine::Routine UITutorialService::StageRoutine(const TutorialStageList::Stage& 
                 s = &next;
                 break;
             }
-        if (!s) engine::Log("[Tutorial] this scene's tutorial ends at stage " + std::to_string(_currentStageIndex));
+        if (!s)
+            engine::Log("[Tutorial] this scene's tutorial ends at stage " +
+                        std::to_string(_currentStageIndex));
     }
     _stage = nullptr;
 }

@@ -39,14 +39,17 @@ public:
 
 private:
     void Start() override;
+    void OnDestroy() override;
     engine::Routine StageRoutine(const TutorialStageList::Stage& stage);
     engine::Routine WaitFor(TutorialCondition& condition, const char* what);
     void RunPhase(const TutorialStageList::Phase& phase);
     void PutTrackers();
+    void CompleteStage();  // once per stage run: logs the step, stores the next number
 
     int _currentStageIndex = 0;
     const TutorialStageList::Stage* _stage = nullptr;
     bool _waitingForCompletion = false;
+    bool _completedNow = false;
     engine::RoutineHandle _stageRoutine{};
     bool _routineRunning = false;
     // The running stage's pieces; kept until the next stage replaces them.

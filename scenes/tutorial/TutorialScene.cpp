@@ -56,12 +56,14 @@ engine::Image& Panel(engine::Transform& canvas, const char* name, const Vec4& co
 
 // A group of the layout's enemies, by their place in its list; a number past the list is left out, logged.
 std::vector<engine::Ref<game::EnemyUnit>> Group(const std::vector<int>& numbers,
-                                                const std::vector<game::EnemyUnit*>& enemies, const char* field) {
+                                                const std::vector<game::EnemyUnit*>& enemies,
+                                                const char* field) {
     std::vector<engine::Ref<game::EnemyUnit>> out;
     for (const int n : numbers) {
         if (n < 0 || n >= static_cast<int>(enemies.size())) {
-            engine::LogError(std::string("Tutorial: tutorial/TutorialScene.json: flow.") + field + ": enemy " +
-                             std::to_string(n) + " is not in mission_layouts/TutorialScene.json (it has " +
+            engine::LogError(std::string("Tutorial: tutorial/TutorialScene.json: flow.") + field +
+                             ": enemy " + std::to_string(n) +
+                             " is not in mission_layouts/TutorialScene.json (it has " +
                              std::to_string(enemies.size()) + "); left out");
             continue;
         }
@@ -71,7 +73,7 @@ std::vector<engine::Ref<game::EnemyUnit>> Group(const std::vector<int>& numbers,
 }
 
 game::TutorialEnemiesDeadCompleteCondition& GroupCondition(engine::Transform& parent, int index,
-                                                            std::vector<engine::Ref<game::EnemyUnit>> units) {
+                                                           std::vector<engine::Ref<game::EnemyUnit>> units) {
     engine::GameObject& go = engine::GameObject::Create("EnemyGroup" + std::to_string(index), &parent);
     auto& condition = go.AddComponent<game::TutorialEnemiesDeadCompleteCondition>();
     condition._watchUnits = std::move(units);
@@ -97,7 +99,8 @@ void TutorialFlow(const game::TutorialStageList& list) {
         p._winCondition = &GroupCondition(go.transform(), index++, std::move(units));
         manager._tutorialParts.push_back(p);
     }
-    manager._mainEnemiesCondition = &GroupCondition(go.transform(), index, Group(flow.mainGroup, enemies, "mainEnemies"));
+    manager._mainEnemiesCondition =
+        &GroupCondition(go.transform(), index, Group(flow.mainGroup, enemies, "mainEnemies"));
     if (auto* director = engine::FindFirst<engine::PlayableDirector>(true)) manager._mainDirector = director;
     if (auto* ammo = engine::FindFirst<game::AmmoInventory>(true)) manager._ammoInventory = ammo;
     if (auto* orbit = engine::FindFirst<game::CameraOrbit>(true)) manager._cameraOrbit = orbit;
@@ -125,8 +128,8 @@ void BuildTutorialServices() {
         overlay._fadePanel.Get()->raycastTarget = false;  // the ray blocker decides what a touch reaches
         auto& finger = ui::Rect(canvas.transform(), "Finger", Vec2(0.5f), Vec2(0.5f), Vec2(0.32f, 0.98f),
                                 Vec2(0.f), Vec2(84.f, 105.f));
-        auto& ring = ui::Rect(finger.transform(), "TapRing", Vec2(0.32f, 0.98f), Vec2(0.32f, 0.98f), Vec2(0.5f),
-                              Vec2(0.f), Vec2(70.f));
+        auto& ring = ui::Rect(finger.transform(), "TapRing", Vec2(0.32f, 0.98f), Vec2(0.32f, 0.98f),
+                              Vec2(0.5f), Vec2(0.f), Vec2(70.f));
         ui::Image(ring, Vec4(1.f), "tutorial_tap_ring").raycastTarget = false;
         ui::Image(finger, Vec4(1.f), "tutorial_finger").raycastTarget = false;
         overlay._finger = &finger;
@@ -137,8 +140,8 @@ void BuildTutorialServices() {
         canvas.gameObject().SetActive(false);
         auto& box = canvas.gameObject().AddComponent<game::UIMessageService>();
         // Top centre, clear of the allies' bar, the compass and the fire buttons; two lines at phone size.
-        auto& panel = ui::Rect(canvas.transform(), "HintBox", Vec2(0.5f, 1.f), Vec2(0.5f, 1.f), Vec2(0.5f, 1.f),
-                               Vec2(0.f, -118.f), Vec2(700.f, 112.f));
+        auto& panel = ui::Rect(canvas.transform(), "HintBox", Vec2(0.5f, 1.f), Vec2(0.5f, 1.f),
+                               Vec2(0.5f, 1.f), Vec2(0.f, -118.f), Vec2(700.f, 112.f));
         engine::Image& face = ui::Image(panel, Vec4(1.f), "tutorial_box");
         face.type = engine::Image::Type::Sliced;
         face.raycastTarget = false;
