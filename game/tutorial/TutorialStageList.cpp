@@ -209,6 +209,11 @@ std::shared_ptr<TutorialStageList> TutorialStageList::Parse(const engine::AssetR
     list->firstStage = static_cast<int>(range[0]);
     list->lastStage = static_cast<int>(range[1]);
     list->useConvertedStage = r.Bool("useConvertedStage", false);
+    const auto place = [](const engine::AssetReader& at, std::string fallback) {
+        return at.Enum<std::string>("hintAt", {{"top", "top"}, {"bottomLeft", "bottomLeft"}},
+                                    std::move(fallback));
+    };
+    list->hintAt = place(r, "top");
     std::vector<bool> seen(static_cast<std::size_t>(list->lastStage - list->firstStage + 1), false);
     const std::vector<engine::AssetReader> stages = r.Objects("stages");
     for (const engine::AssetReader& s : stages) {
@@ -227,6 +232,7 @@ std::shared_ptr<TutorialStageList> TutorialStageList::Parse(const engine::AssetR
         stage.enterPhase = ReadPhase(s, "enter");
         stage.transitionPhase = ReadPhase(s, "transition");
         stage.exitPhase = ReadPhase(s, "exit");
+        stage.hintAt = place(s, list->hintAt);
         list->stages.push_back(std::move(stage));
     }
     // A hole would end the scene's tutorial early and leave the stored stage short of the next scene's list.

@@ -79,6 +79,7 @@ public:
         ConditionSpec showCondition;
         ConditionSpec completeCondition;
         Phase enterPhase, transitionPhase, exitPhase;
+        std::string hintAt;  // where the hint box stands for this stage; empty: the list's
     };
     struct Tracker {
         std::string object;
@@ -97,6 +98,7 @@ public:
     int firstStage = 0;
     int lastStage = 0;
     bool useConvertedStage = false;
+    std::string hintAt = "top";
     std::vector<Stage> stages;
     std::vector<Tracker> trackers;
     Flow flow;  // ButtonTracker put on named buttons when the scene starts

@@ -96,6 +96,20 @@ std::string UIMessageService::CursorText() const {
     return cursor;
 }
 
+void UIMessageService::PlaceAt(const std::string& where) {
+    engine::RectTransform* box = _messageContainer.Get();
+    if (!box) return;
+    if (where == "top") {
+        box->SetAnchors(engine::Vec2(0.5f, 1.f), engine::Vec2(0.5f, 1.f));
+        box->SetPivot(engine::Vec2(0.5f, 1.f));
+        box->SetAnchoredPosition(engine::Vec2(0.f, -118.f));
+    } else if (where == "bottomLeft") {
+        box->SetAnchors(engine::Vec2(0.f, 0.f), engine::Vec2(0.f, 0.f));
+        box->SetPivot(engine::Vec2(0.f, 0.f));
+        box->SetAnchoredPosition(engine::Vec2(36.f, 28.f));
+    }
+}
+
 void UIMessageService::StopTypingLoop() {
     if (_typingLoopHandle != 0) GameAudio::StopLoop(_typingLoopHandle);
     _typingLoopHandle = 0;

@@ -43,6 +43,9 @@ public:
     void Show(const std::string& text, bool autohide, float duration, float hideFadeTime);
     void Hide(float hideFadeTime);
     void StopAll();
+    // Where the box stands: "top" (centre, under the top bar) or "bottomLeft" (clear of the right thumb's
+    // buttons); anything else keeps the place.
+    void PlaceAt(const std::string& where);
 
     bool Visible() const;
     float Alpha() const;

@@ -130,6 +130,7 @@ engine::Routine UITutorialService::StageRoutine(const TutorialStageList::Stage& 
         if (overlay) overlay->StopAll();
         HideMessage();
         engine::Log("[Tutorial] Stage " + std::to_string(stage.stageIndex) + " started");
+        if (UIMessageService* box = UIMessageService::Instance()) box->PlaceAt(stage.hintAt);
         if ((overlay = UIOverlayService::Instance()))
             overlay->SetActiveInput(stage.inputIsActiveBeforMainEvent);
         RunPhase(stage.enterPhase);

@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <memory>
-#include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -217,7 +217,8 @@ private:
         if (!flow || flow->TutorIsCompleted()) return out;
         for (auto* watcher : engine::FindAll<game::TutorialEnemiesDeadCompleteConditionWatcher>()) {
             if (watcher->Index() != index) continue;
-            if (auto* group = dynamic_cast<game::TutorialEnemiesDeadCompleteCondition*>(watcher->CompleteCondition()))
+            if (auto* group =
+                    dynamic_cast<game::TutorialEnemiesDeadCompleteCondition*>(watcher->CompleteCondition()))
                 for (const auto& unit : group->_watchUnits)
                     if (unit.Get()) out.push_back(unit.Get());
         }
@@ -287,7 +288,8 @@ protected:
             context = std::move(made).Value();
             renderer = std::make_unique<engine::render::Renderer>(context->CreateDevice());
             game::InstallQualityLevels();
-            if (const auto low = game::FindQualityLevel("Low")) engine::render::QualitySettings::SetQualityLevel(*low);
+            if (const auto low = game::FindQualityLevel("Low"))
+                engine::render::QualitySettings::SetQualityLevel(*low);
             shots = std::filesystem::current_path() / "tutorial_stages";
             std::filesystem::remove_all(shots);
             std::filesystem::create_directories(shots);
@@ -329,7 +331,8 @@ protected:
         const game::UITutorialService* runner = engine::FindFirst<game::UITutorialService>();
         if (!runner || !runner->CurrentStage()) return;
         const int stage = runner->CurrentStage()->stageIndex;
-        if (std::find(pictured.begin(), pictured.end(), stage) != pictured.end() || !StageShown(stage)) return;
+        if (std::find(pictured.begin(), pictured.end(), stage) != pictured.end() || !StageShown(stage))
+            return;
         pictured.push_back(stage);
         renderer->RenderFrame();
         char name[32];
@@ -363,15 +366,18 @@ TEST_F(FirstRunSceneOnScreenTest, ANewPlayerIsTaughtThroughTheTutorialAndTheFirs
     ASSERT_TRUE(PlayUntil([] { return ActiveScene() == "MainMenu"; }, 300.0))
         << "the tutorial mission was not won; stage " << Stage();
     EXPECT_EQ(Stage(), 5);
-    EXPECT_GE(game::PlayerProgress::Instance().GetLevelBestStars(1), 1) << "the tutorial's win counts as mission 1";
+    EXPECT_GE(game::PlayerProgress::Instance().GetLevelBestStars(1), 1)
+        << "the tutorial's win counts as mission 1";
     for (int step = 1; step <= 5; ++step)
         EXPECT_NE(Analytics().find("\"tutor_step\"," + std::to_string(step)), std::string::npos)
-            << "no tutor_step_complete " << step << "\n" << Analytics();
+            << "no tutor_step_complete " << step << "\n"
+            << Analytics();
 
     // The main menu: the console launches mission 1.
     ASSERT_TRUE(PlayUntil([] { return ActiveScene() == "Level_01"; }, 30.0)) << "stage " << Stage();
     EXPECT_EQ(Stage(), 6);
-    ASSERT_TRUE(PlayUntil([] { return ActiveScene() == "MainMenu"; }, 300.0)) << "mission 1 not won; in " << ActiveScene();
+    ASSERT_TRUE(PlayUntil([] { return ActiveScene() == "MainMenu"; }, 300.0))
+        << "mission 1 not won; in " << ActiveScene();
     EXPECT_NE(Progress().find("Korvanth_LevelBestStars_1"), std::string::npos) << Progress();
 
     // The arsenal: rockets chosen and equipped, then mission 2 from the console.
@@ -407,7 +413,8 @@ TEST_F(FirstRunSceneOnScreenTest, ANewPlayerIsTaughtThroughTheTutorialAndTheFirs
             EXPECT_TRUE(std::filesystem::exists(shots / name)) << name;
         }
     }
-    const std::vector<int> expected{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
+    const std::vector<int> expected{0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
+                                    11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
     EXPECT_EQ(player.stagesSeen, expected);
 }
 
