@@ -128,7 +128,9 @@ void TutorialEventRateUs::Active() {
 
 engine::RectTransform* NamedTargetGiver::FindRect(const std::string& name) {
     for (engine::RectTransform* rect : engine::FindAll<engine::RectTransform>())
-        if (rect->gameObject().name == name && rect->gameObject().activeInHierarchy()) return rect;
+        if (rect->gameObject().name == name && rect->gameObject().activeInHierarchy() &&
+            !rect->gameObject().IsDestroyPending())
+            return rect;
     return nullptr;
 }
 

@@ -55,8 +55,12 @@ void UITutorialService::PutTrackers() {
     if (!stages) return;
     for (const TutorialStageList::Tracker& t : stages->trackers) {
         engine::RectTransform* rect = nullptr;
+        // The first of this scene's: one left on the overlay from an earlier scene is on its way out.
         for (engine::RectTransform* r : engine::FindAll<engine::RectTransform>(true))
-            if (r->gameObject().name == t.object) rect = r;
+            if (r->gameObject().name == t.object && !r->gameObject().IsDestroyPending()) {
+                rect = r;
+                break;
+            }
         if (!rect) {
             engine::LogWarning("[Tutorial] no button \"" + t.object + "\" to track");
             continue;
