@@ -86,10 +86,10 @@ fi
 # Pictures: the swiping finger and the hint over the tutorial scene, the dimmed menu with a lifted tab.
 for size in 1280x720 2400x1080; do
     d="$work/shot_tutorial_$size"; mkdir -p "$d"
-    "${game[@]}" --headless --size "$size" --quality Low --frames 400 --fixed-dt 0.0166667 --data-dir "$d" \
-        --screenshot "$shots/tutorial_look_$size.png" --screenshot-frame 390 >"$d.log" 2>&1 || { log="$d.log"; fail "shot"; }
+    "${game[@]}" --headless --size "$size" --quality Low --frames 250 --fixed-dt 0.0166667 --data-dir "$d" \
+        --scene TutorialScene --screenshot "$shots/tutorial_look_$size.png" --screenshot-frame 245 >"$d.log" 2>&1 || { log="$d.log"; fail "shot"; }
     d="$work/shot_menu_$size"; at "$d" 6
-    "${game[@]}" --headless --size "$size" --quality Low --frames 260 --fixed-dt 0.0166667 --data-dir "$d" \
-        --screenshot "$shots/menu_arsenal_$size.png" --screenshot-frame 250 >"$d.log" 2>&1 || { log="$d.log"; fail "shot"; }
+    "${game[@]}" --headless --size "$size" --quality Low --frames 230 --fixed-dt 0.0166667 --data-dir "$d" \
+        --scene MainMenu --screenshot "$shots/menu_arsenal_$size.png" --screenshot-frame 225 >"$d.log" 2>&1 || { log="$d.log"; fail "shot"; }
 done
 echo "pictures in $shots"
