@@ -101,7 +101,9 @@ void TutorialFlow(const game::TutorialStageList& list) {
     }
     manager._mainEnemiesCondition =
         &GroupCondition(go.transform(), index, Group(flow.mainGroup, enemies, "mainEnemies"));
-    if (auto* director = engine::FindFirst<engine::PlayableDirector>(true)) manager._mainDirector = director;
+    // The mission's own timeline (other directors, the overlay's, play their own way).
+    for (auto* director : engine::FindAll<engine::PlayableDirector>(true))
+        if (director->gameObject().name == "MissionTimeline") manager._mainDirector = director;
     if (auto* ammo = engine::FindFirst<game::AmmoInventory>(true)) manager._ammoInventory = ammo;
     if (auto* orbit = engine::FindFirst<game::CameraOrbit>(true)) manager._cameraOrbit = orbit;
     manager._mainLevelAmmoConfig = flow.mainAmmo;

@@ -88,9 +88,7 @@ protected:
         (void)engine::SceneManager::LoadSceneAsync("Tutorial", engine::LoadSceneMode::Single);
         Step(2);
     }
-    static engine::RectTransform& Rect(const char* name) {
-        return *game::NamedTargetGiver::FindRect(name);
-    }
+    static engine::RectTransform& Rect(const char* name) { return *game::NamedTargetGiver::FindRect(name); }
     static std::shared_ptr<List> Parse(const nlohmann::json& j) {
         return List::Parse(engine::AssetReader(j, "tutorial/Test.json", "Test", nullptr));
     }
@@ -121,15 +119,16 @@ TEST_F(TutorialTest, TheRunnerStartsAtTheStoredStageOrItsCheckpoint) {
         int stored;
         bool convert;
         int runs;
-    } cases[] = {{3, true, 0}, {3, false, 3}, {5, true, 5}, {5, false, 5}, {-7, true, 0}, {8, true, 6},
-                 {13, true, 14}, {20, true, 21}};
+    } cases[] = {{3, true, 0},  {3, false, 3}, {5, true, 5},   {5, false, 5},
+                 {-7, true, 0}, {8, true, 6},  {13, true, 14}, {20, true, 21}};
     for (const auto& c : cases) {
         SCOPED_TRACE("stored " + std::to_string(c.stored) + (c.convert ? " converted" : ""));
         game::TutorialGlobal::SetTempTutorialStage(c.stored);
         list = Parse(Stages(0, 23, c.convert));
         Load();
         EXPECT_EQ(Runner().CurrentStageIndex(), c.runs);
-        EXPECT_EQ(game::TutorialGlobal::GetTempTutorialStage(), c.convert && c.stored != 5 ? c.runs : c.stored);
+        EXPECT_EQ(game::TutorialGlobal::GetTempTutorialStage(),
+                  c.convert && c.stored != 5 ? c.runs : c.stored);
         EXPECT_TRUE(log.Contains("[Tutorial] Stage " + std::to_string(c.runs) + " started"));
         log.Clear();
     }
@@ -199,8 +198,12 @@ TEST_F(TutorialTest, ABadStageListNamesFileFieldAndReason) {
         {with([](nlohmann::json& j) { j["stages"].erase(1); }), "no stage 1"},
         {with([](nlohmann::json& j) { j["stages"][2]["stage"] = 0; }), "0 twice"},
         {with([](nlohmann::json& j) { j["stages"][0]["stage"] = 9; }), "outside stages_range"},
-        {with([](nlohmann::json& j) { j["stages"][0]["complete"]["type"] = "Clicked"; }), "unknown condition"},
-        {with([](nlohmann::json& j) { j["stages"][0]["main"] = {{"finger", true}}; }), "needs a target"},
+        {with([](nlohmann::json& j) { j["stages"][0]["complete"]["type"] = "Clicked"; }),
+         "unknown condition"},
+        {with([](nlohmann::json& j) {
+             j["stages"][0]["main"] = {{"finger", true}};
+         }),
+         "needs a target"},
         {with([](nlohmann::json& j) { j["stages"][0]["transition"]["message"] = std::string(120, 'a'); }),
          "longer than the message box shows"},
         {with([](nlohmann::json& j) { j.erase("stages_range"); }), "stages_range"},
@@ -274,16 +277,16 @@ TEST_F(TutorialTest, TheOverlayPutsTheElementBackExactly) {
     EXPECT_FALSE(Overlay().Dimmed());
 
     // Without lifting: the element stays in its panel, the finger and pulse still work on it.
-    Overlay().Show(&second, true, false, false, false, true, game::UIOverlayService::FingerAnimType::Swipe, 1.f,
-                   std::nullopt, false);
+    Overlay().Show(&second, true, false, false, false, true, game::UIOverlayService::FingerAnimType::Swipe,
+                   1.f, std::nullopt, false);
     EXPECT_EQ(second.transform().parent(), &panel->transform());
     EXPECT_TRUE(Overlay().FingerShown());
     // Show with nothing keeps what is shown; a second element puts the first back.
     Overlay().Show(nullptr, true, true, true, true, true, game::UIOverlayService::FingerAnimType::Tap, 1.f,
                    std::nullopt, false);
     EXPECT_EQ(Overlay().ActiveElement(), &second);
-    Overlay().Show(&Rect("Third"), false, false, false, true, false, game::UIOverlayService::FingerAnimType::Tap,
-                   1.f, std::nullopt, false);
+    Overlay().Show(&Rect("Third"), false, false, false, true, false,
+                   game::UIOverlayService::FingerAnimType::Tap, 1.f, std::nullopt, false);
     EXPECT_EQ(second.transform().localScale(), Vec3(1.5f));
     EXPECT_EQ(Overlay().ActiveElement(), &Rect("Third"));
 }
@@ -292,8 +295,8 @@ TEST_F(TutorialTest, TheOverlayPutsTheElementBackExactly) {
 // survives.
 TEST_F(TutorialTest, TheOverlaySurvivesTheElementsPanelGoing) {
     Load();
-    Overlay().Show(&Rect("First"), true, true, true, true, true, game::UIOverlayService::FingerAnimType::Tap, 1.f,
-                   std::nullopt, false);
+    Overlay().Show(&Rect("First"), true, true, true, true, true, game::UIOverlayService::FingerAnimType::Tap,
+                   1.f, std::nullopt, false);
     engine::Destroy(panel);
     Step(2);
     Overlay().StopAll();

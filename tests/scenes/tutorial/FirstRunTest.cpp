@@ -19,6 +19,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GraphicsContext.h"
+#include "engine/render/Overlay.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/FrameLoop.h"
@@ -314,6 +315,8 @@ protected:
     bool PlayUntil(F done, double seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 60.0); ++i) {
             if (done()) return true;
+            // Nothing draws the frames between pictures, so nothing drains what the interface submits.
+            if (renderer) engine::render::ClearOverlays();
             Step();
             KeepStagePicture();
         }
