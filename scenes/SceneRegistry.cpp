@@ -6,11 +6,11 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/scene/Scene.h"
 #include "scenes/BootstrapScene.h"
-#include "scenes/PlaceholderScenes.h"
 #include "scenes/menu/MenuScenes.h"
 #include "scenes/mission/BattleTemplates.h"
 #include "scenes/mission/MissionContent.h"
 #include "scenes/mission/MissionScene.h"
+#include "scenes/tutorial/TutorialScene.h"
 #ifdef KORVANTH_DEVTOOLS
 #include "scenes/devtools/BattleOverlayScene.h"
 #include "scenes/devtools/BattlefieldShowcaseScene.h"

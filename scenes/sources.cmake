@@ -1,4 +1,4 @@
-set(_korvanth_sources SceneRegistry.cpp BootstrapScene.cpp BootstrapVisuals.cpp UiBuilder.cpp PlaceholderScenes.cpp
+set(_korvanth_sources SceneRegistry.cpp BootstrapScene.cpp BootstrapVisuals.cpp UiBuilder.cpp
     VisualProfiles.cpp menu/MainMenuScene.cpp menu/MainMenuVisualScene.cpp)
 if(KORVANTH_DEVTOOLS)
     list(APPEND _korvanth_sources devtools/PhysicsShowcaseScene.cpp devtools/UiShowcaseScene.cpp

@@ -14,6 +14,8 @@
 #include "game/progress/PlayerProgress.h"
 #include "game/progress/ProgressStarsCache.h"
 #include "game/progress/RateUsProgress.h"
+#include "game/tutorial/UIMessageService.h"
+#include "game/tutorial/UIOverlayService.h"
 #include "game/weapons/ArsenalWeaponSelection.h"
 
 namespace game {
@@ -28,6 +30,8 @@ void ResetGameStatics() {
     AudioSettings::Unload();
     PlayerProgress::ResetStatics();
     BuffProgress::ResetStatics();
+    UIOverlayService::ResetStatics();
+    UIMessageService::ResetStatics();
     RateUsProgress::SetSave(nullptr);
     ProgressStarsCache::Invalidate();
     LevelBuffs::Reset();

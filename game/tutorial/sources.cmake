@@ -1,1 +1,2 @@
-set(_korvanth_sources)
+set(_korvanth_sources TutorialConditions.cpp TutorialLevelManager.cpp TutorialStageList.cpp UIMessageService.cpp
+    UIOverlayService.cpp UITutorialService.cpp)

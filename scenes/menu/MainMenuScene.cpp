@@ -40,6 +40,7 @@
 #include "scenes/SceneAssets.h"
 #include "scenes/UiBuilder.h"
 #include "scenes/menu/MenuScenes.h"
+#include "scenes/tutorial/TutorialScene.h"
 
 namespace scenes {
 namespace {
@@ -1000,6 +1001,7 @@ void BuildMainMenu(engine::Scene&) {
     buffsBadge.notifyIndicator = &Badge(buffsButton.transform());
     buffsBadge.buffsToWatch = consoleUi->buffsToNotifyOnUnlock;
     buffsBadge.levelsConfig = catalog;
+    BuildTutorialRunner("MainMenu");
 }
 
 }  // namespace scenes

@@ -18,6 +18,7 @@
 #include "game/battle_ui/AmmoDisplay.h"
 #include "game/battle_ui/FovSwitcher.h"
 #include "game/battle_ui/ResultsUI.h"
+#include "game/battle_ui/TutorialUIResult.h"
 #include "game/battle_ui/WeaponButtonsBlockUI.h"
 #include "game/battle_ui/WeaponFireButton.h"
 #include "game/weapons/WeaponConfigBase.h"
@@ -106,7 +107,7 @@ game::WeaponButtonsBlockUI& BuildWeaponButtons(engine::Transform& canvas) {
     return block;
 }
 
-game::ResultsUI& BuildResultsScreen(engine::Transform& canvas) {
+game::ResultsUI& BuildResultsScreen(engine::Transform& canvas, bool tutorial) {
     // Its own object holds the component; the panel below it is what Show opens.
     engine::GameObject& resultsObject = engine::GameObject::Create("ResultsUI", &canvas);
     engine::RectTransform::Ensure(resultsObject).Stretch();
@@ -147,7 +148,9 @@ game::ResultsUI& BuildResultsScreen(engine::Transform& canvas) {
         label->wordWrapping = false;
     }
 
-    auto& results = resultsObject.AddComponent<game::ResultsUI>();
+    auto& results = tutorial
+                        ? static_cast<game::ResultsUI&>(resultsObject.AddComponent<game::TutorialUIResult>())
+                        : resultsObject.AddComponent<game::ResultsUI>();
     results.titleMarginFromTop = 44.f;  // clear of the outcome bar
     results.panelRoot = &panel.gameObject();
     results.winImage = &win;

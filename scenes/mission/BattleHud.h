@@ -22,7 +22,7 @@ game::WeaponButtonsBlockUI& BuildWeaponButtons(engine::Transform& canvas);
 
 // The results screen under `canvas`: outcome emblem, typed title, stars, kills line and the menu and restart
 // buttons, closed until a result is handed to it.
-game::ResultsUI& BuildResultsScreen(engine::Transform& canvas);
+game::ResultsUI& BuildResultsScreen(engine::Transform& canvas, bool tutorial = false);
 
 // A round button above the fire buttons that steps the camera through `fieldsOfView` ("1×", "2×", ...).
 void BuildZoomButton(engine::Transform& canvas, engine::render::Camera& camera,

@@ -356,14 +356,14 @@ engine::render::Camera& PlayerRig(const MissionLayout& layout) {
     return camera;
 }
 
-void Interface(const MissionLayout& layout, engine::render::Camera& camera) {
+void Interface(const MissionLayout& layout, engine::render::Camera& camera, bool tutorialResults) {
     engine::Canvas& canvas = ui::Canvas("InGameUI", 10);
     engine::Transform& c = canvas.transform();
     std::vector<float> zoom{layout.fieldOfView};
     zoom.insert(zoom.end(), layout.zoomFieldsOfView.begin(), layout.zoomFieldsOfView.end());
     BuildZoomButton(c, camera, zoom);
     game::WeaponButtonsBlockUI& block = BuildWeaponButtons(c);
-    BuildResultsScreen(c);
+    BuildResultsScreen(c, tutorialResults);
     auto& root = canvas.gameObject().AddComponent<game::InGameMainUI>();
     root.disableOnLevelFinished.emplace_back(&block);
     BattleOverlayLinks links;
@@ -411,7 +411,7 @@ void BrokenMissionScreen(const std::string& sceneName, const std::string& reason
 
 }  // namespace
 
-void BuildMissionFromLayout(const MissionLayout& layout) {
+void BuildMissionFromLayout(const MissionLayout& layout, const MissionBuildOptions& options) {
     engine::GameObject& world = engine::GameObject::Create("Battlefield");
     battle::BuildBattlefieldAtmosphere(world);
     ApplyVisualProfile("Battlefield");
@@ -438,7 +438,7 @@ void BuildMissionFromLayout(const MissionLayout& layout) {
     Timeline(layout, enemies);
 
     engine::render::Camera& camera = PlayerRig(layout);
-    Interface(layout, camera);
+    Interface(layout, camera, options.tutorialResults);
     MissionFlow();
     PlayAmbience("BattlefieldAmbience");
     PlayAmbience("MissionMusic");

@@ -13,7 +13,11 @@ class MissionLayout;
 // their timeline, the player's drone, the in-mission interface and the mission flow. A layout that does not
 // load leaves a scene that says so (the log names the file, the field and the reason).
 void BuildMissionScene(engine::Scene& scene);
-void BuildMissionFromLayout(const MissionLayout& layout);
+// What a scene built on a mission's layout does otherwise: the tutorial's results offer one way on.
+struct MissionBuildOptions {
+    bool tutorialResults = false;
+};
+void BuildMissionFromLayout(const MissionLayout& layout, const MissionBuildOptions& options = {});
 
 // A fingerprint of the battle as it stands: every unit's pose and hit points, the rounds left, the mission's
 // outcome. The same mission, seed and input give the same value on every run.

@@ -1,0 +1,199 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+
+namespace engine {
+class Button;
+class RectTransform;
+}  // namespace engine
+
+namespace game {
+
+class ILevelWinCondition;
+class TutorialEnemiesDeadCompleteCondition;
+class UITutorialService;
+
+// What a stage waits for. Initialised each time a stage uses it, then polled once per frame.
+class TutorialCondition {
+public:
+    virtual ~TutorialCondition() = default;
+    UITutorialService* Context = nullptr;
+    void Initialize(UITutorialService* ctx) {
+        Context = ctx;
+        OnInitialize();
+    }
+    virtual void OnInitialize() {}
+    virtual bool Check() = 0;
+    // False once nothing left in the scene could make Check true (its button or list is gone): the runner
+    // then moves on rather than hold the player on a stage for ever.
+    virtual bool CanStillHold() const { return true; }
+    virtual std::string Describe() const = 0;
+    // Called at the moment the condition comes true, for conditions raised by an event (a click that may
+    // load another scene before the next frame's poll).
+    std::function<void()> onSatisfied;
+};
+
+// A stage's main event when it is neither a highlight nor a message.
+class TutorialCustomEventBase {
+public:
+    virtual ~TutorialCustomEventBase() = default;
+    UITutorialService* Context = nullptr;
+    void Initialize(UITutorialService* ctx) {
+        Context = ctx;
+        OnInitialize();
+    }
+    virtual void OnInitialize() {}
+    virtual void Active() = 0;
+};
+
+// Supplies the element to highlight when it exists only at run time (spawned cards and buttons).
+class RectTargetGiverBase {
+public:
+    virtual ~RectTargetGiverBase() = default;
+    UITutorialService* Context = nullptr;
+    virtual engine::RectTransform* GetTargetRect() = 0;
+};
+
+// Raises OnButtonClicked when the button on its object is clicked; conditions find it by id.
+class ButtonTracker final : public engine::Component {
+public:
+    int buttonId = 0;
+    int ButtonId() const { return buttonId; }
+    engine::Event<> OnButtonClicked;
+
+private:
+    void Awake() override;
+    void OnDestroy() override;
+    void Clicked();
+    engine::Ref<engine::Button> _button;
+};
+
+class TutorialConditionButtonClicked final : public TutorialCondition {
+public:
+    int buttonId = 0;
+    void OnInitialize() override;
+    bool Check() override { return _flag && *_flag; }
+    bool CanStillHold() const override;
+    std::string Describe() const override { return "button " + std::to_string(buttonId) + " clicked"; }
+
+private:
+    std::shared_ptr<bool> _flag;  // shared with the handlers, which may outlive an initialisation
+};
+
+class TutorialConditionCompleteConditionIsSatisfied final : public TutorialCondition {
+public:
+    int _index = 0;
+    void OnInitialize() override;
+    bool Check() override;
+    bool CanStillHold() const override;
+    std::string Describe() const override { return "enemy group " + std::to_string(_index) + " down"; }
+
+private:
+    engine::Ref<ILevelWinCondition> _completeCondition;
+};
+
+class TutorialConditionHasActiveEnemy final : public TutorialCondition {
+public:
+    int _index = 0;
+    void OnInitialize() override;
+    bool Check() override;
+    std::string Describe() const override { return "enemy group " + std::to_string(_index) + " active"; }
+
+private:
+    engine::Ref<TutorialEnemiesDeadCompleteCondition> _completeCondition;
+};
+
+class TutorialConditionHasEnyDragInput final : public TutorialCondition {
+public:
+    bool Check() override;
+    std::string Describe() const override { return "a drag on the view"; }
+};
+
+class TutorialConditionMenuIsOpened final : public TutorialCondition {
+public:
+    int _menuIndex = 0;
+    bool Check() override;
+    std::string Describe() const override { return "menu " + std::to_string(_menuIndex) + " open"; }
+};
+
+class TutorialConditionSelectedSomeLevel final : public TutorialCondition {
+public:
+    int _level = 1;
+    bool Check() override;
+    std::string Describe() const override { return "mission " + std::to_string(_level) + " selected"; }
+};
+
+class TutorialConditionStop final : public TutorialCondition {
+public:
+    bool Check() override { return false; }
+    std::string Describe() const override { return "never"; }
+};
+
+class TutorialConditionHasStars final : public TutorialCondition {
+public:
+    int _starsNeed = 0;
+    void OnInitialize() override;
+    bool Check() override { return _hasStars; }
+    std::string Describe() const override { return std::to_string(_starsNeed) + " stars"; }
+
+private:
+    bool _hasStars = false;
+};
+
+class TutorialConditionWeaponIsSelected final : public TutorialCondition {
+public:
+    std::string _weapon;  // asset name
+    bool Check() override;
+    std::string Describe() const override { return _weapon + " selected in the arsenal"; }
+};
+
+class TutorialConditionWeaponSlotIsEquipt final : public TutorialCondition {
+public:
+    int _arsenalDrumSlotIndex = 0;
+    void OnInitialize() override;
+    bool Check() override { return m_IsEquipt; }
+    std::string Describe() const override {
+        return "drum slot " + std::to_string(_arsenalDrumSlotIndex) + " holds a weapon";
+    }
+
+private:
+    bool m_IsEquipt = false;
+};
+
+class TutorialEventRateUs final : public TutorialCustomEventBase {
+public:
+    void Active() override;
+};
+
+class TutorialEventShopInfo final : public TutorialCustomEventBase {
+public:
+    void Active() override {}
+};
+
+// An element by its object's name, the first active one in the loaded scenes.
+class NamedTargetGiver final : public RectTargetGiverBase {
+public:
+    std::string objectName;
+    engine::RectTransform* GetTargetRect() override;
+    static engine::RectTransform* FindRect(const std::string& name);
+};
+
+class MissionSelectorTargetGiver final : public RectTargetGiverBase {
+public:
+    int _levelindex = 1;
+    engine::RectTransform* GetTargetRect() override;
+};
+
+class ArsenalSelectorTargetGiver final : public RectTargetGiverBase {
+public:
+    std::string _weapon;
+    engine::RectTransform* GetTargetRect() override;
+};
+
+}  // namespace game

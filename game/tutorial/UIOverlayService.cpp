@@ -1,0 +1,229 @@
+#include "game/tutorial/UIOverlayService.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+
+namespace game {
+
+void UIOverlayService::Awake() {
+    if (_instance.Get() && _instance.Get() != this) {
+        engine::Destroy(&gameObject());
+        return;
+    }
+    _instance = this;
+    engine::DontDestroyOnLoad(&gameObject());
+    ParkFinger();
+    HidePanels();
+}
+
+void UIOverlayService::OnDestroy() {
+    if (_instance.Get() == this) _instance = nullptr;
+}
+
+bool UIOverlayService::FingerShown() const {
+    const engine::RectTransform* finger = _finger.Get();
+    return finger && finger->gameObject().activeSelf();
+}
+bool UIOverlayService::InputBlocked() const {
+    const engine::Image* panel = _inputBlockFade.Get();
+    return panel && panel->gameObject().activeSelf();
+}
+bool UIOverlayService::Dimmed() const {
+    const engine::Image* panel = _fadePanel.Get();
+    return panel && panel->gameObject().activeSelf();
+}
+bool UIOverlayService::BlockingRays() const {
+    const engine::Image* panel = _raycastBlocker.Get();
+    return panel && panel->gameObject().activeSelf();
+}
+
+UIOverlayService::RectState UIOverlayService::Capture(const engine::RectTransform& rect) {
+    RectState s;
+    s.anchorMin = rect.anchorMin();
+    s.anchorMax = rect.anchorMax();
+    s.pivot = rect.pivot();
+    s.sizeDelta = rect.sizeDelta();
+    s.anchoredPosition = rect.anchoredPosition();
+    return s;
+}
+
+void UIOverlayService::Apply(engine::RectTransform& rect, const RectState& s) {
+    rect.SetAnchors(s.anchorMin, s.anchorMax);
+    rect.SetPivot(s.pivot);
+    rect.SetSizeDelta(s.sizeDelta);
+    rect.SetAnchoredPosition(s.anchoredPosition);
+}
+
+void UIOverlayService::Show(engine::RectTransform* element, bool doPulse, bool doFade, bool blockRay,
+                            bool overllay, bool finger, FingerAnimType fingerAnimType, float fingerScale,
+                            std::optional<engine::Vec2> fingerOffset, bool useClone) {
+    if (!element) return;
+    if (_activeElement.Get()) StopAll();
+    if (engine::Image* panel = _inputBlockFade.Get()) panel->gameObject().SetActive(false);
+
+    _activeElement = element;
+    engine::Transform& t = element->transform();
+    _originalParent = t.parent();
+    _originalSiblingIndex = t.GetSiblingIndex();
+    _originalLocalScale = t.localScale();
+    _originalRect = Capture(*element);
+
+    if (engine::Image* blocker = _raycastBlocker.Get()) blocker->gameObject().SetActive(blockRay);
+    if (overllay && _canvas.Get()) {
+        const engine::Rect r = element->rect();
+        if (useClone && t.parent()) {
+            // No live copies in this engine: an empty stand-in of the same rect keeps the panel's layout.
+            engine::GameObject& stand =
+                engine::GameObject::Create(element->gameObject().name + " (stand-in)", t.parent());
+            auto& standRect = engine::RectTransform::Ensure(stand);
+            Apply(standRect, _originalRect);
+            stand.transform().SetSiblingIndex(_originalSiblingIndex);
+            _clone = &standRect;
+        }
+        t.SetParent(&_canvas.Get()->transform(), true);
+        const engine::Vec3 at = t.localPosition();
+        element->SetAnchors(engine::Vec2(0.5f), engine::Vec2(0.5f));
+        element->SetSizeDelta(engine::Vec2(r.width, r.height));
+        t.SetLocalPosition(at);
+        t.SetAsLastSibling();
+        _lifted = true;
+    }
+    // The dimming panel sits just under the lifted element; the finger above it.
+    if (engine::Image* fade = _fadePanel.Get()) {
+        fade->gameObject().SetActive(doFade);
+        if (doFade && _lifted) {
+            fade->transform().SetAsLastSibling();
+            t.SetAsLastSibling();
+        }
+    }
+    if (finger) {
+        if (engine::RectTransform* f = _finger.Get()) {
+            f->gameObject().SetActive(true);
+            f->transform().SetParent(&t, false);
+            f->transform().SetLocalScale(engine::Vec3(fingerScale));
+            f->SetAnchors(engine::Vec2(0.5f), engine::Vec2(0.5f));
+            _fingerBase = fingerOffset.value_or(engine::Vec2(0.f));
+            f->SetAnchoredPosition(_fingerBase);
+            f->transform().SetAsLastSibling();
+            _fingerAnim = fingerAnimType;
+            _fingerClock = 0.f;
+            _fingerScale = fingerScale;
+        }
+    }
+    if (doPulse) {
+        _pulseRoutine = StartRoutine(Pulse());
+        _pulsing = true;
+    }
+}
+
+void UIOverlayService::Update() {
+    engine::RectTransform* f = _finger.Get();
+    if (!f || !f->gameObject().activeSelf()) return;
+    if (!_activeElement.Get()) {
+        // The element went with its panel (destroyed under the finger): nothing is highlighted any more.
+        StopAll();
+        return;
+    }
+    _fingerClock += engine::Time::UnscaledDeltaTime();
+    if (_fingerAnim == FingerAnimType::Tap) {
+        const float k = 0.5f - 0.5f * std::cos(_fingerClock * 6.2832f / 0.9f);
+        f->SetAnchoredPosition(_fingerBase + engine::Vec2(8.f * k, -14.f * k));
+        f->transform().SetLocalScale(engine::Vec3(1.f - 0.12f * k) * _fingerScale);
+    } else {
+        const float k = std::fmod(_fingerClock, 1.4f) / 1.4f;
+        f->SetAnchoredPosition(_fingerBase + engine::Vec2(-140.f + 280.f * std::min(1.f, k * 1.25f), 0.f));
+    }
+}
+
+engine::Routine UIOverlayService::Pulse() {
+    for (;;) {
+        co_await ScaleTo(_pulseMaxScale, _pulseSpeed * 0.5f);
+        co_await ScaleTo(_pulseMinScale, _pulseSpeed * 0.5f);
+    }
+}
+
+engine::Routine UIOverlayService::ScaleTo(float factor, float duration) {
+    engine::RectTransform* element = _activeElement.Get();
+    if (!element) co_return;
+    const engine::Vec3 start = element->transform().localScale();
+    const engine::Vec3 end = _originalLocalScale * factor;
+    const float d = std::max(0.001f, duration);
+    float t = 0.f;
+    for (;;) {
+        element = _activeElement.Get();
+        if (!element) co_return;
+        if (t >= 1.f) {
+            element->transform().SetLocalScale(end);
+            co_return;
+        }
+        t += engine::Time::DeltaTime() / d;
+        const float u = std::clamp(t, 0.f, 1.f);
+        const float s = u * u * (3.f - 2.f * u);
+        element->transform().SetLocalScale(start + (end - start) * s);
+        co_await engine::NextFrame();
+    }
+}
+
+void UIOverlayService::ParkFinger() {
+    engine::RectTransform* f = _finger.Get();
+    if (!f) return;
+    f->gameObject().SetActive(false);
+    if (engine::Canvas* canvas = _canvas.Get()) f->transform().SetParent(&canvas->transform(), true);
+}
+
+void UIOverlayService::HidePanels() {
+    for (engine::Image* panel : {_fadePanel.Get(), _raycastBlocker.Get(), _inputBlockFade.Get()})
+        if (panel) panel->gameObject().SetActive(false);
+}
+
+void UIOverlayService::StopAll() {
+    if (_pulsing) StopRoutine(_pulseRoutine);
+    _pulsing = false;
+    // The finger first: it may hang under the element that goes back (or goes away) next.
+    ParkFinger();
+    if (engine::RectTransform* element = _activeElement.Get()) {
+        engine::Transform* parent = _originalParent.Get();
+        if (_lifted && !parent) {
+            engine::Destroy(&element->gameObject());  // its scene was unloaded meanwhile
+        } else if (_lifted) {
+            element->transform().SetParent(parent, true);
+            element->transform().SetSiblingIndex(_originalSiblingIndex);
+            Apply(*element, _originalRect);
+            if (engine::RectTransform* clone = _clone.Get())
+                element->SetAnchoredPosition(clone->anchoredPosition());
+        }
+        element->transform().SetLocalScale(_originalLocalScale);
+    }
+    if (engine::RectTransform* clone = _clone.Get()) engine::Destroy(&clone->gameObject());
+    _clone = nullptr;
+    _activeElement = nullptr;
+    _lifted = false;
+    HidePanels();
+}
+
+void UIOverlayService::Clear() {
+    if (_pulsing) StopRoutine(_pulseRoutine);
+    _pulsing = false;
+    ParkFinger();
+    if (engine::RectTransform* element = _activeElement.Get())
+        if (_lifted) engine::Destroy(&element->gameObject());
+    if (engine::RectTransform* clone = _clone.Get()) engine::Destroy(&clone->gameObject());
+    _clone = nullptr;
+    _activeElement = nullptr;
+    _lifted = false;
+    HidePanels();
+}
+
+void UIOverlayService::SetActiveInput(bool value) {
+    engine::Log(std::string("[UIOverlayService] Setting active input to ") + (value ? "True" : "False"));
+    if (engine::Image* panel = _inputBlockFade.Get()) panel->gameObject().SetActive(!value);
+}
+
+}  // namespace game

@@ -1,0 +1,362 @@
+// The stage runner, its conditions, the focus overlay and the hint box on small scenes built in code.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/AssetReader.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/progress/TutorialGlobal.h"
+#include "game/startup/GameServices.h"
+#include "game/tutorial/TutorialConditions.h"
+#include "game/tutorial/TutorialStageList.h"
+#include "game/tutorial/UIMessageService.h"
+#include "game/tutorial/UIOverlayService.h"
+#include "game/tutorial/UITutorialService.h"
+#include "tests/game/progress/ProgressTestSupport.h"
+
+namespace {
+
+using engine::Vec2;
+using engine::Vec3;
+using List = game::TutorialStageList;
+
+class TutorialTest : public testing_support::ProgressTest {
+protected:
+    void SetUp() override {
+        ProgressTest::SetUp();
+        engine::SceneManager::RegisterScene("Tutorial", 200, [this](engine::Scene&) { Build(); });
+    }
+
+    // The overlay and the box as the game makes them; a panel with three buttons.
+    void Build() {
+        engine::GameObject& overlayRoot = engine::GameObject::Create("Overlay");
+        auto& canvas = overlayRoot.AddComponent<engine::Canvas>();
+        engine::RectTransform::Ensure(overlayRoot);
+        auto& overlay = overlayRoot.AddComponent<game::UIOverlayService>();
+        overlay._canvas = &canvas;
+        overlay._fadePanel = &PanelImage(overlayRoot, "Dim");
+        overlay._raycastBlocker = &PanelImage(overlayRoot, "RayBlocker");
+        overlay._inputBlockFade = &PanelImage(overlayRoot, "InputBlock");
+        engine::GameObject& finger = engine::GameObject::Create("Finger", &overlayRoot.transform());
+        overlay._finger = &engine::RectTransform::Ensure(finger);
+
+        engine::GameObject& boxRoot = engine::GameObject::Create("Messages");
+        boxRoot.AddComponent<engine::Canvas>();
+        auto& box = boxRoot.AddComponent<game::UIMessageService>();
+        engine::GameObject& container = engine::GameObject::Create("Box", &boxRoot.transform());
+        box._messageContainer = &engine::RectTransform::Ensure(container);
+        box._canvasGroup = &container.AddComponent<engine::CanvasGroup>();
+        engine::GameObject& text = engine::GameObject::Create("Text", &container.transform());
+        engine::RectTransform::Ensure(text).SetSizeDelta(Vec2(600.f, 100.f));
+        box._messageText = &text.AddComponent<engine::Text>();
+
+        engine::GameObject& menu = engine::GameObject::Create("Menu");
+        menu.AddComponent<engine::Canvas>();
+        engine::RectTransform::Ensure(menu);
+        panel = &engine::GameObject::Create("Panel", &menu.transform());
+        engine::RectTransform::Ensure(*panel).SetSizeDelta(Vec2(600.f, 400.f));
+        for (const char* name : {"First", "Second", "Third"}) {
+            engine::GameObject& b = engine::GameObject::Create(name, &panel->transform());
+            auto& rect = engine::RectTransform::Ensure(b);
+            rect.SetAnchors(Vec2(0.f), Vec2(1.f, 0.f));
+            rect.SetSizeDelta(Vec2(-20.f, 80.f));
+            b.AddComponent<engine::Image>();
+            b.AddComponent<engine::Button>();
+        }
+        if (list) {
+            auto& runner = engine::GameObject::Create("Runner").AddComponent<game::UITutorialService>();
+            runner.stages = list;
+            runner._useConvertedStage = list->useConvertedStage;
+        }
+    }
+    static engine::Image& PanelImage(engine::GameObject& parent, const char* name) {
+        engine::GameObject& go = engine::GameObject::Create(name, &parent.transform());
+        engine::RectTransform::Ensure(go).Stretch();
+        return go.AddComponent<engine::Image>();
+    }
+    void Load() {
+        (void)engine::SceneManager::LoadSceneAsync("Tutorial", engine::LoadSceneMode::Single);
+        Step(2);
+    }
+    static engine::RectTransform& Rect(const char* name) { return *game::NamedTargetGiver::FindRect(name); }
+    static std::shared_ptr<List> Parse(const nlohmann::json& j) {
+        return List::Parse(engine::AssetReader(j, "tutorial/Test.json", "Test", nullptr));
+    }
+    // Stages first..last, each highlighting "First" until the button with its number is clicked.
+    static nlohmann::json Stages(int first, int last, bool convert) {
+        nlohmann::json j = {{"stages_range", {first, last}}, {"useConvertedStage", convert}};
+        j["stages"] = nlohmann::json::array();
+        for (int i = first; i <= last; ++i)
+            j["stages"].push_back({{"stage", i},
+                                   {"transition", {{"message", "Етап " + std::to_string(i)}}},
+                                   {"main", {{"target", "First"}, {"finger", true}}},
+                                   {"complete", {{"type", "ButtonClicked"}, {"buttonId", 1}}}});
+        j["trackers"] = {{{"object", "First"}, {"buttonId", 1}}};
+        return j;
+    }
+    static game::UITutorialService& Runner() { return *engine::FindFirst<game::UITutorialService>(); }
+    static game::UIOverlayService& Overlay() { return *game::UIOverlayService::Instance(); }
+    static game::UIMessageService& Box() { return *game::UIMessageService::Instance(); }
+
+    std::shared_ptr<List> list;
+    engine::GameObject* panel = nullptr;
+};
+
+// Where a runner starts for each stored stage: converted to its checkpoint unless it is exactly 5, as the
+// runner is set.
+TEST_F(TutorialTest, TheRunnerStartsAtTheStoredStageOrItsCheckpoint) {
+    const struct {
+        int stored;
+        bool convert;
+        int runs;
+    } cases[] = {{3, true, 0},  {3, false, 3}, {5, true, 5},   {5, false, 5},
+                 {-7, true, 0}, {8, true, 6},  {13, true, 14}, {20, true, 21}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("stored " + std::to_string(c.stored) + (c.convert ? " converted" : ""));
+        game::TutorialGlobal::SetTempTutorialStage(c.stored);
+        list = Parse(Stages(0, 23, c.convert));
+        Load();
+        EXPECT_EQ(Runner().CurrentStageIndex(), c.runs);
+        EXPECT_EQ(game::TutorialGlobal::GetTempTutorialStage(),
+                  c.convert && c.stored != 5 ? c.runs : c.stored);
+        EXPECT_TRUE(log.Contains("[Tutorial] Stage " + std::to_string(c.runs) + " started"));
+        log.Clear();
+    }
+}
+
+// A click completes the stage at once: the next number is stored and logged, and the next stage starts.
+TEST_F(TutorialTest, AClickCompletesTheStageAndTheNextStartsAtOnce) {
+    game::TutorialGlobal::SetTempTutorialStage(7);
+    list = Parse(Stages(7, 9, false));
+    Load();
+    Step(120);
+    ASSERT_TRUE(Runner().WaitingForCompletion());
+    EXPECT_EQ(Overlay().ActiveElement(), &Rect("First"));
+    EXPECT_TRUE(Overlay().FingerShown());
+    EXPECT_TRUE(Box().Visible());
+    // A click on another button does not count.
+    Rect("Second").GetComponent<engine::Button>()->Click();
+    Step(2);
+    EXPECT_EQ(game::TutorialGlobal::GetTempTutorialStage(), 7);
+    Rect("First").GetComponent<engine::Button>()->Click();
+    EXPECT_EQ(game::TutorialGlobal::GetTempTutorialStage(), 8) << "stored at the click, before any frame";
+    Step(1);
+    EXPECT_TRUE(log.Contains("[Tutorial] Stage 8 started"));
+    EXPECT_EQ(Runner().CurrentStageIndex(), 8);
+    EXPECT_EQ(log.Count("Button clicked - 1"), 1);
+}
+
+// Faults that would hold a player for ever: a stage waiting on a button that no longer exists moves on, and
+// a stored stage past the list ends the scene's tutorial without touching the stored value.
+TEST_F(TutorialTest, AStageWhoseButtonIsGoneMovesOnAndAStagePastTheListDoesNothing) {
+    game::TutorialGlobal::SetTempTutorialStage(0);
+    list = Parse(Stages(0, 1, false));
+    Load();
+    Step(60);
+    ASSERT_TRUE(Runner().WaitingForCompletion());
+    engine::Destroy(&Rect("First").gameObject());  // the highlighted button, destroyed while lifted
+    Step(3);
+    EXPECT_TRUE(log.Contains("can no longer hold; going on"));
+    EXPECT_EQ(game::TutorialGlobal::GetTempTutorialStage(), 2);
+    EXPECT_EQ(Overlay().ActiveElement(), nullptr);
+    EXPECT_FALSE(Overlay().FingerShown());
+    EXPECT_FALSE(Overlay().BlockingRays());
+
+    log.Clear();
+    game::TutorialGlobal::SetTempTutorialStage(30);
+    list = Parse(Stages(0, 1, false));
+    Load();
+    Step(30);
+    EXPECT_TRUE(log.Contains("[Tutorial] no stage 30 here"));
+    EXPECT_FALSE(log.Contains("started"));
+    EXPECT_EQ(game::TutorialGlobal::GetTempTutorialStage(), 30);
+    EXPECT_FALSE(Overlay().BlockingRays());
+    EXPECT_FALSE(Box().Visible());
+}
+
+// A bad list names its file, its field and the reason.
+TEST_F(TutorialTest, ABadStageListNamesFileFieldAndReason) {
+    const auto with = [](auto change) {
+        nlohmann::json j = Stages(0, 2, false);
+        change(j);
+        return j;
+    };
+    const struct {
+        nlohmann::json file;
+        const char* expected;
+    } cases[] = {
+        {with([](nlohmann::json& j) { j["stages"].erase(1); }), "no stage 1"},
+        {with([](nlohmann::json& j) { j["stages"][2]["stage"] = 0; }), "0 twice"},
+        {with([](nlohmann::json& j) { j["stages"][0]["stage"] = 9; }), "outside stages_range"},
+        {with([](nlohmann::json& j) { j["stages"][0]["complete"]["type"] = "Clicked"; }),
+         "unknown condition"},
+        {with([](nlohmann::json& j) {
+             j["stages"][0]["main"] = {{"finger", true}};
+         }),
+         "needs a target"},
+        {with([](nlohmann::json& j) { j["stages"][0]["transition"]["message"] = std::string(120, 'a'); }),
+         "longer than the message box shows"},
+        {with([](nlohmann::json& j) { j.erase("stages_range"); }), "stages_range"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        try {
+            Parse(c.file);
+            ADD_FAILURE() << "accepted";
+        } catch (const engine::AssetError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find("tutorial/Test.json"), std::string::npos) << message;
+            EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+        }
+    }
+}
+
+// The shipped lists load, cover the stored stages without a hole, and every restart checkpoint of the table
+// is a stage of the scene the start-up sends that player to.
+TEST_F(TutorialTest, TheShippedListsMatchTheCheckpointTable) {
+    game::InstallGameServices();
+    engine::AssetDatabase& db = engine::AssetDatabase::Default();
+    game::RegisterTutorialContent(db);
+    auto scene = db.Load<List>(List::Kind, "TutorialScene");
+    auto menu = db.Load<List>(List::Kind, "MainMenu");
+    ASSERT_TRUE(scene) << scene.ErrorMessage();
+    ASSERT_TRUE(menu) << menu.ErrorMessage();
+    EXPECT_EQ(scene.Value()->firstStage, 0);
+    EXPECT_EQ(scene.Value()->lastStage + 1, menu.Value()->firstStage);
+    EXPECT_GT(menu.Value()->lastStage, 22);
+    EXPECT_TRUE(scene.Value()->flow.present);
+    for (int stored = -2; stored <= 24; ++stored) {
+        const int checkpoint = game::TutorialGlobal::CheckpointOf(stored);
+        const List& where = checkpoint < 5 ? *scene.Value() : *menu.Value();
+        if (checkpoint > 23) continue;  // done: no list has it
+        EXPECT_GE(checkpoint, where.firstStage) << stored;
+        EXPECT_LE(checkpoint, where.lastStage) << stored;
+    }
+}
+
+// The overlay lifts an element, pulses it and puts it back exactly, also in the middle of a pulse.
+TEST_F(TutorialTest, TheOverlayPutsTheElementBackExactly) {
+    Load();
+    engine::RectTransform& second = Rect("Second");
+    second.transform().SetLocalScale(Vec3(1.5f));
+    const Vec2 size = second.sizeDelta();
+    const Vec2 anchorMax = second.anchorMax();
+    const int sibling = second.transform().GetSiblingIndex();
+    Overlay().SetActiveInput(false);
+    EXPECT_TRUE(Overlay().InputBlocked());
+    Overlay().Show(&second, true, true, true, true, true, game::UIOverlayService::FingerAnimType::Tap, 1.f,
+                   Vec2(10.f, -10.f), true);
+    EXPECT_FALSE(Overlay().InputBlocked()) << "a highlight lifts the input block";
+    EXPECT_EQ(second.transform().parent(), &Overlay()._canvas.Get()->transform());
+    ASSERT_TRUE(Overlay().HasClone());
+    EXPECT_EQ(Overlay().Clone()->transform().parent(), &panel->transform());
+    EXPECT_EQ(Overlay().Clone()->transform().GetSiblingIndex(), sibling);
+    EXPECT_TRUE(Overlay().Dimmed());
+    EXPECT_TRUE(Overlay().BlockingRays());
+    Step(20);  // mid-pulse
+    EXPECT_NE(second.transform().localScale().x, 1.5f);
+    Overlay().StopAll();
+    Step(1);
+    EXPECT_EQ(second.transform().parent(), &panel->transform());
+    EXPECT_EQ(second.transform().GetSiblingIndex(), sibling);
+    EXPECT_EQ(second.transform().localScale(), Vec3(1.5f));
+    EXPECT_EQ(second.sizeDelta(), size);
+    EXPECT_EQ(second.anchorMax(), anchorMax);
+    EXPECT_FALSE(Overlay().HasClone());
+    EXPECT_FALSE(Overlay().FingerShown());
+    EXPECT_FALSE(Overlay().Dimmed());
+
+    // Without lifting: the element stays in its panel, the finger and pulse still work on it.
+    Overlay().Show(&second, true, false, false, false, true, game::UIOverlayService::FingerAnimType::Swipe,
+                   1.f, std::nullopt, false);
+    EXPECT_EQ(second.transform().parent(), &panel->transform());
+    EXPECT_TRUE(Overlay().FingerShown());
+    // Show with nothing keeps what is shown; a second element puts the first back.
+    Overlay().Show(nullptr, true, true, true, true, true, game::UIOverlayService::FingerAnimType::Tap, 1.f,
+                   std::nullopt, false);
+    EXPECT_EQ(Overlay().ActiveElement(), &second);
+    Overlay().Show(&Rect("Third"), false, false, false, true, false,
+                   game::UIOverlayService::FingerAnimType::Tap, 1.f, std::nullopt, false);
+    EXPECT_EQ(second.transform().localScale(), Vec3(1.5f));
+    EXPECT_EQ(Overlay().ActiveElement(), &Rect("Third"));
+}
+
+// A lifted element whose panel was destroyed meanwhile goes with the next reset, and the finger it carried
+// survives.
+TEST_F(TutorialTest, TheOverlaySurvivesTheElementsPanelGoing) {
+    Load();
+    Overlay().Show(&Rect("First"), true, true, true, true, true, game::UIOverlayService::FingerAnimType::Tap,
+                   1.f, std::nullopt, false);
+    engine::Destroy(panel);
+    Step(2);
+    Overlay().StopAll();
+    Step(2);
+    EXPECT_EQ(game::NamedTargetGiver::FindRect("First"), nullptr) << "its panel went, so does it";
+    ASSERT_NE(Overlay()._finger.Get(), nullptr);
+    EXPECT_FALSE(Overlay().FingerShown());
+    EXPECT_FALSE(Overlay().BlockingRays());
+}
+
+// The hint box: a 20-character hint fades in over 0.4 s, types in about 0.9 s, the cursor blinks twice and
+// goes; an empty text leaves a running message alone; at a time scale of 0 nothing starts typing.
+TEST_F(TutorialTest, TheHintTypesOutBlinksAndHides) {
+    Load();
+    game::UIMessageService& box = Box();
+    const std::string hint = "Twenty chars hint ok";
+    ASSERT_EQ(hint.size(), 20u);
+    box.Show(hint, false, 3.f, 1.f);
+    const engine::Text& text = *box._messageText.Get();
+    Step(24);  // 0.4 s: faded in
+    EXPECT_FLOAT_EQ(box.Alpha(), 1.f);
+    EXPECT_TRUE(box.Typing());
+    box.Show("", false, 3.f, 1.f);
+    EXPECT_TRUE(box.Typing()) << "an empty text changes nothing";
+    Step(45);  // 0.75 s of typing: not done
+    EXPECT_TRUE(box.Typing());
+    EXPECT_NE(text.text.find(box.CursorText()), std::string::npos);
+    Step(20);  // past 0.9 s plus the last scramble
+    EXPECT_FALSE(box.Typing());
+    EXPECT_EQ(text.text.rfind(hint, 0), 0u) << text.text;
+    Step(70);  // the blink, 4 x 0.28 s
+    EXPECT_EQ(text.text, hint);
+    EXPECT_EQ(box.CursorText(), "<voffset=0.22em><size=65%>\xE2\x96\x88</size></voffset>");
+
+    box.Hide(0.5f);
+    Step(32);
+    EXPECT_FALSE(box.Visible());
+    box.Hide(0.5f);  // already hidden: stays hidden
+    Step(32);
+    EXPECT_FALSE(box.Visible());
+
+    engine::Time::SetTimeScale(0.f);
+    Step(1);  // a frame at the new scale
+    box.Show(hint, false, 3.f, 1.f);
+    Step(60);
+    EXPECT_FLOAT_EQ(box.Alpha(), 0.f);
+    EXPECT_EQ(text.text, "");
+    engine::Time::SetTimeScale(1.f);
+}
+
+// Auto-hide counts from the end of typing and blinking, in game time.
+TEST_F(TutorialTest, AutoHideStartsAfterTheTextIsDone) {
+    Load();
+    game::UIMessageService& box = Box();
+    box.Show("Short", true, 1.f, 0.2f);
+    Step(24 + 20 + 70);  // fade-in, typing, blink
+    EXPECT_TRUE(box.Visible());
+    EXPECT_FLOAT_EQ(box.Alpha(), 1.f);
+    Step(60 + 20);
+    EXPECT_FALSE(box.Visible());
+}
+
+}  // namespace
