@@ -64,8 +64,19 @@ void Recolour(RendererComponent& r, const MaterialRef& material, bool hideMerged
     }
 }
 
-float Randomised(float x, float randomFactor) {
-    return x * (1.f + engine::Random::Range(-randomFactor, randomFactor));
+float Uniform(std::mt19937& rng, float min, float max) {
+    return min + (max - min) * static_cast<float>(rng() >> 8) / static_cast<float>((1u << 24) - 1u);
+}
+
+Vec3 InsideUnitSphere(std::mt19937& rng) {
+    for (;;) {
+        const Vec3 p(Uniform(rng, -1.f, 1.f), Uniform(rng, -1.f, 1.f), Uniform(rng, -1.f, 1.f));
+        if (p.x * p.x + p.y * p.y + p.z * p.z <= 1.f) return p;
+    }
+}
+
+float Randomised(std::mt19937& rng, float x, float randomFactor) {
+    return x * (1.f + Uniform(rng, -randomFactor, randomFactor));
 }
 
 void SpawnFireChildren(engine::Component& unit, const EffectTemplateRef& fire,
@@ -136,7 +147,8 @@ void DeathMaterialHelper::ApplyBurnedLook(const RendererList& renderers, const M
 void DeathMaterialHelper::DisableBlobShadow(const RendererList& renderers) {
     for (const auto& ref : renderers) {
         RendererComponent* r = ref.Get();
-        if (r && Classify(*r) == RendererKind::BlobShadow && dynamic_cast<MeshRenderer*>(r)) r->SetEnabled(false);
+        if (r && Classify(*r) == RendererKind::BlobShadow && dynamic_cast<MeshRenderer*>(r))
+            r->SetEnabled(false);
     }
 }
 
@@ -236,18 +248,22 @@ engine::Routine DeathHandler::StandardDeathRoutine() {
 
 // ---- Helicopter and tank ----
 
-void ThrowBody(engine::GameObject& body, float force, float jitter, float torque, float randomFactor) {
+void ThrowBody(engine::GameObject& body, float force, float jitter, float torque, float randomFactor,
+               std::mt19937& rng) {
     engine::Rigidbody* rb = body.GetComponent<engine::Rigidbody>();
     if (!rb) rb = &body.AddComponent<engine::Rigidbody>();
     rb->SetKinematic(false);
-    const Vec3 direction =
-        engine::math::Normalize(Vec3(0.f, 1.f, 0.f) + Vec3(engine::Random::InsideUnitSphere()) * jitter);
-    rb->AddForce(direction * Randomised(force, randomFactor), engine::ForceMode::Impulse);
-    rb->AddTorque(Vec3(engine::Random::InsideUnitSphere()) * Randomised(torque, randomFactor),
-                  engine::ForceMode::Impulse);
+    const Vec3 direction = engine::math::Normalize(Vec3(0.f, 1.f, 0.f) + InsideUnitSphere(rng) * jitter);
+    rb->AddForce(direction * Randomised(rng, force, randomFactor), engine::ForceMode::Impulse);
+    rb->AddTorque(InsideUnitSphere(rng) * Randomised(rng, torque, randomFactor), engine::ForceMode::Impulse);
 }
 
-void HelicopterDeathSequence::Awake() { _renderers = CollectRenderers(gameObject()); }
+// Each sequence draws from its own source, seeded while the scene is built: effects that play before the
+// death also draw from the shared one, and pooled effects replay differently once the pool is warm.
+void HelicopterDeathSequence::Awake() {
+    _renderers = CollectRenderers(gameObject());
+    _rng.seed(engine::Random::Engine()());
+}
 
 void HelicopterDeathSequence::RunDeath(const Vec3&) {
     if (_phase != 0) return;
@@ -256,8 +272,15 @@ void HelicopterDeathSequence::RunDeath(const Vec3&) {
 
 engine::Routine HelicopterDeathSequence::DeathRoutine() {
     _phase = 1;
-    if (HelicopterVisual* rotor = GetComponentInChildren<HelicopterVisual>(true)) rotor->SetEnabled(false);
+    for (HelicopterVisual* rotor : GetComponentsInChildren<HelicopterVisual>(true)) rotor->SetEnabled(false);
     DeathMaterialHelper::ApplyBurnedLook(_renderers, blackMaterial, true);
+    if (fallWhileBurning) {
+        // Out of the sky, turning about its mast as a helicopter that lost its tail rotor does.
+        engine::Rigidbody* rb = GetComponent<engine::Rigidbody>();
+        if (!rb) rb = &gameObject().AddComponent<engine::Rigidbody>();
+        rb->SetKinematic(false);
+        rb->SetAngularVelocity(Vec3(0.f, fallSpin, 0.f));
+    }
     SpawnFireChildren(*this, fireParticlesTemplate, fireSpawnPositions);
     co_await engine::Seconds(phase1Duration);
 
@@ -265,12 +288,12 @@ engine::Routine HelicopterDeathSequence::DeathRoutine() {
     if (explosionParticlesTemplate)
         EffectPool::Spawn(explosionParticlesTemplate, transform().TransformPoint(explosionSpawnPosition),
                           kUnrotated, 5.f);
-    ThrowBody(gameObject(), hullFlyForce, 0.4f, 8.f, forceRandomFactor);
+    ThrowBody(gameObject(), hullFlyForce, 0.4f, 8.f, forceRandomFactor, _rng);
     for (const auto& ref : propellers) {
         engine::Transform* rotor = ref.Get();
         if (!rotor) continue;
         rotor->SetParent(nullptr, true);
-        ThrowBody(rotor->gameObject(), propellerFlyForce, 0.5f, 10.f, forceRandomFactor);
+        ThrowBody(rotor->gameObject(), propellerFlyForce, 0.5f, 10.f, forceRandomFactor, _rng);
     }
     co_await engine::Seconds(std::max(0.f, phase2Duration - fadeOutDuration));
 
@@ -284,7 +307,10 @@ engine::Routine HelicopterDeathSequence::DeathRoutine() {
     engine::Destroy(&gameObject());
 }
 
-void TankDeathSequence::Awake() { _renderers = CollectRenderers(gameObject()); }
+void TankDeathSequence::Awake() {
+    _renderers = CollectRenderers(gameObject());
+    _rng.seed(engine::Random::Engine()());
+}
 
 void TankDeathSequence::RunDeath(const Vec3&) {
     if (_running) return;
@@ -303,11 +329,11 @@ engine::Routine TankDeathSequence::DeathRoutine() {
     if (explosionParticlesTemplate)
         EffectPool::Spawn(explosionParticlesTemplate, transform().TransformPoint(explosionSpawnPosition),
                           kUnrotated, 5.f);
-    ThrowBody(gameObject(), hullFlyForce, 0.4f, 8.f, forceRandomFactor);
+    ThrowBody(gameObject(), hullFlyForce, 0.4f, 8.f, forceRandomFactor, _rng);
     auto detach = [this](engine::Transform& part, float force) {
         part.SetParent(nullptr, true);
         _detached.emplace_back(&part.gameObject());
-        ThrowBody(part.gameObject(), force, 0.4f, 10.f, forceRandomFactor);
+        ThrowBody(part.gameObject(), force, 0.4f, 10.f, forceRandomFactor, _rng);
     };
     engine::Transform* turretPart = turret.Get();
     if (turretPart) detach(*turretPart, turretFlyForce);
@@ -372,8 +398,8 @@ void NuclearTruckDeathSequence::OnTimelineSignal(std::string_view signalKey) {
 }
 
 void NuclearTruckDeathSequence::ApplyNuclearSplashDamage(const Vec3& center) {
-    SplashDamageHelper::ApplySplashDamage(center, damageRadius, damageLayers, maxDamage, nullptr, &transform(),
-                                          &gameObject(), nullptr, 0.f);
+    SplashDamageHelper::ApplySplashDamage(center, damageRadius, damageLayers, maxDamage, nullptr,
+                                          &transform(), &gameObject(), nullptr, 0.f);
 }
 
 engine::Routine NuclearTruckDeathSequence::DetonateRoutine(bool fromTimeline) {
@@ -403,6 +429,8 @@ void CargoDetonatedLoseCondition::OnEnable() {
     NuclearTruckDeathSequence::OnDetonatedByTimeline += _handler;
 }
 
-void CargoDetonatedLoseCondition::OnDisable() { NuclearTruckDeathSequence::OnDetonatedByTimeline -= _handler; }
+void CargoDetonatedLoseCondition::OnDisable() {
+    NuclearTruckDeathSequence::OnDetonatedByTimeline -= _handler;
+}
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -100,8 +101,10 @@ private:
 };
 
 // Throws `body` up and spinning: its rigid body (added when missing) made dynamic, an impulse of
-// `force` x (1 + r) along up tilted by `jitter`, and a random spin scaled by `torque`.
-void ThrowBody(engine::GameObject& body, float force, float jitter, float torque, float randomFactor);
+// `force` x (1 + r) along up tilted by `jitter`, and a random spin scaled by `torque`; r and the tilts from
+// `rng`.
+void ThrowBody(engine::GameObject& body, float force, float jitter, float torque, float randomFactor,
+               std::mt19937& rng);
 
 // Rotor stopped, burned look and fire; then a blast that throws hull and rotors; then a fade and removal.
 class HelicopterDeathSequence final : public engine::Component, public IDeathSequence {
@@ -118,6 +121,9 @@ public:
     float forceRandomFactor = 0.3f;
     float phase2Duration = 5.f;
     float fadeOutDuration = 1.5f;
+    // A flying unit falls burning through the first phase instead of hanging where it was hit.
+    bool fallWhileBurning = false;
+    float fallSpin = 2.5f;  // radians per second about its mast
 
     void RunDeath(const engine::Vec3& hitPoint) override;
     int Phase() const { return _phase; }
@@ -127,6 +133,7 @@ private:
     engine::Routine DeathRoutine();
 
     RendererList _renderers;
+    std::mt19937 _rng;
     int _phase = 0;
 };
 
@@ -157,6 +164,7 @@ private:
 
     RendererList _renderers;
     std::vector<engine::Ref<engine::GameObject>> _detached;
+    std::mt19937 _rng;
     int _phase = 0;
     bool _running = false;
 };

@@ -1,1 +1,2 @@
-set(_korvanth_sources BattlePalette.cpp ModelKit.cpp UnitVisuals.cpp EffectVisuals.cpp Terrain.cpp)
+set(_korvanth_sources BattlePalette.cpp ModelKit.cpp UnitVisuals.cpp EffectVisuals.cpp Terrain.cpp AirVisuals.cpp
+    TruckVisuals.cpp DeathVisuals.cpp)

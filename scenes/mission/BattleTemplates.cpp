@@ -8,6 +8,7 @@
 #include "game/battle/GuidedRocketLaserBeam.h"
 #include "game/battle/Projectile.h"
 #include "game/battle/TemplateLibrary.h"
+#include "scenes/battle/DeathVisuals.h"
 #include "scenes/battle/EffectVisuals.h"
 #include "scenes/battle/UnitVisuals.h"
 
@@ -35,6 +36,14 @@ struct Effects {
         "BlastEffect", [](engine::GameObject& root) { battle::BuildBlastVisual(root, 1.f, true); });
     game::EffectTemplateRef largeBlast = MakeEffect(
         "LargeBlastEffect", [](engine::GameObject& root) { battle::BuildBlastVisual(root, 2.f, true); });
+    game::EffectTemplateRef fire =
+        MakeEffect("FireEffect", [](engine::GameObject& root) { battle::BuildFireVisual(root, 1.f); });
+    game::EffectTemplateRef wreckBlast = MakeEffect("WreckBlastEffect", [](engine::GameObject& root) {
+        battle::BuildBlastVisual(root, 2.f, true);
+        battle::BuildFireVisual(root, 0.8f);
+    });
+    game::EffectTemplateRef nuclearBlast = MakeEffect(
+        "NuclearBlastEffect", [](engine::GameObject& root) { battle::BuildNuclearBlastVisual(root); });
 };
 
 const Effects& SharedEffects() {
@@ -64,6 +73,12 @@ game::EffectTemplateRef BattleEffectTemplate(BattleEffect effect) {
             return e.blast;
         case BattleEffect::LargeBlast:
             return e.largeBlast;
+        case BattleEffect::Fire:
+            return e.fire;
+        case BattleEffect::WreckBlast:
+            return e.wreckBlast;
+        case BattleEffect::NuclearBlast:
+            return e.nuclearBlast;
     }
     return nullptr;
 }

@@ -1,1 +1,1 @@
-set(_korvanth_sources BattleTemplates.cpp BattleHud.cpp MissionContent.cpp MissionScene.cpp)
+set(_korvanth_sources BattleTemplates.cpp BattleHud.cpp MissionContent.cpp MissionScene.cpp EnemyDeaths.cpp)

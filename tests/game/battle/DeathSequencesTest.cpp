@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/math/WorldMath.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/ConeTwistJoint.h"
 #include "engine/physics/Rigidbody.h"
@@ -12,7 +13,6 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/ObjectTemplate.h"
 #include "game/battle/EffectPool.h"
-#include "engine/math/WorldMath.h"
 #include "game/battle/EnemyRegistry.h"
 #include "game/battle/EnemyShooters.h"
 #include "game/battle/LevelConditions.h"
@@ -74,9 +74,7 @@ protected:
         return enemy;
     }
 
-    static float Opacity(const MeshRenderer& r) {
-        return r.sharedMaterials.front()->GetFloat("_Opacity");
-    }
+    static float Opacity(const MeshRenderer& r) { return r.sharedMaterials.front()->GetFloat("_Opacity"); }
     static void Kill(EnemyUnit& enemy) { enemy.Health()->TakeDamage(Damage(1000)); }
     static bool Alive(const engine::ObjectHandle& h) { return engine::Object::IsAlive(h); }
 

@@ -228,12 +228,12 @@ TEST_F(MissionPlayTest, NeverFiringLosesMissionOneToTheAlliesDeaths) {
         << analytics;
 }
 
-// The later missions of the first three can be won with the default loadout too.
-TEST_F(MissionPlayTest, MissionsTwoAndThreeCanBeWon) {
+// The later missions can be won with the default loadout too.
+TEST_F(MissionPlayTest, TheLaterMissionsCanBeWon) {
     const struct {
         const char* scene;
         int index;
-    } missions[] = {{"Level_02", 2}, {"Level_03", 3}};
+    } missions[] = {{"Level_02", 2}, {"Level_03", 3}, {"Level_04", 4}, {"Level_07", 7}, {"Level_10", 10}};
     for (const auto& m : missions) {
         SCOPED_TRACE(m.scene);
         autopilot = Autopilot();
@@ -246,20 +246,55 @@ TEST_F(MissionPlayTest, MissionsTwoAndThreeCanBeWon) {
     }
 }
 
-// The same input replays the same battle, bit for bit.
-TEST_F(MissionPlayTest, TheSameInputGivesTheSameBattle) {
-    std::uint64_t digests[2] = {};
-    for (std::uint64_t& digest : digests) {
-        engine::StaticResetHooks::RunAll();
-        engine::Random::InitState(5489);
-        game::InstallGameServices();
-        scenes::RegisterAllScenes();
-        autopilot = Autopilot();
-        Play("Level_01", 20.0);
-        digest = scenes::BattleDigest();
+// A drone that never fires loses the later missions too, each with its own title: the allies fall, or the
+// nuclear cargo reaches the border and goes off.
+TEST_F(MissionPlayTest, NeverFiringLosesTheLaterMissions) {
+    pilot = false;
+    const struct {
+        const char* scene;
+        int index;
+        const char* title;
+    } missions[] = {{"Level_04", 4, "Allies defeated"},
+                    {"Level_07", 7, "Allies defeated"},
+                    {"Level_10", 10, "The cargo got through"}};
+    for (const auto& m : missions) {
+        SCOPED_TRACE(m.scene);
+        game::LevelManager* manager = Play(m.scene, 400.0);
+        ASSERT_NE(manager, nullptr);
+        ASSERT_TRUE(manager->IsResultHandled()) << "the mission never ended";
+        Step(60 * 4);  // the title types out
+        game::ResultsUI* results = engine::FindFirst<game::ResultsUI>();
+        ASSERT_NE(results, nullptr);
+        ASSERT_NE(results->titleText.Get(), nullptr);
+        EXPECT_NE(results->titleText.Get()->text.find(m.title), std::string::npos)
+            << results->titleText.Get()->text;
+        EXPECT_EQ(game::PlayerProgress::Instance().GetLevelBestStars(m.index), 0);
     }
-    EXPECT_EQ(digests[0], digests[1]);
-    EXPECT_GT(autopilot.shotsHeld, 0);  // shots were fired: a still battle would prove little
+}
+
+// The same input replays the same battle, bit for bit, the nuclear truck's mission included. Missions whose
+// wrecks are thrown about (4 and 7) are replayed in separate processes by the e2e mission runs: within one
+// process the physics world keeps state from the first run that reorders the second's contacts.
+TEST_F(MissionPlayTest, TheSameInputGivesTheSameBattle) {
+    const struct {
+        const char* scene;
+        double seconds;
+    } missions[] = {{"Level_01", 20.0}, {"Level_10", 30.0}};
+    for (const auto& m : missions) {
+        SCOPED_TRACE(m.scene);
+        std::uint64_t digests[2] = {};
+        for (std::uint64_t& digest : digests) {
+            engine::StaticResetHooks::RunAll();
+            engine::Random::InitState(5489);
+            game::InstallGameServices();
+            scenes::RegisterAllScenes();
+            autopilot = Autopilot();
+            Play(m.scene, m.seconds);
+            digest = scenes::BattleDigest();
+        }
+        EXPECT_EQ(digests[0], digests[1]);
+        EXPECT_GT(autopilot.shotsHeld, 0);  // shots were fired: a still battle would prove little
+    }
 }
 
 }  // namespace
