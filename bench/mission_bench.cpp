@@ -21,6 +21,7 @@
 #include "engine/sound/AudioSystem.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/ui/UiSystem.h"
+#include "game/battle/DeathSequences.h"
 #include "game/battle/EnemyRegistry.h"
 #include "game/battle/Projectile.h"
 #include "game/rendering/QualityLevels.h"
@@ -35,7 +36,8 @@ constexpr int kWarmupFrames = 900;  // 15 s: the column is in range and shooting
 
 class Mission {
 public:
-    explicit Mission(std::unique_ptr<engine::render::GraphicsDevice> device, const char* quality = "Low") {
+    explicit Mission(std::unique_ptr<engine::render::GraphicsDevice> device, const char* quality = "Low",
+                     const char* scene = "Level_03", int warmupFrames = kWarmupFrames) {
         engine::FrameLoop::Shutdown();
         engine::FrameLoop::ClearHooks();
         game::RegisterGameStaticResets();
@@ -58,8 +60,8 @@ public:
                                    [] { engine::Input::InjectKey(engine::KeyCode::Space, true); });
         engine::FrameLoop::Boot();
         engine::AudioSystem::Init(engine::AudioDeviceKind::Null);
-        (void)engine::SceneManager::LoadSceneAsync("Level_03", engine::LoadSceneMode::Single);
-        for (int i = 0; i < kWarmupFrames; ++i) engine::FrameLoop::Tick(kDt);
+        (void)engine::SceneManager::LoadSceneAsync(scene, engine::LoadSceneMode::Single);
+        for (int i = 0; i < warmupFrames; ++i) engine::FrameLoop::Tick(kDt);
     }
     ~Mission() {
         engine::FrameLoop::Shutdown();
@@ -135,6 +137,65 @@ void BM_Mission3FrameGL(benchmark::State& state) {
     context.reset();
 }
 BENCHMARK(BM_Mission3FrameGL)->Unit(benchmark::kMillisecond)->Iterations(300)->Arg(0)->Arg(1);
+
+// Missions 4, 7 and 10 on the counting device: helicopters, trucks, wrecks burning and ragdolls falling as
+// the gun keeps firing; the CPU of a frame and its heap allocations.
+void BM_ArsenalMissionFrameNullDevice(benchmark::State& state) {
+    static const char* const kScenes[] = {"Level_04", "Level_07", "Level_10"};
+    const char* scene = kScenes[state.range(0)];
+    state.SetLabel(scene);
+    auto device = std::make_unique<engine::render::NullDevice>(glm::ivec2(1280, 720));
+    engine::render::NullDevice* null = device.get();
+    Mission mission(std::move(device), "Low", scene, 1200);
+    long long allocations = 0;
+    for (auto _ : state) {
+        {
+            const bench_support::CountedAllocations counted;
+            engine::FrameLoop::Tick(kDt);
+            allocations += counted.Count();
+        }
+        state.PauseTiming();
+        null->ClearCalls();
+        state.ResumeTiming();
+    }
+    Report(state, mission.renderer(), allocations);
+}
+BENCHMARK(BM_ArsenalMissionFrameNullDevice)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(600)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2);
+
+// The frame the nuclear truck of mission 10 goes off in, every unit of the mission standing: the splash over
+// all of them, the burned look, the blast effect spawned, the shake and the sound.
+void BM_NuclearDetonationFrame(benchmark::State& state) {
+    long long allocations = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto device = std::make_unique<engine::render::NullDevice>(glm::ivec2(1280, 720));
+        auto mission = std::make_unique<Mission>(std::move(device), "Low", "Level_10", 600);
+        game::NuclearTruckDeathSequence* truck = engine::FindFirst<game::NuclearTruckDeathSequence>();
+        if (!truck) {
+            state.SkipWithError("no nuclear truck in Level_10");
+            return;
+        }
+        state.counters["enemies"] = static_cast<double>(game::EnemyRegistry::All().size());
+        state.ResumeTiming();
+        {
+            const bench_support::CountedAllocations counted;
+            truck->OnTimelineSignal("detonate");
+            engine::FrameLoop::Tick(kDt);
+            allocations += counted.Count();
+        }
+        state.PauseTiming();
+        mission.reset();
+        state.ResumeTiming();
+    }
+    state.counters["allocs_per_detonation"] =
+        static_cast<double>(allocations) / static_cast<double>(std::max<long long>(1, state.iterations()));
+}
+BENCHMARK(BM_NuclearDetonationFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

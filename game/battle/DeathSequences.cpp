@@ -164,39 +164,69 @@ void DeathMaterialHelper::ResetStatics() { _shadowProxyMaterial.reset(); }
 
 // ---- Fade ----
 
-void RendererFadeHelper::SetAlpha(RendererComponent& r, float alpha) {
-    static const engine::render::PropertyId opacityId("_Opacity");
-    static const engine::render::PropertyId baseColorId("_BaseColor");
-    const bool blob = r.gameObject().name == BlobShadowName;
-    if (r.sharedMaterials.empty() || !r.sharedMaterials.front()) return;
-    for (Material* m : r.materials()) {
-        if (!m) continue;
-        if (blob || m->name.find(kMergedBlobShadowMaterial) == 0) {
-            if (!m->HasProperty(baseColorId)) continue;
-            engine::Vec4 c = m->GetColor(baseColorId);
-            c.w = alpha;
-            m->SetColor(baseColorId, c);
-            continue;
-        }
-        if (!m->HasProperty(opacityId)) continue;
-        // An opaque material would ignore its opacity: it blends from the first step on, still writing
-        // depth so the parts of one model keep their order.
-        if (m->blendMode == engine::render::BlendMode::Opaque) {
-            m->blendMode = engine::render::BlendMode::Alpha;
-            m->depthWrite = true;
-        }
-        m->SetFloat(opacityId, alpha);
+namespace {
+
+const engine::render::PropertyId& OpacityId() {
+    static const engine::render::PropertyId id("_Opacity");
+    return id;
+}
+const engine::render::PropertyId& BaseColorId() {
+    static const engine::render::PropertyId id("_BaseColor");
+    return id;
+}
+
+void SetMaterialAlpha(Material& m, bool blobShadow, float alpha) {
+    if (blobShadow || m.name.find(kMergedBlobShadowMaterial) == 0) {
+        if (!m.HasProperty(BaseColorId())) return;
+        engine::Vec4 c = m.GetColor(BaseColorId());
+        c.w = alpha;
+        m.SetColor(BaseColorId(), c);
+        return;
     }
+    if (!m.HasProperty(OpacityId())) return;
+    // An opaque material would ignore its opacity: it blends from the first step on, still writing depth so
+    // the parts of one model keep their order.
+    if (m.blendMode == engine::render::BlendMode::Opaque) {
+        m.blendMode = engine::render::BlendMode::Alpha;
+        m.depthWrite = true;
+    }
+    m.SetFloat(OpacityId(), alpha);
+}
+
+struct FadeTarget {
+    engine::Ref<RendererComponent> renderer;
+    std::vector<Material*> materials;  // the renderer's own copies, taken once
+    bool blobShadow = false;
+};
+
+}  // namespace
+
+void RendererFadeHelper::SetAlpha(RendererComponent& r, float alpha) {
+    if (r.sharedMaterials.empty() || !r.sharedMaterials.front()) return;
+    const bool blob = r.gameObject().name == BlobShadowName;
+    for (Material* m : r.materials())
+        if (m) SetMaterialAlpha(*m, blob, alpha);
 }
 
 engine::Routine RendererFadeHelper::FadeOut(const RendererList& renderers, float duration) {
     if (renderers.empty() || !(duration > 0.f)) co_return;
+    // The copies are made once, here: the steps after write to them without allocating.
+    std::vector<FadeTarget> targets;
+    targets.reserve(renderers.size());
+    for (const auto& ref : renderers) {
+        RendererComponent* r = ref.Get();
+        if (!r || r->sharedMaterials.empty() || !r->sharedMaterials.front()) continue;
+        targets.push_back({ref, r->materials(), r->gameObject().name == BlobShadowName});
+    }
     float elapsed = 0.f;
     while (elapsed < duration) {
         elapsed += engine::Time::DeltaTime();
         const float alpha = 1.f - std::clamp(elapsed / duration, 0.f, 1.f);
-        for (const auto& ref : renderers)
-            if (RendererComponent* r = ref.Get()) SetAlpha(*r, alpha);
+        for (const FadeTarget& t : targets) {
+            if (!t.renderer.Get()) continue;  // gone with a part destroyed mid-fade
+            for (Material* m : t.materials)
+                if (m) SetMaterialAlpha(*m, t.blobShadow, alpha);
+        }
         co_await engine::NextFrame();
     }
 }

@@ -27,7 +27,7 @@ void BuildHelicopterVisual(engine::GameObject& root) {
         kit.Cylinder(Paint::EnemyGreen, Vec3(0.f, 1.6f, -4.f), 0.3f, 5.f, Vec3(90.f, 0.f, 0.f));
         kit.Box(Paint::EnemyGreen, Vec3(0.f, 2.35f, -6.3f), Vec3(0.14f, 1.6f, 1.f), Vec3(-20.f, 0.f, 0.f));
         kit.Box(Paint::EnemyRed, Vec3(0.f, 2.6f, -6.45f), Vec3(0.16f, 0.5f, 0.6f), Vec3(-20.f, 0.f, 0.f));
-        kit.Box(Paint::EnemyGreen, Vec3(0.f, 1.6f, -5.6f), Vec3(2.f, 0.08f, 0.5f));  // tail plane
+        kit.Box(Paint::EnemyGreen, Vec3(0.f, 1.6f, -5.6f), Vec3(2.f, 0.08f, 0.5f));   // tail plane
         kit.Box(Paint::EnemyDark, Vec3(0.f, 1.25f, -0.1f), Vec3(3.4f, 0.12f, 0.9f));  // stub wings
         for (const float x : {-1.55f, 1.55f}) {
             kit.Cylinder(Paint::Gunmetal, Vec3(x, 0.95f, 0.f), 0.22f, 1.5f, Vec3(90.f, 0.f, 0.f));
@@ -47,7 +47,8 @@ void BuildHelicopterVisual(engine::GameObject& root) {
         kit.Box(Paint::HazardYellow, Vec3(0.f, 0.07f, 5.85f), Vec3(0.26f, 0.02f, 0.3f));  // tip marks
         kit.Box(Paint::HazardYellow, Vec3(0.f, 0.07f, -5.85f), Vec3(0.26f, 0.02f, 0.3f));
     });
-    rotor.AddComponent<engine::BoxCollider>().size = Vec3(1.2f, 0.3f, 1.2f);  // the hub, to land on when thrown
+    rotor.AddComponent<engine::BoxCollider>().size =
+        Vec3(1.2f, 0.3f, 1.2f);  // the hub, to land on when thrown
     engine::GameObject& tail = Child(root, "TailRotor", Vec3(0.2f, 2.4f, -6.5f));
     AttachSharedModel(tail, "HelicopterTailRotor", [](ModelKit& kit) {
         kit.Box(Paint::EnemyDark, Vec3(0.05f, 0.f, 0.f), Vec3(0.04f, 2.f, 0.16f));

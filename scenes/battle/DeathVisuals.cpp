@@ -148,18 +148,24 @@ engine::GameObject& BuildSoldierRagdoll(engine::GameObject& root, Side side) {
         Vec3 at, size;
         Paint paint;
         float mass;
-        int parent;      // index of the limb it hangs from; -1 for the pelvis
-        Vec3 anchor;     // in the limb's own space: where it meets its parent
+        int parent;   // index of the limb it hangs from; -1 for the pelvis
+        Vec3 anchor;  // in the limb's own space: where it meets its parent
         float swing, twist;
     };
     const Limb limbs[] = {
         {"Pelvis", Vec3(0.f, 0.95f, 0.f), Vec3(0.4f, 0.3f, 0.26f), uniform, 12.f, -1, Vec3(0.f), 0.f, 0.f},
-        {"Torso", Vec3(0.f, 1.3f, 0.f), Vec3(0.48f, 0.45f, 0.3f), gear, 18.f, 0, Vec3(0.f, -0.22f, 0.f), 30.f, 20.f},
-        {"Head", Vec3(0.f, 1.64f, 0.02f), Vec3(0.28f, 0.28f, 0.28f), gear, 5.f, 1, Vec3(0.f, -0.14f, 0.f), 40.f, 40.f},
-        {"ArmL", Vec3(-0.34f, 1.25f, 0.f), Vec3(0.13f, 0.58f, 0.14f), uniform, 3.f, 1, Vec3(0.f, 0.27f, 0.f), 80.f, 30.f},
-        {"ArmR", Vec3(0.34f, 1.25f, 0.f), Vec3(0.13f, 0.58f, 0.14f), uniform, 3.f, 1, Vec3(0.f, 0.27f, 0.f), 80.f, 30.f},
-        {"LegL", Vec3(-0.12f, 0.42f, 0.f), Vec3(0.16f, 0.84f, 0.2f), uniform, 9.f, 0, Vec3(0.f, 0.42f, 0.f), 60.f, 15.f},
-        {"LegR", Vec3(0.12f, 0.42f, 0.f), Vec3(0.16f, 0.84f, 0.2f), uniform, 9.f, 0, Vec3(0.f, 0.42f, 0.f), 60.f, 15.f},
+        {"Torso", Vec3(0.f, 1.3f, 0.f), Vec3(0.48f, 0.45f, 0.3f), gear, 18.f, 0, Vec3(0.f, -0.22f, 0.f), 30.f,
+         20.f},
+        {"Head", Vec3(0.f, 1.64f, 0.02f), Vec3(0.28f, 0.28f, 0.28f), gear, 5.f, 1, Vec3(0.f, -0.14f, 0.f),
+         40.f, 40.f},
+        {"ArmL", Vec3(-0.34f, 1.25f, 0.f), Vec3(0.13f, 0.58f, 0.14f), uniform, 3.f, 1, Vec3(0.f, 0.27f, 0.f),
+         80.f, 30.f},
+        {"ArmR", Vec3(0.34f, 1.25f, 0.f), Vec3(0.13f, 0.58f, 0.14f), uniform, 3.f, 1, Vec3(0.f, 0.27f, 0.f),
+         80.f, 30.f},
+        {"LegL", Vec3(-0.12f, 0.42f, 0.f), Vec3(0.16f, 0.84f, 0.2f), uniform, 9.f, 0, Vec3(0.f, 0.42f, 0.f),
+         60.f, 15.f},
+        {"LegR", Vec3(0.12f, 0.42f, 0.f), Vec3(0.16f, 0.84f, 0.2f), uniform, 9.f, 0, Vec3(0.f, 0.42f, 0.f),
+         60.f, 15.f},
     };
     std::vector<engine::Rigidbody*> bodies;
     for (const Limb& limb : limbs) {
@@ -167,7 +173,8 @@ engine::GameObject& BuildSoldierRagdoll(engine::GameObject& root, Side side) {
         go.transform().SetLocalPosition(limb.at);
         AttachSharedModel(go, prefix + limb.name, [&](ModelKit& kit) {
             kit.Box(limb.paint, Vec3(0.f), limb.size);
-            if (std::string(limb.name) == "Head") kit.Sphere(Paint::Skin, Vec3(0.f, -0.02f, 0.06f), Vec3(0.2f));
+            if (std::string(limb.name) == "Head")
+                kit.Sphere(Paint::Skin, Vec3(0.f, -0.02f, 0.06f), Vec3(0.2f));
         });
         go.AddComponent<engine::BoxCollider>().size = limb.size;
         auto& body = go.AddComponent<engine::Rigidbody>();

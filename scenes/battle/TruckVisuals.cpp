@@ -33,7 +33,7 @@ void BuildTruckVisual(engine::GameObject& root, TruckLook look) {
             AttachSharedModel(root, "SupplyTruck", [](ModelKit& kit) {
                 Chassis(kit, Paint::EnemyGreen, Paint::EnemyDark);
                 kit.Box(Paint::EnemyDark, Vec3(0.f, 1.05f, -1.2f), Vec3(2.3f, 0.3f, 4.4f));  // bed
-                kit.Box(Paint::Sandbag, Vec3(0.f, 1.9f, -1.2f), Vec3(2.3f, 1.4f, 4.3f));    // canvas cover
+                kit.Box(Paint::Sandbag, Vec3(0.f, 1.9f, -1.2f), Vec3(2.3f, 1.4f, 4.3f));     // canvas cover
                 kit.Box(Paint::EnemyRed, Vec3(0.f, 2.62f, -1.2f), Vec3(0.8f, 0.04f, 0.8f));
                 for (const float z : {-2.8f, -1.2f, 0.4f})
                     kit.Box(Paint::AllyOlive, Vec3(0.f, 2.6f, z), Vec3(2.35f, 0.08f, 0.12f));  // hoops
@@ -50,7 +50,8 @@ void BuildTruckVisual(engine::GameObject& root, TruckLook look) {
                     kit.Cylinder(Paint::HazardYellow, Vec3(0.f, 2.f, z), 0.93f, 0.4f, Vec3(90.f, 0.f, 0.f));
                 for (const float z : {-2.2f, -0.2f})
                     kit.Box(Paint::Gunmetal, Vec3(0.f, 1.3f, z), Vec3(2.f, 0.35f, 0.3f));
-                kit.Box(Paint::HazardYellow, Vec3(0.f, 2.93f, -1.2f), Vec3(0.9f, 0.04f, 0.9f), Vec3(0.f, 45.f, 0.f));
+                kit.Box(Paint::HazardYellow, Vec3(0.f, 2.93f, -1.2f), Vec3(0.9f, 0.04f, 0.9f),
+                        Vec3(0.f, 45.f, 0.f));
                 kit.BlobShadow(3.2f, 8.f);
             });
             break;
