@@ -21,7 +21,6 @@
 #include "game/battle/Health.h"
 #include "game/battle/PathMovers.h"
 #include "game/battle/SplashDamageHelper.h"
-#include "game/battle_ui/CameraShakeConfig.h"
 #include "game/events/CombatEvents.h"
 #include "game/events/EventRecords.h"
 
@@ -88,6 +87,10 @@ void SpawnFireChildren(engine::Component& unit, const EffectTemplateRef& fire,
         go.transform().SetLocalPosition(p);
     }
 }
+
+// The shake profiles' names, as the camera-shake config spells them.
+constexpr const char* kEnemyDeathShake = "enemy.death";
+constexpr const char* kHeavyExplosionShake = "explosion.heavy";
 
 void PublishShake(const char* id) { CombatEvents::Publish(CameraShakeRequestedEvent(id, 1.f)); }
 
@@ -255,7 +258,7 @@ void DeathHandler::OnDisable() {
 
 void DeathHandler::HandleDeath(const Vec3& hitPoint, engine::GameObject*) {
     ++_deathsHandled;
-    PublishShake(CameraShakeIds::kEnemyDeath);
+    PublishShake(kEnemyDeathShake);
     GameAudio::PlayAtPosition(deathSound.get(), hitPoint);
     if (IDeathSequence* sequence = GetComponent<IDeathSequence>()) {
         sequence->RunDeath(hitPoint);
@@ -293,6 +296,15 @@ void ThrowBody(engine::GameObject& body, float force, float jitter, float torque
 void HelicopterDeathSequence::Awake() {
     _renderers = CollectRenderers(gameObject());
     _rng.seed(engine::Random::Engine()());
+}
+
+// A unit removed mid-sequence (the mission left, the scene unloaded) takes its thrown rotors with it: once
+// loose they are no longer under it.
+void HelicopterDeathSequence::OnDestroy() {
+    for (const auto& ref : propellers) {
+        engine::Transform* rotor = ref.Get();
+        if (rotor && !rotor->IsChildOf(&transform())) engine::Destroy(&rotor->gameObject());
+    }
 }
 
 void HelicopterDeathSequence::RunDeath(const Vec3&) {
@@ -340,6 +352,11 @@ engine::Routine HelicopterDeathSequence::DeathRoutine() {
 void TankDeathSequence::Awake() {
     _renderers = CollectRenderers(gameObject());
     _rng.seed(engine::Random::Engine()());
+}
+
+void TankDeathSequence::OnDestroy() {
+    for (const auto& ref : _detached)
+        if (engine::GameObject* part = ref.Get()) engine::Destroy(part);
 }
 
 void TankDeathSequence::RunDeath(const Vec3&) {
@@ -441,7 +458,7 @@ engine::Routine NuclearTruckDeathSequence::DetonateRoutine(bool fromTimeline) {
     if (auto* follower = GetComponent<SplinePathFollower>()) follower->SetEnabled(false);
     DeathMaterialHelper::ApplyBurnedLook(_renderers, blackMaterial, true);
     const Vec3 center = transform().TransformPoint(explosionLocalOffset);
-    PublishShake(CameraShakeIds::kHeavyExplosion);
+    PublishShake(kHeavyExplosionShake);
     GameAudio::PlayAtPosition(detonationSound.get(), center);
     if (nuclearExplosionTemplate) EffectPool::Spawn(nuclearExplosionTemplate, center, kUnrotated, 30.f);
     ApplyNuclearSplashDamage(center);

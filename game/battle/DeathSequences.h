@@ -130,6 +130,7 @@ public:
 
 private:
     void Awake() override;
+    void OnDestroy() override;
     engine::Routine DeathRoutine();
 
     RendererList _renderers;
@@ -160,6 +161,7 @@ public:
 
 private:
     void Awake() override;
+    void OnDestroy() override;
     engine::Routine DeathRoutine();
 
     RendererList _renderers;

@@ -270,6 +270,23 @@ TEST_F(DeathSequencesTest, SoldierFallsAsAJointedRagdollAndTheJointsGoWithHim) {
     Step(5, kDt);  // the world steps on without the bodies or their joint
 }
 
+// Removed mid-sequence, a tank takes the turret it threw off with it: nothing it detached outlives it.
+TEST_F(DeathSequencesTest, ATankRemovedMidSequenceTakesItsThrownTurretAlong) {
+    EnemyUnit& enemy = Unit("Tank", Vec3(0.f), [&](GameObject& go) {
+        go.AddComponent<DeathHandler>();
+        GameObject& turret = GameObject::Create("Turret", &go.transform());
+        turret.AddComponent<engine::BoxCollider>();
+        go.AddComponent<TankDeathSequence>().turret = &turret.transform();
+    });
+    const engine::ObjectHandle turret = enemy.transform().Find("Turret")->gameObject().Handle();
+    Kill(enemy);
+    Step(64, kDt);  // thrown loose
+    ASSERT_TRUE(Alive(turret));
+    engine::Destroy(&enemy.gameObject());
+    Step(2, kDt);
+    EXPECT_FALSE(Alive(turret));
+}
+
 class NuclearTruckTest : public DeathSequencesTest {
 protected:
     EnemyUnit& Truck(Vec3 at = Vec3(0.f)) {
