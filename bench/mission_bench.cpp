@@ -21,6 +21,7 @@
 #include "engine/sound/AudioSystem.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/ui/UiSystem.h"
+#include "game/battle/DeathSequences.h"
 #include "game/battle/EnemyRegistry.h"
 #include "game/battle/Projectile.h"
 #include "game/rendering/QualityLevels.h"
@@ -137,10 +138,12 @@ void BM_Mission3FrameGL(benchmark::State& state) {
 }
 BENCHMARK(BM_Mission3FrameGL)->Unit(benchmark::kMillisecond)->Iterations(300)->Arg(0)->Arg(1);
 
-// The launchers' missions on the counting device: 20 s in, salvos and the missile in the air (mission 6's
-// launch comes at about 18 s), the heap allocations of each steady frame counted.
-void BM_LauncherMissionFrameNullDevice(benchmark::State& state) {
-    static const char* const kScenes[] = {"Level_05", "Level_06", "Level_08"};
+// Missions 4 to 10 on the counting device, 20 s in with the gun held: helicopters, salvos and the missile in
+// the air (mission 6's launch comes at about 18 s), wrecks burning and ragdolls falling; the CPU of a steady
+// frame and its heap allocations.
+void BM_LaterMissionFrameNullDevice(benchmark::State& state) {
+    static const char* const kScenes[] = {"Level_04", "Level_05", "Level_06", "Level_07",
+                                          "Level_08", "Level_09", "Level_10"};
     const char* scene = kScenes[state.range(0)];
     state.SetLabel(scene);
     auto device = std::make_unique<engine::render::NullDevice>(glm::ivec2(1280, 720));
@@ -159,11 +162,37 @@ void BM_LauncherMissionFrameNullDevice(benchmark::State& state) {
     }
     Report(state, mission.renderer(), allocations);
 }
-BENCHMARK(BM_LauncherMissionFrameNullDevice)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(600)
-    ->Repetitions(3)
-    ->DenseRange(0, 2);
+BENCHMARK(BM_LaterMissionFrameNullDevice)->Unit(benchmark::kMillisecond)->Iterations(600)->DenseRange(0, 6);
+
+// The frame the nuclear truck of mission 10 goes off in, every unit of the mission standing: the splash over
+// all of them, the burned look, the blast effect spawned, the shake and the sound.
+void BM_NuclearDetonationFrame(benchmark::State& state) {
+    long long allocations = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto device = std::make_unique<engine::render::NullDevice>(glm::ivec2(1280, 720));
+        auto mission = std::make_unique<Mission>(std::move(device), "Low", "Level_10", 600);
+        game::NuclearTruckDeathSequence* truck = engine::FindFirst<game::NuclearTruckDeathSequence>();
+        if (!truck) {
+            state.SkipWithError("no nuclear truck in Level_10");
+            return;
+        }
+        state.counters["enemies"] = static_cast<double>(game::EnemyRegistry::All().size());
+        state.ResumeTiming();
+        {
+            const bench_support::CountedAllocations counted;
+            truck->OnTimelineSignal("detonate");
+            engine::FrameLoop::Tick(kDt);
+            allocations += counted.Count();
+        }
+        state.PauseTiming();
+        mission.reset();
+        state.ResumeTiming();
+    }
+    state.counters["allocs_per_detonation"] =
+        static_cast<double>(allocations) / static_cast<double>(std::max<long long>(1, state.iterations()));
+}
+BENCHMARK(BM_NuclearDetonationFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

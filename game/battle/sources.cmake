@@ -6,6 +6,7 @@ set(_korvanth_sources
     BattleStatics.cpp
     CameraOrbit.cpp
     CustomActivationTrack.cpp
+    DeathSequences.cpp
     Destructible.cpp
     DestructibleListeners.cpp
     EffectPool.cpp

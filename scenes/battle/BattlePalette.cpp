@@ -71,6 +71,12 @@ PaintLook LookOf(Paint paint) {
             return {Vec4(0.82f, 0.8f, 0.77f, 1.f), none, K::Blended};
         case Paint::BlobShadow:
             return {Vec4(0.03f, 0.03f, 0.02f, 1.f), none, K::Blended};
+        case Paint::CivilianTeal:
+            return {Vec4(0.36f, 0.62f, 0.6f, 1.f), Vec4(0.04f, 0.08f, 0.08f, 1.f)};
+        case Paint::HazardYellow:
+            return {Vec4(0.93f, 0.76f, 0.1f, 1.f), Vec4(0.22f, 0.17f, 0.01f, 1.f)};
+        case Paint::Glass:
+            return {Vec4(0.16f, 0.22f, 0.27f, 1.f), none};
         case Paint::Count:
             break;
     }
@@ -78,9 +84,10 @@ PaintLook LookOf(Paint paint) {
 }
 
 constexpr const char* kNames[] = {
-    "AllySand",   "AllyOlive", "AllyBlue", "EnemyGreen",  "EnemyDark", "EnemyRed",   "Gunmetal", "Skin",
-    "Scorched",   "Wood",      "Roof",     "DrumOchre",   "Sandbag",   "Bark",       "Foliage",  "Hedge",
-    "RocketBody", "Ground",    "Tracer",   "ExhaustGlow", "Smoke",     "BlobShadow",
+    "AllySand",   "AllyOlive",    "AllyBlue",     "EnemyGreen", "EnemyDark", "EnemyRed",    "Gunmetal",
+    "Skin",       "Scorched",     "Wood",         "Roof",       "DrumOchre", "Sandbag",     "Bark",
+    "Foliage",    "Hedge",        "RocketBody",   "Ground",     "Tracer",    "ExhaustGlow", "Smoke",
+    "BlobShadow", "CivilianTeal", "HazardYellow", "Glass",
 };
 static_assert(std::size(kNames) == PaletteDef::kCount, "a name for every paint");
 

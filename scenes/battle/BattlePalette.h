@@ -35,11 +35,14 @@ enum class Paint {
     Foliage,
     Hedge,
     RocketBody,
-    Ground,       // white: the terrain's vertex colours show through
-    Tracer,       // additive, unlit
-    ExhaustGlow,  // additive, unlit
-    Smoke,        // alpha-blended, unlit: rocket trails
-    BlobShadow,   // alpha-blended, unlit, darkens by vertex alpha
+    Ground,        // white: the terrain's vertex colours show through
+    Tracer,        // additive, unlit
+    ExhaustGlow,   // additive, unlit
+    Smoke,         // alpha-blended, unlit: rocket trails
+    BlobShadow,    // alpha-blended, unlit, darkens by vertex alpha
+    CivilianTeal,  // vehicles not to be shot
+    HazardYellow,  // the nuclear cask's warning paint
+    Glass,
     Count
 };
 

@@ -11,6 +11,7 @@
 #include "game/battle/Projectile.h"
 #include "game/battle/ProjectileFlightSound.h"
 #include "game/battle/TemplateLibrary.h"
+#include "scenes/battle/DeathVisuals.h"
 #include "scenes/battle/EffectVisuals.h"
 #include "scenes/battle/LauncherVisuals.h"
 #include "scenes/battle/UnitVisuals.h"
@@ -39,6 +40,14 @@ struct Effects {
         "BlastEffect", [](engine::GameObject& root) { battle::BuildBlastVisual(root, 1.f, true); });
     game::EffectTemplateRef largeBlast = MakeEffect(
         "LargeBlastEffect", [](engine::GameObject& root) { battle::BuildBlastVisual(root, 2.f, true); });
+    game::EffectTemplateRef fire =
+        MakeEffect("FireEffect", [](engine::GameObject& root) { battle::BuildFireVisual(root, 1.f); });
+    game::EffectTemplateRef wreckBlast = MakeEffect("WreckBlastEffect", [](engine::GameObject& root) {
+        battle::BuildBlastVisual(root, 2.f, true);
+        battle::BuildFireVisual(root, 0.8f);
+    });
+    game::EffectTemplateRef nuclearBlast = MakeEffect(
+        "NuclearBlastEffect", [](engine::GameObject& root) { battle::BuildNuclearBlastVisual(root); });
 };
 
 const Effects& SharedEffects() {
@@ -68,6 +77,12 @@ game::EffectTemplateRef BattleEffectTemplate(BattleEffect effect) {
             return e.blast;
         case BattleEffect::LargeBlast:
             return e.largeBlast;
+        case BattleEffect::Fire:
+            return e.fire;
+        case BattleEffect::WreckBlast:
+            return e.wreckBlast;
+        case BattleEffect::NuclearBlast:
+            return e.nuclearBlast;
     }
     return nullptr;
 }

@@ -10,7 +10,15 @@ namespace scenes {
 // Layers the battle's colliders sit on: hits on metal throw sparks, everything else dust.
 inline constexpr int kMetalLayer = 8;
 
-enum class BattleEffect { GroundHit, MetalHit, Blast, LargeBlast };
+enum class BattleEffect {
+    GroundHit,
+    MetalHit,
+    Blast,
+    LargeBlast,
+    Fire,          // burns on a wreck until it goes
+    WreckBlast,    // a vehicle's standard death: the blast and the flames after it
+    NuclearBlast,  // the nuclear truck's
+};
 
 // The pooled effect templates of the battle (one instance per kind, shared by every spawn).
 game::EffectTemplateRef BattleEffectTemplate(BattleEffect effect);

@@ -21,8 +21,8 @@ using engine::Vec2;
 using engine::Vec3;
 
 // The signals the battle's timeline receivers act on; anything else would be dropped without a word.
-constexpr std::array<std::string_view, 5> kKnownSignals = {"move_start", "move_stop", "shoot", "activate",
-                                                           "deactivate"};
+constexpr std::array<std::string_view, 6> kKnownSignals = {"move_start", "move_stop",  "shoot",
+                                                           "activate",   "deactivate", "detonate"};
 
 constexpr double kLongestTimeline = 3600.0;
 
@@ -118,8 +118,19 @@ MissionLayout::Placement ReadPlacement(const engine::AssetReader& r, UnitSide si
 }  // namespace
 
 bool UnitTemplateDef::IsVehicle() const {
-    return visual == UnitVisual::Tank || visual == UnitVisual::ArmouredVehicle ||
-           visual == UnitVisual::AntiAirLauncher || visual == UnitVisual::BallisticLauncher;
+    switch (visual) {
+        case UnitVisual::Tank:
+        case UnitVisual::ArmouredVehicle:
+        case UnitVisual::AntiAirLauncher:
+        case UnitVisual::BallisticLauncher:
+        case UnitVisual::Helicopter:
+        case UnitVisual::SupplyTruck:
+        case UnitVisual::NuclearTruck:
+        case UnitVisual::CivilianVan:
+            return true;
+        default:
+            return false;
+    }
 }
 
 std::shared_ptr<UnitTemplateDef> UnitTemplateDef::Parse(const engine::AssetReader& r) {
@@ -137,7 +148,11 @@ std::shared_ptr<UnitTemplateDef> UnitTemplateDef::Parse(const engine::AssetReade
                                       {"shed", UnitVisual::Shed},
                                       {"sandbags", UnitVisual::Sandbags},
                                       {"anti_air_launcher", UnitVisual::AntiAirLauncher},
-                                      {"ballistic_launcher", UnitVisual::BallisticLauncher}},
+                                      {"ballistic_launcher", UnitVisual::BallisticLauncher},
+                                      {"helicopter", UnitVisual::Helicopter},
+                                      {"supply_truck", UnitVisual::SupplyTruck},
+                                      {"nuclear_truck", UnitVisual::NuclearTruck},
+                                      {"civilian_van", UnitVisual::CivilianVan}},
                                      UnitVisual::EnemySoldier);
     def->enemyType = def->IsVehicle() ? game::EnemyType::Vehicle : game::EnemyType::Infantry;
     def->propLength = RequireRange(r, "length", def->propLength, 0.5f, 30.f);
@@ -145,6 +160,20 @@ std::shared_ptr<UnitTemplateDef> UnitTemplateDef::Parse(const engine::AssetReade
         def->health = RequireIntRange(r, "health", def->health, 1, 100000);
         def->moveSpeed = RequireRange(r, "moveSpeed", def->moveSpeed, 0.f, 40.f);
         def->deathSound = OptionalSound(r, "deathSound");
+        def->loopSound = OptionalSound(r, "loopSound");
+    }
+    if (r.Has("altitude")) {
+        if (def->visual != UnitVisual::Helicopter) r.Fail("altitude", "only a helicopter flies");
+        def->altitude = RequireRange(r, "altitude", def->altitude, 0.f, 200.f);
+    }
+    if (r.Has("detonation")) {
+        if (def->visual != UnitVisual::NuclearTruck) r.Fail("detonation", "only the nuclear truck detonates");
+        const engine::AssetReader d = r.Object("detonation");
+        def->detonates = true;
+        def->detonation.maxDamage = RequireIntRange(d, "maxDamage", def->detonation.maxDamage, 1, 100000);
+        def->detonation.damageRadius =
+            RequireRange(d, "damageRadius", def->detonation.damageRadius, 1.f, 200.f);
+        def->detonation.sound = OptionalSound(d, "sound");
     }
     if (r.Has("weapon")) {
         if (def->side != UnitSide::Enemy) r.Fail("weapon", "only enemies carry a weapon here");
@@ -269,6 +298,9 @@ std::shared_ptr<MissionLayout> MissionLayout::Parse(const engine::AssetReader& r
             }
             if ((signal.signal == "move_start" || signal.signal == "move_stop") && enemy.pathIndex < 0)
                 s.Fail("signal", "\"" + signal.signal + "\" for an enemy without a path");
+            if (signal.signal == "detonate" && !enemy.placement.unit->detonates)
+                s.Fail("signal",
+                       "\"detonate\" for \"" + enemy.placement.templateName + "\", which does not detonate");
             enemy.timeline.push_back(std::move(signal));
         }
         if (enemy.startsInactive) {

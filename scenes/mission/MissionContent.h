@@ -32,6 +32,10 @@ enum class UnitVisual {
     Sandbags,
     AntiAirLauncher,
     BallisticLauncher,
+    Helicopter,
+    SupplyTruck,
+    NuclearTruck,
+    CivilianVan,
 };
 enum class UnitSide { Ally, Enemy, Prop };
 // How an enemy's weapon aims: the soldier turns its body, the tank its turret; the air-defence truck turns
@@ -74,6 +78,16 @@ public:
     Breakable breaks;
     std::shared_ptr<const game::SoundEvent> deathSound;
     float propLength = 4.f;  // sandbag walls
+    float altitude = 0.f;    // flying units: metres above the ground along their path
+    std::shared_ptr<const game::SoundEvent> loopSound;  // while it lives: an engine, a rotor
+    // The nuclear truck's blast, when killed or on its "detonate" signal.
+    struct Detonation {
+        int maxDamage = 500;
+        float damageRadius = 25.f;
+        std::shared_ptr<const game::SoundEvent> sound;
+    };
+    bool detonates = false;
+    Detonation detonation;
 
     bool IsVehicle() const;
     static std::shared_ptr<UnitTemplateDef> Parse(const engine::AssetReader& r);

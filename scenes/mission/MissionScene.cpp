@@ -30,6 +30,7 @@
 #include "game/battle/AllyUnit.h"
 #include "game/battle/AmmoInventory.h"
 #include "game/battle/CameraOrbit.h"
+#include "game/battle/DeathSequences.h"
 #include "game/battle/Destructible.h"
 #include "game/battle/DestructibleListeners.h"
 #include "game/battle/EffectPool.h"
@@ -58,10 +59,13 @@
 #include "scenes/SceneAssets.h"
 #include "scenes/UiBuilder.h"
 #include "scenes/VisualProfiles.h"
+#include "scenes/battle/AirVisuals.h"
 #include "scenes/battle/ModelKit.h"
+#include "scenes/battle/TruckVisuals.h"
 #include "scenes/battle/UnitVisuals.h"
 #include "scenes/mission/BattleHud.h"
 #include "scenes/mission/BattleTemplates.h"
+#include "scenes/mission/EnemyDeaths.h"
 #include "scenes/mission/LauncherWiring.h"
 #include "scenes/mission/MissionContent.h"
 #include "scenes/overlay/BattleOverlay.h"
@@ -187,6 +191,18 @@ struct Builder {
             case UnitVisual::BallisticLauncher:
                 BuildLauncherVisual(look, def.visual);
                 break;
+            case UnitVisual::Helicopter:
+                battle::BuildHelicopterVisual(look);
+                break;
+            case UnitVisual::SupplyTruck:
+                battle::BuildTruckVisual(look, battle::TruckLook::Supply);
+                break;
+            case UnitVisual::NuclearTruck:
+                battle::BuildTruckVisual(look, battle::TruckLook::Nuclear);
+                break;
+            case UnitVisual::CivilianVan:
+                battle::BuildTruckVisual(look, battle::TruckLook::Civilian);
+                break;
         }
         if (def.IsVehicle() || def.visual == UnitVisual::Barrel) look.layer = kMetalLayer;
         model = &look.transform();
@@ -247,9 +263,12 @@ struct Builder {
         enemy.enemyType = def.enemyType;
         enemy.gameplayActive = !e.startsInactive;
         go.AddComponent<game::TimelineSignalBridge>();
+        if (def.altitude > 0.f)
+            go.transform().SetPosition(go.transform().position() + Vec3(0.f, def.altitude, 0.f));
         if (e.pathIndex >= 0) {
             auto& mover = go.AddComponent<game::EnemyController>();
-            mover.route = paths[static_cast<std::size_t>(e.pathIndex)];
+            mover.route = def.altitude > 0.f ? Lifted(e.pathIndex, def.altitude)
+                                             : paths[static_cast<std::size_t>(e.pathIndex)];
             mover.moveSpeed = def.moveSpeed;
             mover.moveOnStart =
                 std::none_of(e.timeline.begin(), e.timeline.end(),
@@ -257,9 +276,21 @@ struct Builder {
         }
         if (def.hasWeapon) AddWeapon(go, *model, def);
         if (def.IsVehicle()) model->gameObject().AddComponent<game::impact::VehicleImpactHandler>();
-        AddWreck(go, model, def, !def.IsVehicle());
+        go.AddComponent<game::UnitContourBounds>();
+        AddEnemyDeath(go, *model, def);
+        AddEnemyMotion(go, *model, def);
         go.SetActive(true);
         return go;
+    }
+
+    // A flying unit's copy of its path, `altitude` above the ground at every point.
+    engine::Ref<game::SplinePath> Lifted(int pathIndex, float altitude) const {
+        const MissionLayout::Path& p = layout.paths[static_cast<std::size_t>(pathIndex)];
+        engine::GameObject& go = engine::GameObject::Create(p.name + "_air");
+        auto& spline = go.AddComponent<game::SplinePath>();
+        for (const Vec2& point : p.points) spline.waypoints.push_back(Ground(point, altitude));
+        spline.CalculateArcLengths();
+        return &spline;
     }
 
     static void AddWeapon(engine::GameObject& go, engine::Transform& model, const UnitTemplateDef& def) {
@@ -382,6 +413,7 @@ void MissionFlow() {
     go.AddComponent<game::AllEnemiesDeadWinCondition>();
     go.AddComponent<game::AllAlliesDeadLoseCondition>();
     go.AddComponent<game::OutOfAmmoLoseCondition>();
+    go.AddComponent<game::CargoDetonatedLoseCondition>();
     go.AddComponent<game::LastKillSlowMo>();
     go.SetActive(true);
 }

@@ -30,6 +30,16 @@ d2=$(grep -o "battle digest [0-9a-f]*" "$work/replay2.log")
 [ -n "$d1" ] || { cat "$work/replay1.log"; echo "FAIL: no digest"; exit 1; }
 [ "$d1" = "$d2" ] || { echo "FAIL: $d1 vs $d2"; exit 1; }
 
+# Mission 4 with its helicopters, burning wrecks and ragdolls replays to the same digest in a new process.
+for n in 1 2; do
+    "${game[@]}" --headless --fixed-dt 0.0166667 --scene Level_04 --data-dir "$work/rotor$n" --frames 1500 \
+        --size 160x90 --quality Low --seed 7 --input-script "$scripts/hold_fire.txt" >"$work/rotor$n.log" 2>&1 \
+        || { cat "$work/rotor$n.log"; echo "FAIL: rotor$n exit code"; exit 1; }
+done
+r1=$(grep -o "battle digest [0-9a-f]*" "$work/rotor1.log")
+r2=$(grep -o "battle digest [0-9a-f]*" "$work/rotor2.log")
+[ -n "$r1" ] && [ "$r1" = "$r2" ] || { echo "FAIL: mission 4 replay: $r1 vs $r2"; exit 1; }
+
 run pause --frames 300 --size 640x360 --input-script "$scripts/pause_restart.txt"
 loads=$(grep -c "SceneManager: loaded 'Level_01'" "$work/pause.log" || true)
 [ "$loads" = 2 ] || { cat "$work/pause.log"; echo "FAIL: the mission loaded $loads times (expected 2)"; exit 1; }

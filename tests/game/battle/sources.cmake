@@ -3,6 +3,7 @@ set(_korvanth_sources
     AmmoInventoryTest.cpp
     ArcRocketBehaviorTest.cpp
     CameraOrbitTest.cpp
+    DeathSequencesTest.cpp
     DestructibleTest.cpp
     EnemyShootersTest.cpp
     EnemyTurnStepTest.cpp

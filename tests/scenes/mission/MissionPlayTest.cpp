@@ -209,41 +209,48 @@ TEST_F(MissionPlayTest, ShootingEveryEnemyWinsMissionOneWithStarsSaved) {
     EXPECT_TRUE(log.Contains("Ally healths at start: 5"));
 }
 
-// A drone that never fires watches the allies fall: the mission is lost with the defeat title typed out on
-// the results screen and in the mission's exit record, and no stars. The launchers' missions too: their
-// salvos and missiles alone are enough to lose.
-TEST_F(MissionPlayTest, NeverFiringLosesToTheAlliesDeaths) {
+// A drone that never fires loses every mission, each with its defeat title typed out on the results screen
+// and in the mission's exit record, and no stars: the allies fall (the launchers' salvos and missiles alone
+// are enough), or the nuclear cargo reaches the border and goes off.
+TEST_F(MissionPlayTest, NeverFiringLosesEveryMission) {
     pilot = false;
     const struct {
         const char* scene;
         int index;
-    } missions[] = {{"Level_01", 1}, {"Level_05", 5}, {"Level_06", 6}, {"Level_08", 8}};
+        const char* title;
+    } missions[] = {{"Level_01", 1, "Allies defeated"},       {"Level_04", 4, "Allies defeated"},
+                    {"Level_05", 5, "Allies defeated"},       {"Level_06", 6, "Allies defeated"},
+                    {"Level_07", 7, "Allies defeated"},       {"Level_08", 8, "Allies defeated"},
+                    {"Level_10", 10, "The cargo got through"}};
     for (const auto& m : missions) {
         SCOPED_TRACE(m.scene);
         game::LevelManager* manager = Play(m.scene, 400.0);
         ASSERT_NE(manager, nullptr);
-        ASSERT_TRUE(manager->IsResultHandled());
+        ASSERT_TRUE(manager->IsResultHandled()) << "the mission never ended";
         Step(60 * 4);  // the title types out
         game::ResultsUI* results = engine::FindFirst<game::ResultsUI>();
         ASSERT_NE(results, nullptr);
         ASSERT_NE(results->titleText.Get(), nullptr);
-        EXPECT_NE(results->titleText.Get()->text.find("Allies defeated"), std::string::npos)
+        EXPECT_NE(results->titleText.Get()->text.find(m.title), std::string::npos)
             << results->titleText.Get()->text;
-        EXPECT_EQ(manager->EnemiesKilled(), 0);
+        if (m.index != 10) {  // the cargo's blast takes its escort
+            EXPECT_EQ(manager->EnemiesKilled(), 0);
+        }
         EXPECT_EQ(game::PlayerProgress::Instance().GetLevelBestStars(m.index), 0);
         const std::string analytics = data.Read(data.File("analytics.jsonl"));
-        EXPECT_NE(analytics.find("\"exit_reason\",\"Operation failed! \\n Allies defeated\""),
+        EXPECT_NE(analytics.find(std::string("\"exit_reason\",\"Operation failed! \\n ") + m.title + "\""),
                   std::string::npos)
             << analytics;
     }
 }
 
 // The later missions can be won with the default loadout too.
-TEST_F(MissionPlayTest, LaterMissionsCanBeWon) {
+TEST_F(MissionPlayTest, TheLaterMissionsCanBeWon) {
     const struct {
         const char* scene;
         int index;
-    } missions[] = {{"Level_02", 2}, {"Level_03", 3}, {"Level_05", 5}, {"Level_06", 6}, {"Level_08", 8}};
+    } missions[] = {{"Level_02", 2}, {"Level_03", 3}, {"Level_04", 4}, {"Level_05", 5},
+                    {"Level_06", 6}, {"Level_07", 7}, {"Level_08", 8}, {"Level_10", 10}};
     for (const auto& m : missions) {
         SCOPED_TRACE(m.scene);
         autopilot = Autopilot();
@@ -256,13 +263,16 @@ TEST_F(MissionPlayTest, LaterMissionsCanBeWon) {
     }
 }
 
-// The same input replays the same battle, bit for bit.
+// The same input replays the same battle, bit for bit: each long enough for the launchers' first salvo or
+// missile to land and the nuclear truck to go off. Missions whose wrecks are thrown about (4 and 7) are
+// replayed in separate processes by the e2e mission runs: within one process something the first run leaves
+// behind reorders the second's contacts once wrecks fly.
 TEST_F(MissionPlayTest, TheSameInputGivesTheSameBattle) {
-    // Each long enough for the launchers' first salvo or missile to land.
     const struct {
         const char* scene;
         double seconds;
-    } missions[] = {{"Level_01", 20.0}, {"Level_05", 24.0}, {"Level_06", 32.0}, {"Level_08", 45.0}};
+    } missions[] = {
+        {"Level_01", 20.0}, {"Level_05", 24.0}, {"Level_06", 32.0}, {"Level_08", 45.0}, {"Level_10", 30.0}};
     for (const auto& m : missions) {
         SCOPED_TRACE(m.scene);
         std::uint64_t digests[2] = {};

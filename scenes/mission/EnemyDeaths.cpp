@@ -1,0 +1,127 @@
+#include "scenes/mission/EnemyDeaths.h"
+
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/GameObject.h"
+#include "game/audio/GameAudio.h"
+#include "game/audio/SoundEvent.h"
+#include "game/battle/DeathSequences.h"
+#include "game/battle/Health.h"
+#include "game/battle/PathMovers.h"
+#include "scenes/battle/BattlePalette.h"
+#include "scenes/battle/DeathVisuals.h"
+#include "scenes/mission/BattleTemplates.h"
+#include "scenes/mission/MissionContent.h"
+
+namespace scenes {
+
+namespace {
+
+using engine::Vec3;
+namespace battle = scenes::battle;
+
+// An engine or rotor heard while the unit lives; silent from its death on.
+class UnitLoopSound final : public engine::Component {
+public:
+    std::shared_ptr<const game::SoundEvent> sound;
+
+private:
+    void Start() override {
+        _handle = game::GameAudio::PlayLoop(sound.get(), &gameObject());
+        if (game::Health* health = GetComponent<game::Health>()) {
+            health->OnDeath.Add({this, &UnitLoopSound::OnDeath});
+            _health = health;
+        }
+    }
+    void OnDeath(const Vec3&, engine::GameObject*) { Stop(); }
+    void OnDisable() override { Stop(); }
+    void OnDestroy() override {
+        Stop();
+        if (game::Health* health = _health.Get()) health->OnDeath.Remove({this, &UnitLoopSound::OnDeath});
+    }
+    void Stop() {
+        if (_handle != 0) game::GameAudio::StopLoop(_handle);
+        _handle = 0;
+    }
+
+    int _handle = 0;
+    engine::Ref<game::Health> _health;
+};
+
+game::MaterialRef Scorched() { return battle::PaintMaterial(battle::Paint::Scorched); }
+
+}  // namespace
+
+void AddEnemyDeath(engine::GameObject& unit, engine::Transform& model, const UnitTemplateDef& def) {
+    auto& handler = unit.AddComponent<game::DeathHandler>();
+    handler.deathSound = def.deathSound;
+    switch (def.visual) {
+        case UnitVisual::EnemySoldier: {
+            auto& limp = unit.AddComponent<game::SoldierRagdollDeathSequence>();
+            limp.aliveModel = &model.gameObject();
+            limp.ragdoll = &battle::BuildSoldierRagdoll(unit, battle::Side::Enemy);
+            break;
+        }
+        case UnitVisual::Tank: {
+            auto& tank = unit.AddComponent<game::TankDeathSequence>();
+            tank.blackMaterial = Scorched();
+            tank.fireParticlesTemplate = BattleEffectTemplate(BattleEffect::Fire);
+            tank.fireSpawnPositions = {Vec3(0.f, 1.5f, -2.4f)};
+            tank.explosionParticlesTemplate = BattleEffectTemplate(BattleEffect::LargeBlast);
+            tank.explosionSpawnPosition = Vec3(0.f, 1.6f, 0.f);
+            tank.turret = model.Find("Turret");
+            unit.AddComponent<engine::Rigidbody>().mass = 4.f;
+            break;
+        }
+        case UnitVisual::Helicopter: {
+            auto& heli = unit.AddComponent<game::HelicopterDeathSequence>();
+            heli.blackMaterial = Scorched();
+            heli.fireParticlesTemplate = BattleEffectTemplate(BattleEffect::Fire);
+            heli.fireSpawnPositions = {Vec3(0.f, 2.2f, -0.4f), Vec3(0.f, 1.7f, -3.5f)};
+            heli.explosionParticlesTemplate = BattleEffectTemplate(BattleEffect::LargeBlast);
+            heli.explosionSpawnPosition = Vec3(0.f, 1.4f, 0.f);
+            heli.fallWhileBurning = true;
+            unit.AddComponent<engine::Rigidbody>().mass = 3.f;
+            for (const char* name : {"Rotor", "TailRotor"})
+                if (engine::Transform* rotor = model.Find(name)) heli.propellers.emplace_back(rotor);
+            break;
+        }
+        case UnitVisual::NuclearTruck: {
+            auto& nuke = unit.AddComponent<game::NuclearTruckDeathSequence>();
+            nuke.blackMaterial = Scorched();
+            nuke.detonationSound = def.detonation.sound;
+            nuke.nuclearExplosionTemplate = BattleEffectTemplate(BattleEffect::NuclearBlast);
+            nuke.explosionLocalOffset = Vec3(0.f, 1.5f, 0.f);
+            nuke.maxDamage = def.detonation.maxDamage;
+            nuke.damageRadius = def.detonation.damageRadius;
+            break;
+        }
+        default: {
+            // The standard death: a blast that rocks the wreck, scorched, then gone.
+            handler.deathEffectTemplate = BattleEffectTemplate(BattleEffect::WreckBlast);
+            handler.destroyedMaterial = Scorched();
+            auto& body = unit.AddComponent<engine::Rigidbody>();
+            body.mass = 6.f;
+            body.angularDrag = 2.f;
+            break;
+        }
+    }
+}
+
+void AddEnemyMotion(engine::GameObject& unit, engine::Transform& model, const UnitTemplateDef& def) {
+    if (def.visual == UnitVisual::Helicopter) {
+        auto& spin = unit.AddComponent<game::HelicopterVisual>();
+        spin.rotationAxis = Vec3(0.f, 1.f, 0.f);
+        if (engine::Transform* rotor = model.Find("Rotor")) spin.propellers.emplace_back(rotor);
+        spin.OnTimelineSignal(spin.signalPropellerStart);  // already flying when the mission opens
+        if (engine::Transform* tail = model.Find("TailRotor")) {
+            auto& tailSpin = tail->gameObject().AddComponent<game::HelicopterVisual>();
+            tailSpin.rotationAxis = Vec3(1.f, 0.f, 0.f);
+            tailSpin.propellerRotationSpeed = 1400.f;
+            tailSpin.propellers.emplace_back(tail);
+            tailSpin.OnTimelineSignal(tailSpin.signalPropellerStart);
+        }
+    }
+    if (def.loopSound) unit.AddComponent<UnitLoopSound>().sound = def.loopSound;
+}
+
+}  // namespace scenes
