@@ -218,10 +218,10 @@ TEST_F(MissionPlayTest, NeverFiringLosesEveryMission) {
         const char* scene;
         int index;
         const char* title;
-    } missions[] = {{"Level_01", 1, "Allies defeated"},       {"Level_04", 4, "Allies defeated"},
-                    {"Level_05", 5, "Allies defeated"},       {"Level_06", 6, "Allies defeated"},
-                    {"Level_07", 7, "Allies defeated"},       {"Level_08", 8, "Allies defeated"},
-                    {"Level_10", 10, "The cargo got through"}};
+    } missions[] = {{"Level_01", 1, "Allies defeated"}, {"Level_04", 4, "Allies defeated"},
+                    {"Level_05", 5, "Allies defeated"}, {"Level_06", 6, "Allies defeated"},
+                    {"Level_07", 7, "Allies defeated"}, {"Level_08", 8, "Allies defeated"},
+                    {"Level_09", 9, "Allies defeated"}, {"Level_10", 10, "The cargo got through"}};
     for (const auto& m : missions) {
         SCOPED_TRACE(m.scene);
         game::LevelManager* manager = Play(m.scene, 400.0);
@@ -249,8 +249,8 @@ TEST_F(MissionPlayTest, TheLaterMissionsCanBeWon) {
     const struct {
         const char* scene;
         int index;
-    } missions[] = {{"Level_02", 2}, {"Level_03", 3}, {"Level_04", 4}, {"Level_05", 5},
-                    {"Level_06", 6}, {"Level_07", 7}, {"Level_08", 8}, {"Level_10", 10}};
+    } missions[] = {{"Level_02", 2}, {"Level_03", 3}, {"Level_04", 4}, {"Level_05", 5}, {"Level_06", 6},
+                    {"Level_07", 7}, {"Level_08", 8}, {"Level_09", 9}, {"Level_10", 10}};
     for (const auto& m : missions) {
         SCOPED_TRACE(m.scene);
         autopilot = Autopilot();
@@ -264,19 +264,25 @@ TEST_F(MissionPlayTest, TheLaterMissionsCanBeWon) {
 }
 
 // The same input replays the same battle, bit for bit: each long enough for the launchers' first salvo or
-// missile to land and the nuclear truck to go off. Missions whose wrecks are thrown about (4 and 7) are
-// replayed in separate processes by the e2e mission runs: within one process something the first run leaves
-// behind reorders the second's contacts once wrecks fly.
+// missile to land, wrecks to be thrown and the nuclear truck to go off. Each run starts as a fresh process
+// would: a restart inside the game reuses the effects the last battle parked, which are older objects, and
+// so orders their contacts differently from a first battle.
 TEST_F(MissionPlayTest, TheSameInputGivesTheSameBattle) {
     const struct {
         const char* scene;
         double seconds;
-    } missions[] = {
-        {"Level_01", 20.0}, {"Level_05", 24.0}, {"Level_06", 32.0}, {"Level_08", 45.0}, {"Level_10", 30.0}};
+    } missions[] = {{"Level_01", 20.0}, {"Level_04", 40.0}, {"Level_05", 24.0}, {"Level_06", 32.0},
+                    {"Level_07", 40.0}, {"Level_08", 45.0}, {"Level_09", 40.0}, {"Level_10", 30.0}};
     for (const auto& m : missions) {
         SCOPED_TRACE(m.scene);
         std::uint64_t digests[2] = {};
         for (std::uint64_t& digest : digests) {
+            // As a fresh process starts: nothing of the last run left, pooled effects included.
+            engine::FrameLoop::Shutdown();
+            engine::Input::Reset();
+            engine::EventSystem::Reset();
+            engine::Input::Install();
+            engine::UiSystem::Install();
             engine::StaticResetHooks::RunAll();
             engine::Random::InitState(5489);
             game::InstallGameServices();
