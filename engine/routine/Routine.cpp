@@ -33,9 +33,14 @@ namespace {
 
 struct Scheduler {
     std::vector<std::unique_ptr<RoutineTask>> tasks;
-    std::unordered_map<std::uint64_t, RoutineTask*> byId;
-    // By the owner's handle, so that stopping an owner's routines touches only those.
+    std::vector<std::unique_ptr<RoutineTask>> spare;  // ended tasks kept for the next starts
+    // Ids only grow, so appending keeps this sorted.
+    std::vector<std::pair<std::uint64_t, RoutineTask*>> byId;
+    // By the owner's handle, so that stopping an owner's routines touches only those. An owner's entry
+    // stays when its list empties (a shot's pulse routine comes and goes all battle long); emptied entries
+    // are pruned once they could outnumber the rest.
     std::unordered_map<std::uint64_t, std::vector<RoutineTask*>> byOwner;
+    std::size_t pruneOwnersAt = 64;
     std::uint64_t nextId = 1;
 };
 
@@ -46,14 +51,21 @@ Scheduler& S() {
     return s;
 }
 
+std::vector<std::pair<std::uint64_t, RoutineTask*>>::iterator IdSlot(std::uint64_t id) {
+    auto& v = S().byId;
+    return std::lower_bound(
+        v.begin(), v.end(), id,
+        [](const std::pair<std::uint64_t, RoutineTask*>& e, std::uint64_t x) { return e.first < x; });
+}
+
 RoutineTask* Find(std::uint64_t id) {
-    const auto it = S().byId.find(id);
-    return it != S().byId.end() && !it->second->finished ? it->second : nullptr;
+    const auto it = IdSlot(id);
+    return it != S().byId.end() && it->first == id && !it->second->finished ? it->second : nullptr;
 }
 
 void Forget(RoutineTask& t) {
     Scheduler& s = S();
-    s.byId.erase(t.id);
+    if (const auto it = IdSlot(t.id); it != s.byId.end() && it->first == t.id) s.byId.erase(it);
     if (!t.owner) return;
     const auto it = s.byOwner.find(OwnerKey(t.ownerHandle));
     if (it == s.byOwner.end()) return;
@@ -63,7 +75,9 @@ void Forget(RoutineTask& t) {
         *pos = list.back();
         list.pop_back();
     }
-    if (list.empty()) s.byOwner.erase(it);
+    if (s.byOwner.size() < s.pruneOwnersAt) return;
+    std::erase_if(s.byOwner, [](const auto& entry) { return entry.second.empty(); });
+    s.pruneOwnersAt = std::max<std::size_t>(64, s.byOwner.size() * 2);
 }
 
 void DestroyStack(RoutineTask& t) {
@@ -87,18 +101,94 @@ void Resume(RoutineTask& t) {
 
 bool OwnerGone(const RoutineTask& t) { return t.owner && !Object::IsAlive(t.ownerHandle); }
 
+// Ended tasks leave the list in its order and wait, emptied, for the next starts.
 void Compact() {
-    auto& v = S().tasks;
-    v.erase(std::remove_if(v.begin(), v.end(),
-                           [](const std::unique_ptr<RoutineTask>& t) {
-                               if (!t->finished || t->running) return false;
-                               Forget(*t);
-                               return true;
-                           }),
-            v.end());
+    Scheduler& s = S();
+    auto& v = s.tasks;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (!v[i]->finished || v[i]->running) {
+            if (kept != i) v[kept] = std::move(v[i]);
+            ++kept;
+            continue;
+        }
+        Forget(*v[i]);
+        RoutineTask& t = *v[i];
+        t.id = 0;
+        t.owner = nullptr;
+        t.ownerHandle = {};
+        t.stack.clear();
+        t.wait = WaitAwaiter{};
+        t.waitFrame = 0;
+        t.wakeTime = 0.0;
+        t.stopRequested = false;
+        t.finished = false;
+        s.spare.push_back(std::move(v[i]));
+    }
+    v.resize(kept);
+}
+
+// Routine frames by size class: a battle starts the same few routines over and over (a shot's pulse, a
+// marker's fade), and a kept frame of the right size spares the heap each time. Under AddressSanitizer
+// every frame goes to the heap, so that a use after destroy is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+#define KORVANTH_ROUTINE_FRAME_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KORVANTH_ROUTINE_FRAME_POOL 0
+#endif
+#endif
+#ifndef KORVANTH_ROUTINE_FRAME_POOL
+#define KORVANTH_ROUTINE_FRAME_POOL 1
+#endif
+
+constexpr std::size_t kFrameGrain = 64;
+constexpr std::size_t kFrameClasses = 32;  // frames up to 2 KiB are kept
+
+struct FramePool {
+    std::vector<void*> free[kFrameClasses];
+    ~FramePool();
+};
+
+thread_local bool t_framePoolGone = false;  // a frame freed during thread exit goes straight to the heap
+
+FramePool::~FramePool() {
+    t_framePoolGone = true;
+    for (auto& list : free)
+        for (void* p : list) ::operator delete(p);
+}
+
+FramePool& Frames() {
+    thread_local FramePool pool;
+    return pool;
 }
 
 }  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    const std::size_t cls = (size + kFrameGrain - 1) / kFrameGrain;
+    if (!KORVANTH_ROUTINE_FRAME_POOL || cls == 0 || cls > kFrameClasses || t_framePoolGone)
+        return ::operator new(cls == 0 || cls > kFrameClasses ? size : cls * kFrameGrain);
+    std::vector<void*>& list = Frames().free[cls - 1];
+    if (list.empty()) return ::operator new(cls* kFrameGrain);
+    void* p = list.back();
+    list.pop_back();
+    return p;
+}
+
+void Routine::promise_type::operator delete(void* p, std::size_t size) noexcept {
+    const std::size_t cls = (size + kFrameGrain - 1) / kFrameGrain;
+    if (!KORVANTH_ROUTINE_FRAME_POOL || cls == 0 || cls > kFrameClasses || t_framePoolGone) {
+        ::operator delete(p);
+        return;
+    }
+    std::vector<void*>& list = Frames().free[cls - 1];
+    try {
+        list.push_back(p);
+    } catch (...) {
+        ::operator delete(p);
+    }
+}
 
 std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
     std::coroutine_handle<promise_type> h) noexcept {
@@ -167,14 +257,20 @@ WaitAwaiter Await(std::shared_ptr<AsyncOperation> operation) {
 RoutineHandle Routines::Start(Component* owner, Routine routine) {
     Routine::Handle h = routine.Release();
     if (!h) return {};
-    auto task = std::make_unique<RoutineTask>();
+    std::unique_ptr<RoutineTask> task;
+    if (!S().spare.empty()) {
+        task = std::move(S().spare.back());
+        S().spare.pop_back();
+    } else {
+        task = std::make_unique<RoutineTask>();
+    }
     task->id = S().nextId++;
     task->owner = owner;
     if (owner) task->ownerHandle = owner->Handle();
     task->stack.push_back(h);
     h.promise().task = task.get();
     RoutineTask& t = *task;
-    S().byId[t.id] = &t;
+    S().byId.emplace_back(t.id, &t);
     if (owner) S().byOwner[OwnerKey(t.ownerHandle)].push_back(&t);
     S().tasks.push_back(std::move(task));
     const std::uint64_t id = t.id;
@@ -273,8 +369,10 @@ void Routines::Reset() {
     for (auto& t : S().tasks)
         if (!t->finished) DestroyStack(*t);
     S().tasks.clear();
+    S().spare.clear();
     S().byId.clear();
     S().byOwner.clear();
+    S().pruneOwnersAt = 64;
 }
 
 }  // namespace engine
