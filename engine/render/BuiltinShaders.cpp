@@ -22,26 +22,25 @@ void main() {
 
 const char* kLitFragment = R"(
 #ifdef _SHADOWS_ON
-uniform sampler2D _ShadowMap;
+#ifdef GL_ES
+precision highp sampler2DShadow;
+#endif
+uniform sampler2DShadow _ShadowMap;
 uniform mat4 _WorldToShadow;
 uniform vec4 _ShadowParams;  // (strength, texel size, depth bias, shadow distance)
 uniform float _ShadowNormalOffset;  // metres, about a texel of the map
-// Four taps a little under a texel apart: soft enough edges for the cost of a phone.
+// One tap: the device compares the four nearest texels and blends the answers, a soft edge for the price of
+// one fetch.
 float KorvShadow(vec3 worldPos, vec3 n, float ndl) {
     vec3 p = worldPos + n * (_ShadowNormalOffset * (1.0 - ndl * 0.5));
     vec4 s = _WorldToShadow * vec4(p, 1.0);
     if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
     float bias = _ShadowParams.z * (1.0 + 2.0 * (1.0 - ndl));
     float d = s.z - bias;
-    float t = _ShadowParams.y * 0.75;
-    float lit = 0.0;
-    lit += d <= texture(_ShadowMap, s.xy + vec2(-t, -t)).r ? 1.0 : 0.0;
-    lit += d <= texture(_ShadowMap, s.xy + vec2(t, -t)).r ? 1.0 : 0.0;
-    lit += d <= texture(_ShadowMap, s.xy + vec2(-t, t)).r ? 1.0 : 0.0;
-    lit += d <= texture(_ShadowMap, s.xy + vec2(t, t)).r ? 1.0 : 0.0;
+    float lit = texture(_ShadowMap, vec3(s.xy, d));
     float dist = distance(_WorldSpaceCameraPos.xyz, worldPos);
     float fade = clamp((dist - _ShadowParams.w * 0.85) / (_ShadowParams.w * 0.15), 0.0, 1.0);
-    return mix(1.0 - _ShadowParams.x * (1.0 - lit * 0.25), 1.0, fade);
+    return mix(1.0 - _ShadowParams.x * (1.0 - lit), 1.0, fade);
 }
 #endif
 #ifdef _WORLD_AO_ON

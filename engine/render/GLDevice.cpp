@@ -171,8 +171,16 @@ std::uint32_t GLDevice::CreateTexture(const TextureDesc& desc, const void* pixel
     const GLFormat f = FormatOf(desc.format);
     glTexImage2D(GL_TEXTURE_2D, 0, f.internal, desc.width, desc.height, 0, f.format, f.type, pixels);
     glBindTexture(GL_TEXTURE_2D, 0);
-    SetTextureSampling(tex, desc.linearFilter && desc.format != PixelFormat::Depth24, desc.clamp,
-                       desc.mipmaps);
+    const bool depth = desc.format == PixelFormat::Depth24;
+    const bool compare = depth && desc.depthCompare;
+    // Depth is filtered only through the compare (ES 3.0 allows no linear filter on raw depth).
+    SetTextureSampling(tex, desc.linearFilter && (!depth || compare), desc.clamp, desc.mipmaps);
+    if (compare) {
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
     if (desc.mipmaps && pixels) GenerateMipmaps(tex);
     return tex;
 }
@@ -402,6 +410,7 @@ ProgramResult GLDevice::CreateProgram(const std::string& vertexSource, const std
                 u.type = UniformType::Mat4;
                 break;
             case GL_SAMPLER_2D:
+            case GL_SAMPLER_2D_SHADOW:
                 u.type = UniformType::Sampler2D;
                 break;
             default:

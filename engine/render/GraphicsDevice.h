@@ -33,6 +33,7 @@ struct TextureDesc {
     bool linearFilter = true;
     bool clamp = true;
     bool mipmaps = false;
+    bool depthCompare = false;  // a depth texture sampled through sampler2DShadow, filtered by the device
 };
 
 // Interleaved vertex layouts the device knows.

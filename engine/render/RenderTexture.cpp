@@ -128,6 +128,7 @@ bool RenderTexture::Create() {
     td.linearFilter = filterMode != FilterMode::Point;
     td.clamp = wrapMode == TextureWrapMode::Clamp;
     td.mipmaps = useMipMap;
+    td.depthCompare = depthOnly && depthCompare;
     const std::uint32_t tex = device->CreateTexture(td, nullptr);
     if (depthOnly) {
         _depthTexture = tex;

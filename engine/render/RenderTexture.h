@@ -56,7 +56,8 @@ public:
     TextureWrapMode wrapMode = TextureWrapMode::Clamp;
     bool useMipMap = false;
     bool autoGenerateMips = false;
-    int antiAliasing = 1;  // kept for callers; targets are single-sampled
+    int antiAliasing = 1;       // kept for callers; targets are single-sampled
+    bool depthCompare = false;  // Depth format: sampled as sampler2DShadow, one tap a filtered compare
     bool linearColorSpace = true;
 
     int width() const { return _desc.width; }

@@ -127,7 +127,9 @@ void Renderer::RenderShadows(Camera& camera, const Mat4& cameraView, const Mat4&
     if (!_shadowMap || _shadowMap->width() != res || !_shadowMap->IsCreated()) {
         _shadowMap = std::make_shared<RenderTexture>(res, res, 24, RenderTextureFormat::Depth);
         _shadowMap->name = "_SunShadowMap";
-        _shadowMap->filterMode = FilterMode::Point;
+        // Sampled through the device's compare, which also blends the four nearest answers.
+        _shadowMap->filterMode = FilterMode::Bilinear;
+        _shadowMap->depthCompare = true;
         if (!_shadowMap->Create()) {
             _shadowMap.reset();
             return;

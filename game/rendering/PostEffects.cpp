@@ -82,12 +82,13 @@ const char* kMask = R"(void main() {
 }
 )";
 
-// Luma-edge smoothing in the spirit of FXAA: five taps, a blend along the edge where contrast is high.
+// Luma-edge smoothing in the spirit of FXAA: five taps, and two more along the edge where contrast is high.
+// The plain sample comes back through cM for the passes after it.
 const char* kFxaaBody = R"(
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
-vec3 Fxaa() {
+vec3 Fxaa(out vec3 cM) {
     vec2 t = _MainTex_TexelSize.xy;
-    vec3 cM = texture(_MainTex, v_UV).rgb;
+    cM = texture(_MainTex, v_UV).rgb;
     vec3 cNW = texture(_MainTex, v_UV + vec2(-t.x, t.y)).rgb;
     vec3 cNE = texture(_MainTex, v_UV + vec2(t.x, t.y)).rgb;
     vec3 cSW = texture(_MainTex, v_UV + vec2(-t.x, -t.y)).rgb;
@@ -100,14 +101,13 @@ vec3 Fxaa() {
     float reduce = max((lNW + lNE + lSW + lSE) * 0.03125, 0.0078125);
     float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
     dir = clamp(dir * scale, vec2(-4.0), vec2(4.0)) * t;
-    vec3 a = 0.5 * (texture(_MainTex, v_UV - dir * 0.1667).rgb + texture(_MainTex, v_UV + dir * 0.1667).rgb);
-    vec3 b = a * 0.5 + 0.25 * (texture(_MainTex, v_UV - dir * 0.5).rgb + texture(_MainTex, v_UV + dir * 0.5).rgb);
-    float lB = Luma(b);
-    return (lB < lMin || lB > lMax) ? a : b;
+    // One pair a third of the way out: the wider second pair of the full filter costs two fetches for little
+    // that shows on a phone's pixels.
+    return 0.5 * (texture(_MainTex, v_UV - dir * 0.1667).rgb + texture(_MainTex, v_UV + dir * 0.1667).rgb);
 }
 )";
 const char* kFxaaHead = "uniform sampler2D _MainTex;\nuniform vec4 _MainTex_TexelSize;\nin vec2 v_UV;\n";
-const char* kFxaaMain = "void main() { o_Color = vec4(Fxaa(), 1.0); }\n";
+const char* kFxaaMain = "void main() { vec3 c; o_Color = vec4(Fxaa(c), 1.0); }\n";
 // Everything after the bloom's blur in one full-screen pass: edge smoothing, chromatic aberration, the bloom
 // added on and the vignette. Drawn as the camera's last copy onto the window where it can be.
 const char* kUberMain = R"(
@@ -122,17 +122,18 @@ uniform sampler2D _BloomTex;
 uniform float _BloomIntensity;
 
 void main() {
+    vec3 plain;
 #ifdef _FXAA_ON
-    vec3 color = Fxaa();
+    vec3 color = Fxaa(plain);
 #else
-    vec3 color = texture(_MainTex, v_UV).rgb;
+    plain = texture(_MainTex, v_UV).rgb;
+    vec3 color = plain;
 #endif
 #ifdef _CA_ON
     // Red and blue pulled apart along the radius, growing with its square: the centre stays sharp. Taken as
     // a change from the plain sample, so the smoothed edges stay smooth where the split is small.
     vec2 r = v_UV - 0.5;
     vec2 d = r * dot(r, r) * 4.0 * _CAIntensity;
-    vec3 plain = texture(_MainTex, v_UV).rgb;
     color.r += texture(_MainTex, v_UV - d).r - plain.r;
     color.b += texture(_MainTex, v_UV + d).b - plain.b;
 #endif
