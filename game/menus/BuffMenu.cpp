@@ -13,6 +13,7 @@
 #include "game/ads/ADService.h"
 #include "game/events/EventRecords.h"
 #include "game/events/MetaEvents.h"
+#include "game/menus/CardList.h"
 #include "game/menus/StarsLockedPopup.h"
 #include "game/progress/BuffCatalog.h"
 #include "game/progress/BuffConfig.h"
@@ -275,41 +276,19 @@ void BuffMenuController::OnDestroy() { WireCards(false); }
 
 void BuffMenuController::WireCards(bool subscribe) {
     if (subscribe == _wired) return;
-    for (auto& c : cards) {
-        BuffCardUI* card = c.Get();
-        if (!card) continue;
-        if (subscribe) {
-            card->Clicked += engine::Delegate<void(BuffCardUI*)>(this, &BuffMenuController::Select);
-        } else {
-            card->Clicked -= engine::Delegate<void(BuffCardUI*)>(this, &BuffMenuController::Select);
-        }
-    }
+    card_list::WireClicks(cards, this, &BuffMenuController::Select, subscribe);
     _wired = subscribe;
 }
 
-void BuffMenuController::SetActivityToCards() {
-    IProgressSave* save = &PlayerProgress::Instance();
-    for (auto& c : cards)
-        if (BuffCardUI* card = c.Get(); card && card->Config())
-            card->SetActivity(card->Config()->IsUnlockedByStars(save, levelsConfig.get()));
-}
+void BuffMenuController::SetActivityToCards() { card_list::MarkUnlocked(cards, levelsConfig.get()); }
 
 void BuffMenuController::SelectDefault() {
-    if (cards.empty()) return;
-    const int count = static_cast<int>(cards.size());
-    const int start = std::clamp(defaultSelectedIndex, 0, count - 1);
-    for (int i = 0; i < count; ++i) {
-        if (BuffCardUI* card = cards[static_cast<std::size_t>((start + i) % count)].Get()) {
-            Select(card);
-            return;
-        }
-    }
+    if (BuffCardUI* card = card_list::DefaultCard(cards, defaultSelectedIndex)) Select(card);
 }
 
 void BuffMenuController::Select(BuffCardUI* card) {
     if (!card) return;
-    for (auto& c : cards)
-        if (BuffCardUI* other = c.Get()) other->SetSelected(other == card);
+    card_list::MarkSelected(cards, card);
     if (BuffInfoPanelUI* panel = infoPanel.Get()) panel->Show(card);
 }
 

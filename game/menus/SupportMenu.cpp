@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
+#include "game/menus/CardList.h"
 #include "game/menus/StarsLockedPopup.h"
 #include "game/progress/IProgressSave.h"
 #include "game/progress/PlayerProgress.h"
@@ -181,40 +182,19 @@ void SupportMenuController::OnDestroy() { WireCards(false); }
 
 void SupportMenuController::WireCards(bool subscribe) {
     if (subscribe == _wired) return;
-    for (auto& c : cards) {
-        SupportCardUI* card = c.Get();
-        if (!card) continue;
-        if (subscribe)
-            card->Clicked += engine::Delegate<void(SupportCardUI*)>(this, &SupportMenuController::Select);
-        else
-            card->Clicked -= engine::Delegate<void(SupportCardUI*)>(this, &SupportMenuController::Select);
-    }
+    card_list::WireClicks(cards, this, &SupportMenuController::Select, subscribe);
     _wired = subscribe;
 }
 
-void SupportMenuController::SetActivityToCards() {
-    IProgressSave* save = &PlayerProgress::Instance();
-    for (auto& c : cards)
-        if (SupportCardUI* card = c.Get(); card && card->Config())
-            card->SetActivity(card->Config()->IsUnlockedByStars(save, levelsConfig.get()));
-}
+void SupportMenuController::SetActivityToCards() { card_list::MarkUnlocked(cards, levelsConfig.get()); }
 
 void SupportMenuController::SelectDefault() {
-    if (cards.empty()) return;
-    const int count = static_cast<int>(cards.size());
-    const int start = std::clamp(defaultSelectedIndex, 0, count - 1);
-    for (int i = 0; i < count; ++i) {
-        if (SupportCardUI* card = cards[static_cast<std::size_t>((start + i) % count)].Get()) {
-            Select(card);
-            return;
-        }
-    }
+    if (SupportCardUI* card = card_list::DefaultCard(cards, defaultSelectedIndex)) Select(card);
 }
 
 void SupportMenuController::Select(SupportCardUI* card) {
     if (!card) return;
-    for (auto& c : cards)
-        if (SupportCardUI* other = c.Get()) other->SetSelected(other == card);
+    card_list::MarkSelected(cards, card);
     if (SupportInfoPanelUI* panel = infoPanel.Get()) panel->Show(card);
 }
 
