@@ -7,10 +7,15 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "game/battle/CameraOrbit.h"
+#include "game/battle/EnemyUnit.h"
+#include "game/battle_ui/AimCanvasUI.h"
 #include "game/menus/Arsenal.h"
 #include "game/menus/MenuSwitcher.h"
 #include "game/menus/MissionConsole.h"
 #include "game/menus/RatingPopup.h"
+#include "game/menus/UnlockNotifications.h"
+#include "game/progress/BuffConfig.h"
+#include "game/progress/BuffProgress.h"
 #include "game/progress/LevelsConfig.h"
 #include "game/progress/PlayerProgress.h"
 #include "game/tutorial/TutorialLevelManager.h"
@@ -88,6 +93,62 @@ bool TutorialConditionHasActiveEnemy::Check() {
     return condition && condition->HasActiveEnemies();
 }
 
+namespace {
+
+// Enemies placed but not yet switched on count: a timeline may still bring them in.
+bool AnyLivingEnemy() {
+    for (const EnemyUnit* enemy : engine::FindAll<EnemyUnit>(true))
+        if (enemy->IsAlive() && !enemy->gameObject().IsDestroyPending()) return true;
+    return false;
+}
+
+template <typename T>
+T* FindFor(UITutorialService* ctx) {
+    return ctx ? ctx->Find<T>() : engine::FindFirst<T>();
+}
+
+}  // namespace
+
+void TutorialConditionHasAnyEnemiesOnCross::OnInitialize() { _aimCanvasUI = FindFor<AimCanvasUI>(Context); }
+
+bool TutorialConditionHasAnyEnemiesOnCross::Check() {
+    const AimCanvasUI* aim = _aimCanvasUI.Get();
+    return aim && aim->IsEnemyInCrosshair(static_cast<float>(_radius));
+}
+
+bool TutorialConditionHasAnyEnemiesOnCross::CanStillHold() const {
+    return _aimCanvasUI.Get() != nullptr && AnyLivingEnemy();
+}
+
+void TutorialConditionHasEnyActiveEnemyArrow::OnInitialize() {
+    _aimCanvasLogicUI = FindFor<AimCanvasLogicUI>(Context);
+}
+
+bool TutorialConditionHasEnyActiveEnemyArrow::Check() {
+    const AimCanvasLogicUI* logic = _aimCanvasLogicUI.Get();
+    if (!logic) return false;
+    return logic->HasEnyActiveArrows() != isDenial;
+}
+
+bool TutorialConditionHasEnyActiveEnemyArrow::CanStillHold() const {
+    // With every enemy down no arrow is left, which is what the denial waits for.
+    if (!_aimCanvasLogicUI.Get()) return false;
+    return isDenial || AnyLivingEnemy();
+}
+
+void TutorialConditionHasEnyEnemyArrow::OnInitialize() {
+    _aimCanvasLogicUI = FindFor<AimCanvasLogicUI>(Context);
+}
+
+bool TutorialConditionHasEnyEnemyArrow::Check() {
+    const AimCanvasLogicUI* logic = _aimCanvasLogicUI.Get();
+    return logic && logic->HasEnyArrows();
+}
+
+bool TutorialConditionHasEnyEnemyArrow::CanStillHold() const {
+    return _aimCanvasLogicUI.Get() != nullptr && AnyLivingEnemy();
+}
+
 bool TutorialConditionHasEnyDragInput::Check() {
     const CameraOrbit* orbit = Context ? Context->Find<CameraOrbit>() : engine::FindFirst<CameraOrbit>();
     return orbit && orbit->IsDrag();
@@ -118,12 +179,43 @@ bool TutorialConditionWeaponIsSelected::Check() {
     return false;
 }
 
+void TutorialConditionWeaponIsOpened::OnInitialize() {
+    auto& db = engine::AssetDatabase::Default();
+    auto weapon = db.Load<WeaponConfigBase>(std::string(WeaponConfigBase::Kind), _weapon);
+    auto levels = db.Load<LevelsConfig>("mission_catalogs", std::string(LevelsConfig::DefaultAssetName));
+    _found = static_cast<bool>(weapon);
+    if (!_found) {
+        engine::LogWarning("[Tutorial] weapon \"" + _weapon + "\": " + weapon.ErrorMessage());
+        _isOpened = false;
+        return;
+    }
+    const LevelsConfig* config = levels ? levels.Value().get() : nullptr;
+    _isOpened = weapon.Value()->IsUnlockedByStars(&PlayerProgress::Instance(), config);
+}
+
 void TutorialConditionWeaponSlotIsEquipt::OnInitialize() {
     m_IsEquipt = ArsenalWeaponSelection::GetWeaponInDrumSlot(_arsenalDrumSlotIndex) != nullptr;
 }
 
 void TutorialEventRateUs::Active() {
     if (TutorialPopUps* popUps = engine::FindFirst<TutorialPopUps>()) popUps->RequestShowRateUs();
+}
+
+void ActiveBuffSideEvent::Execute() {
+    engine::Log("ActiveBuffSideEvent executed");
+    if (buffConfig) BuffProgress::Activate(buffConfig->Id(), buffConfig->DurationSeconds());
+}
+
+void DeActiveBuffSideEvent::Execute() {
+    if (buffConfig)
+        BuffProgress::Instance().SetExpiryUnixSeconds(buffConfig->Id(), BuffProgress::NowUnixSeconds());
+}
+
+engine::RectTransform* ArsenallButtonTargetGiver::GetTargetRect() {
+    if (const MissionConsoleUI* console = engine::FindFirst<MissionConsoleUI>())
+        if (const WeaponUnlockedPopup* popup = console->GetWeaponUnlockedPopup())
+            if (engine::RectTransform* button = popup->GetArsenalButton()) return button;
+    return _defaultValue.empty() ? nullptr : NamedTargetGiver::FindRect(_defaultValue);
 }
 
 engine::RectTransform* NamedTargetGiver::FindRect(const std::string& name) {

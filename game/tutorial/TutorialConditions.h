@@ -15,6 +15,9 @@ class RectTransform;
 
 namespace game {
 
+class AimCanvasLogicUI;
+class AimCanvasUI;
+class BuffConfig;
 class ILevelWinCondition;
 class TutorialEnemiesDeadCompleteCondition;
 class UITutorialService;
@@ -50,6 +53,28 @@ public:
     }
     virtual void OnInitialize() {}
     virtual void Active() = 0;
+};
+
+// Runs when its stage starts, before the stage's delay; every time the stage starts.
+class TutorialSideEventBase {
+public:
+    virtual ~TutorialSideEventBase() = default;
+    UITutorialService* Context = nullptr;
+    void Initialize(UITutorialService* ctx) { Context = ctx; }
+    virtual void Execute() = 0;
+};
+
+class ActiveBuffSideEvent final : public TutorialSideEventBase {
+public:
+    std::shared_ptr<const BuffConfig> buffConfig;
+    void Execute() override;
+};
+
+// Ends the buff at once by storing now as its expiry; announces nothing, as the buff menu would.
+class DeActiveBuffSideEvent final : public TutorialSideEventBase {
+public:
+    std::shared_ptr<const BuffConfig> buffConfig;
+    void Execute() override;
 };
 
 // Supplies the element to highlight when it exists only at run time (spawned cards and buttons).
@@ -109,6 +134,47 @@ private:
     engine::Ref<TutorialEnemiesDeadCompleteCondition> _completeCondition;
 };
 
+// True while a living enemy sits within the radius (screen pixels) of the crosshair.
+class TutorialConditionHasAnyEnemiesOnCross final : public TutorialCondition {
+public:
+    int _radius = 60;
+    void OnInitialize() override;
+    bool Check() override;
+    bool CanStillHold() const override;
+    std::string Describe() const override {
+        return "an enemy within " + std::to_string(_radius) + " px of the aim";
+    }
+
+private:
+    engine::Ref<AimCanvasUI> _aimCanvasUI;
+};
+
+// An enemy edge arrow is visible (or, with isDenial, none is: every enemy is in view).
+class TutorialConditionHasEnyActiveEnemyArrow final : public TutorialCondition {
+public:
+    bool isDenial = false;
+    void OnInitialize() override;
+    bool Check() override;
+    bool CanStillHold() const override;
+    std::string Describe() const override {
+        return isDenial ? "no enemy arrow visible" : "an enemy arrow visible";
+    }
+
+private:
+    engine::Ref<AimCanvasLogicUI> _aimCanvasLogicUI;
+};
+
+class TutorialConditionHasEnyEnemyArrow final : public TutorialCondition {
+public:
+    void OnInitialize() override;
+    bool Check() override;
+    bool CanStillHold() const override;
+    std::string Describe() const override { return "an enemy arrow exists"; }
+
+private:
+    engine::Ref<AimCanvasLogicUI> _aimCanvasLogicUI;
+};
+
 class TutorialConditionHasEnyDragInput final : public TutorialCondition {
 public:
     bool Check() override;
@@ -144,6 +210,20 @@ public:
 
 private:
     bool _hasStars = false;
+};
+
+// A gate fixed at initialisation: the weapon is unlocked by the stars earned so far.
+class TutorialConditionWeaponIsOpened final : public TutorialCondition {
+public:
+    std::string _weapon;  // asset name
+    void OnInitialize() override;
+    bool Check() override { return _isOpened; }
+    bool CanStillHold() const override { return _found; }
+    std::string Describe() const override { return _weapon + " unlocked"; }
+
+private:
+    bool _isOpened = false;
+    bool _found = false;
 };
 
 class TutorialConditionWeaponIsSelected final : public TutorialCondition {
@@ -193,6 +273,14 @@ public:
 class ArsenalSelectorTargetGiver final : public RectTargetGiverBase {
 public:
     std::string _weapon;
+    engine::RectTransform* GetTargetRect() override;
+};
+
+// The new-weapon popup's open-arsenal button while the mission console has that popup; else the named
+// fallback element.
+class ArsenallButtonTargetGiver final : public RectTargetGiverBase {
+public:
+    std::string _defaultValue;  // object name
     engine::RectTransform* GetTargetRect() override;
 };
 

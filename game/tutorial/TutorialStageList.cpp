@@ -5,6 +5,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/AssetReader.h"
 #include "game/battle/LevelAmmoConfig.h"
+#include "game/progress/BuffConfig.h"
 #include "game/tutorial/TutorialConditions.h"
 
 namespace game {
@@ -36,7 +37,11 @@ const char* const kConditionTypes[] = {"ButtonClicked",
                                        "Stop",
                                        "HasStars",
                                        "WeaponIsSelected",
-                                       "WeaponSlotIsEquipt"};
+                                       "WeaponSlotIsEquipt",
+                                       "EnemyOnCrosshair",
+                                       "EnemyArrowVisible",
+                                       "EnemyArrowExists",
+                                       "WeaponIsOpened"};
 
 List::ConditionSpec ReadCondition(const engine::AssetReader& stage, std::string_view key) {
     List::ConditionSpec spec;
@@ -56,11 +61,27 @@ List::ConditionSpec ReadCondition(const engine::AssetReader& stage, std::string_
     if (spec.type == "SelectedSomeLevel") spec.number = r.IntInRange("mission", 1, 1, 999);
     if (spec.type == "HasStars") spec.number = r.IntInRange("stars", 0, 0, 9999);
     if (spec.type == "WeaponSlotIsEquipt") spec.number = r.IntInRange("slot", 0, 0, 2);
-    if (spec.type == "WeaponIsSelected") {
+    if (spec.type == "EnemyOnCrosshair") spec.number = r.IntInRange("radius", 60, 1, 2000);
+    if (spec.type == "EnemyArrowVisible") spec.number = r.Bool("isDenial", false) ? 1 : 0;
+    if (spec.type == "WeaponIsSelected" || spec.type == "WeaponIsOpened") {
         spec.name = r.String("weapon");
         if (spec.name.empty()) r.Fail("weapon", "missing");
     }
     return spec;
+}
+
+std::vector<List::SideEventSpec> ReadSideEvents(const engine::AssetReader& stage) {
+    std::vector<List::SideEventSpec> out;
+    for (const engine::AssetReader& e : stage.Objects("sideEvents")) {
+        List::SideEventSpec spec;
+        spec.type = e.Enum<std::string>("type", {{"ActivateBuff", "ActivateBuff"}, {"EndBuff", "EndBuff"}},
+                                        std::string());
+        if (spec.type.empty()) e.Fail("type", "missing");
+        spec.buff = e.Reference<BuffConfig>("buff", "buffs");
+        if (!spec.buff) e.Fail("buff", "missing");
+        out.push_back(std::move(spec));
+    }
+    return out;
 }
 
 List::Phase ReadPhase(const engine::AssetReader& stage, std::string_view key) {
@@ -96,12 +117,18 @@ List::MainEvent ReadMain(const engine::AssetReader& stage) {
     m.target.object = r.String("target");
     if (r.Has("finder")) {
         const engine::AssetReader f = r.Object("finder");
-        m.target.finder = f.Enum<std::string>(
-            "type", {{"MissionButton", "MissionButton"}, {"WeaponCard", "WeaponCard"}}, std::string());
+        m.target.finder = f.Enum<std::string>("type",
+                                              {{"MissionButton", "MissionButton"},
+                                               {"WeaponCard", "WeaponCard"},
+                                               {"ArsenalButton", "ArsenalButton"}},
+                                              std::string());
         if (m.target.finder.empty()) f.Fail("type", "missing");
         m.target.number = f.IntInRange("mission", 1, 1, 999);
         m.target.name = f.String("weapon");
         if (m.target.finder == "WeaponCard" && m.target.name.empty()) f.Fail("weapon", "missing");
+        // Before the first new-weapon popup the element comes from the main event's target.
+        if (m.target.finder == "ArsenalButton" && m.target.object.empty())
+            r.Fail("target", "the arsenal button needs a target to show before any popup");
     }
     if (m.type == List::MainEventType::FocusElement && m.target.object.empty() && m.target.finder.empty())
         r.Fail("target", "a highlight needs a target or a finder");
@@ -170,6 +197,22 @@ std::unique_ptr<TutorialCondition> List::ConditionSpec::Make() const {
         c->_weapon = name;
         return c;
     }
+    if (type == "EnemyOnCrosshair") {
+        auto c = std::make_unique<TutorialConditionHasAnyEnemiesOnCross>();
+        c->_radius = number;
+        return c;
+    }
+    if (type == "EnemyArrowVisible") {
+        auto c = std::make_unique<TutorialConditionHasEnyActiveEnemyArrow>();
+        c->isDenial = number != 0;
+        return c;
+    }
+    if (type == "EnemyArrowExists") return std::make_unique<TutorialConditionHasEnyEnemyArrow>();
+    if (type == "WeaponIsOpened") {
+        auto c = std::make_unique<TutorialConditionWeaponIsOpened>();
+        c->_weapon = name;
+        return c;
+    }
     if (type == "WeaponSlotIsEquipt") {
         auto c = std::make_unique<TutorialConditionWeaponSlotIsEquipt>();
         c->_arsenalDrumSlotIndex = number;
@@ -189,10 +232,29 @@ std::unique_ptr<RectTargetGiverBase> List::TargetSpec::Make() const {
         g->_weapon = name;
         return g;
     }
+    if (finder == "ArsenalButton") {
+        auto g = std::make_unique<ArsenallButtonTargetGiver>();
+        g->_defaultValue = object;
+        return g;
+    }
     if (object.empty()) return nullptr;
     auto g = std::make_unique<NamedTargetGiver>();
     g->objectName = object;
     return g;
+}
+
+std::unique_ptr<TutorialSideEventBase> List::SideEventSpec::Make() const {
+    if (type == "ActivateBuff") {
+        auto e = std::make_unique<ActiveBuffSideEvent>();
+        e->buffConfig = buff;
+        return e;
+    }
+    if (type == "EndBuff") {
+        auto e = std::make_unique<DeActiveBuffSideEvent>();
+        e->buffConfig = buff;
+        return e;
+    }
+    return nullptr;
 }
 
 std::unique_ptr<TutorialCustomEventBase> List::MainEvent::MakeCustomEvent() const {
@@ -229,6 +291,7 @@ std::shared_ptr<TutorialStageList> TutorialStageList::Parse(const engine::AssetR
         stage.mainEvent = ReadMain(s);
         stage.showCondition = ReadCondition(s, "show");
         stage.completeCondition = ReadCondition(s, "complete");
+        stage.sideEvents = ReadSideEvents(s);
         stage.enterPhase = ReadPhase(s, "enter");
         stage.transitionPhase = ReadPhase(s, "transition");
         stage.exitPhase = ReadPhase(s, "exit");

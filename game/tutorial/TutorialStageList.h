@@ -13,10 +13,12 @@ class AssetReader;
 
 namespace game {
 
+class BuffConfig;
 class LevelAmmoConfig;
 class RectTargetGiverBase;
 class TutorialCondition;
 class TutorialCustomEventBase;
+class TutorialSideEventBase;
 
 // One scene's tutorial as authored: "tutorial/<scene name>.json". Its stages must number one unbroken run
 // (the scene's share of the stored stage), so that no stored value can fall between two lists.
@@ -36,10 +38,15 @@ public:
     };
     struct TargetSpec {
         std::string object;  // by name
-        std::string finder;  // "MissionButton" or "WeaponCard": made at run time
+        std::string finder;  // "MissionButton", "WeaponCard" or "ArsenalButton": made at run time
         int number = 0;
         std::string name;
         std::unique_ptr<RectTargetGiverBase> Make() const;
+    };
+    struct SideEventSpec {
+        std::string type;  // "ActivateBuff" or "EndBuff"
+        std::shared_ptr<const BuffConfig> buff;
+        std::unique_ptr<TutorialSideEventBase> Make() const;
     };
     struct UIElementEntry {
         std::string target;
@@ -78,6 +85,7 @@ public:
         MainEvent mainEvent;
         ConditionSpec showCondition;
         ConditionSpec completeCondition;
+        std::vector<SideEventSpec> sideEvents;  // in order, when the stage starts
         Phase enterPhase, transitionPhase, exitPhase;
         std::string hintAt;  // where the hint box stands for this stage; empty: the list's
     };

@@ -138,6 +138,11 @@ engine::Routine UITutorialService::StageRoutine(const TutorialStageList::Stage& 
         if ((overlay = UIOverlayService::Instance()))
             overlay->SetActiveInput(stage.inputIsActiveBeforMainEvent);
         RunPhase(stage.enterPhase);
+        for (const TutorialStageList::SideEventSpec& spec : stage.sideEvents)
+            if (std::unique_ptr<TutorialSideEventBase> side = spec.Make()) {
+                side->Initialize(this);
+                side->Execute();
+            }
         co_await engine::Seconds(stage.delayToStart);
         _show = stage.showCondition.Make();
         if (_show) _show->Initialize(this);

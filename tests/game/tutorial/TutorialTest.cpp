@@ -15,6 +15,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/battle_ui/AimCanvasUI.h"
+#include "game/progress/BuffProgress.h"
 #include "game/progress/TutorialGlobal.h"
 #include "game/startup/GameServices.h"
 #include "game/tutorial/TutorialConditions.h"
@@ -73,6 +75,7 @@ protected:
             b.AddComponent<engine::Image>();
             b.AddComponent<engine::Button>();
         }
+        if (withAim) engine::GameObject::Create("Aim").AddComponent<game::AimCanvasLogicUI>();
         if (list) {
             auto& runner = engine::GameObject::Create("Runner").AddComponent<game::UITutorialService>();
             runner.stages = list;
@@ -89,8 +92,15 @@ protected:
         Step(2);
     }
     static engine::RectTransform& Rect(const char* name) { return *game::NamedTargetGiver::FindRect(name); }
-    static std::shared_ptr<List> Parse(const nlohmann::json& j) {
-        return List::Parse(engine::AssetReader(j, "tutorial/Test.json", "Test", nullptr));
+    static std::shared_ptr<List> Parse(const nlohmann::json& j, engine::AssetDatabase* db = nullptr) {
+        return List::Parse(engine::AssetReader(j, "tutorial/Test.json", "Test", db));
+    }
+    // The shipped definitions, for lists that name buffs and weapons.
+    static engine::AssetDatabase& Definitions() {
+        game::InstallGameServices();
+        engine::AssetDatabase& db = engine::AssetDatabase::Default();
+        game::RegisterTutorialContent(db);
+        return db;
     }
     // Stages first..last, each highlighting "First" until the button with its number is clicked.
     static nlohmann::json Stages(int first, int last, bool convert) {
@@ -109,6 +119,7 @@ protected:
     static game::UIMessageService& Box() { return *game::UIMessageService::Instance(); }
 
     std::shared_ptr<List> list;
+    bool withAim = false;  // the aiming overlay's logic, without any enemy
     engine::GameObject* panel = nullptr;
 };
 
@@ -360,3 +371,117 @@ TEST_F(TutorialTest, AutoHideStartsAfterTheTextIsDone) {
 }
 
 }  // namespace
+
+// A buff side event runs every time its stage starts, before the delay: activating leaves a running buff's
+// expiry alone, ending writes now as the expiry even when the buff is already over.
+TEST_F(TutorialTest, SideEventsActivateOrEndABuffEachTimeTheirStageStarts) {
+    engine::AssetDatabase& db = Definitions();
+    nlohmann::json j = Stages(0, 1, false);
+    j["stages"][0]["delay"] = 5;
+    j["stages"][0]["sideEvents"] = {{{"type", "ActivateBuff"}, {"buff", "EnemyOutlineBuff"}}};
+    j["stages"][1]["sideEvents"] = {{{"type", "EndBuff"}, {"buff", "EnemyOutlineBuff"}}};
+    const auto expiry = [] {
+        return game::BuffProgress::Instance().GetExpiryUnixSeconds(game::BuffId::EnemyOutline);
+    };
+
+    game::TutorialGlobal::SetTempTutorialStage(0);
+    list = Parse(j, &db);
+    Load();
+    EXPECT_TRUE(game::BuffProgress::IsActive(game::BuffId::EnemyOutline))
+        << "before the stage's delay is over";
+    EXPECT_EQ(expiry(), kNow + 600);
+    EXPECT_TRUE(log.Contains("ActiveBuffSideEvent executed"));
+
+    now += 10;  // the stage again, as after a restart: the running buff is not extended
+    Load();
+    EXPECT_EQ(expiry(), kNow + 600);
+
+    Step(400);
+    ASSERT_TRUE(Runner().WaitingForCompletion());
+    Rect("First").GetComponent<engine::Button>()->Click();
+    Step(2);
+    EXPECT_FALSE(game::BuffProgress::IsActive(game::BuffId::EnemyOutline));
+    EXPECT_EQ(expiry(), now);
+
+    now += 5;
+    Load();
+    EXPECT_EQ(expiry(), now) << "an inactive buff gets the current time again";
+}
+
+TEST_F(TutorialTest, ABadSideEventOrArsenalButtonNamesItsField) {
+    engine::AssetDatabase& db = Definitions();
+    const auto with = [](nlohmann::json event) {
+        nlohmann::json j = Stages(0, 0, false);
+        j["stages"][0]["sideEvents"] = {std::move(event)};
+        return j;
+    };
+    nlohmann::json noTarget = Stages(0, 0, false);
+    noTarget["stages"][0]["main"] = {{"finder", {{"type", "ArsenalButton"}}}};
+    const struct {
+        nlohmann::json file;
+        const char* expected;
+    } cases[] = {
+        {with({{"type", "Buff"}, {"buff", "EnemyOutlineBuff"}}), "type"},
+        {with({{"type", "ActivateBuff"}}), "buff"},
+        {with({{"type", "EndBuff"}, {"buff", "NoSuchBuff"}}), "cannot load buffs \"NoSuchBuff\""},
+        {noTarget, "the arsenal button needs a target"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        try {
+            Parse(c.file, &db);
+            ADD_FAILURE() << "accepted";
+        } catch (const engine::AssetError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find("tutorial/Test.json"), std::string::npos) << message;
+            EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+        }
+    }
+}
+
+// The battle conditions with nothing in the scene that could make them true, and a weapon that does not
+// exist: the stage moves on with a warning instead of holding the player.
+TEST_F(TutorialTest, TheBattleAndWeaponConditionsNeverHoldAPlayerForEver) {
+    engine::AssetDatabase& db = Definitions();
+    const nlohmann::json conditions[] = {
+        {{"type", "EnemyOnCrosshair"}, {"radius", 80}},        {{"type", "EnemyArrowVisible"}},
+        {{"type", "EnemyArrowVisible"}, {"isDenial", true}},   {{"type", "EnemyArrowExists"}},
+        {{"type", "WeaponIsOpened"}, {"weapon", "NoSuchGun"}},
+    };
+    for (const nlohmann::json& condition : conditions) {
+        SCOPED_TRACE(condition.dump());
+        nlohmann::json j = Stages(0, 1, false);
+        j["stages"][0]["complete"] = condition;
+        game::TutorialGlobal::SetTempTutorialStage(0);
+        list = Parse(j, &db);
+        Load();
+        Step(60);
+        EXPECT_TRUE(log.Contains("can no longer hold; going on"));
+        EXPECT_EQ(game::TutorialGlobal::GetTempTutorialStage(), 1);
+        log.Clear();
+    }
+}
+
+// Where the scene has what they read: the denial holds once no edge arrow is visible (no enemy out of view),
+// a weapon unlocked from the start opens its gate, and before any new-weapon popup the arsenal button
+// supplier lifts its fallback element.
+TEST_F(TutorialTest, TheArrowDenialTheWeaponGateAndTheArsenalButtonFallback) {
+    engine::AssetDatabase& db = Definitions();
+    nlohmann::json j = Stages(0, 2, false);
+    j["stages"][0]["complete"] = {{"type", "EnemyArrowVisible"}, {"isDenial", true}};
+    j["stages"][1]["show"] = {{"type", "WeaponIsOpened"}, {"weapon", "MachineGun"}};
+    j["stages"][2]["main"] = {{"finder", {{"type", "ArsenalButton"}}}, {"target", "Second"}};
+    game::TutorialGlobal::SetTempTutorialStage(0);
+    withAim = true;
+    list = Parse(j, &db);
+    Load();
+    Step(60);
+    EXPECT_FALSE(log.Contains("can no longer hold"));
+    EXPECT_EQ(game::TutorialGlobal::GetTempTutorialStage(), 1) << "no arrow is visible: the denial held";
+    EXPECT_EQ(Runner().CurrentStageIndex(), 1);
+    EXPECT_TRUE(Runner().WaitingForCompletion()) << "the gun is unlocked: the gate let the stage through";
+    Rect("First").GetComponent<engine::Button>()->Click();
+    Step(60);
+    ASSERT_EQ(Runner().CurrentStageIndex(), 2);
+    EXPECT_EQ(Overlay().ActiveElement(), &Rect("Second"));
+}
