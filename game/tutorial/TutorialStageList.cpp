@@ -43,43 +43,43 @@ const char* const kConditionTypes[] = {"ButtonClicked",
                                        "EnemyArrowExists",
                                        "WeaponIsOpened"};
 
-List::ConditionSpec ReadCondition(const engine::AssetReader& stage, std::string_view key) {
-    List::ConditionSpec spec;
-    if (!stage.Has(key)) return spec;
+List::ConditionDef ReadCondition(const engine::AssetReader& stage, std::string_view key) {
+    List::ConditionDef def;
+    if (!stage.Has(key)) return def;
     const engine::AssetReader r = stage.Object(key);
-    spec.type = r.String("type");
+    def.type = r.String("type");
     if (std::none_of(std::begin(kConditionTypes), std::end(kConditionTypes),
-                     [&](const char* t) { return spec.type == t; })) {
+                     [&](const char* t) { return def.type == t; })) {
         std::string accepted;
         for (const char* t : kConditionTypes) accepted += (accepted.empty() ? "" : ", ") + std::string(t);
-        r.Fail("type", "unknown condition \"" + spec.type + "\" (expected one of " + accepted + ")");
+        r.Fail("type", "unknown condition \"" + def.type + "\" (expected one of " + accepted + ")");
     }
-    if (spec.type == "ButtonClicked") spec.number = r.Int("buttonId", 0);
-    if (spec.type == "CompleteConditionIsSatisfied" || spec.type == "HasActiveEnemy")
-        spec.number = r.Int("group", 0);
-    if (spec.type == "MenuIsOpened") spec.number = r.IntInRange("menu", 0, 0, 9);
-    if (spec.type == "SelectedSomeLevel") spec.number = r.IntInRange("mission", 1, 1, 999);
-    if (spec.type == "HasStars") spec.number = r.IntInRange("stars", 0, 0, 9999);
-    if (spec.type == "WeaponSlotIsEquipt") spec.number = r.IntInRange("slot", 0, 0, 2);
-    if (spec.type == "EnemyOnCrosshair") spec.number = r.IntInRange("radius", 60, 1, 2000);
-    if (spec.type == "EnemyArrowVisible") spec.number = r.Bool("isDenial", false) ? 1 : 0;
-    if (spec.type == "WeaponIsSelected" || spec.type == "WeaponIsOpened") {
-        spec.name = r.String("weapon");
-        if (spec.name.empty()) r.Fail("weapon", "missing");
+    if (def.type == "ButtonClicked") def.number = r.Int("buttonId", 0);
+    if (def.type == "CompleteConditionIsSatisfied" || def.type == "HasActiveEnemy")
+        def.number = r.Int("group", 0);
+    if (def.type == "MenuIsOpened") def.number = r.IntInRange("menu", 0, 0, 9);
+    if (def.type == "SelectedSomeLevel") def.number = r.IntInRange("mission", 1, 1, 999);
+    if (def.type == "HasStars") def.number = r.IntInRange("stars", 0, 0, 9999);
+    if (def.type == "WeaponSlotIsEquipt") def.number = r.IntInRange("slot", 0, 0, 2);
+    if (def.type == "EnemyOnCrosshair") def.number = r.IntInRange("radius", 60, 1, 2000);
+    if (def.type == "EnemyArrowVisible") def.number = r.Bool("isDenial", false) ? 1 : 0;
+    if (def.type == "WeaponIsSelected" || def.type == "WeaponIsOpened") {
+        def.name = r.String("weapon");
+        if (def.name.empty()) r.Fail("weapon", "missing");
     }
-    return spec;
+    return def;
 }
 
-std::vector<List::SideEventSpec> ReadSideEvents(const engine::AssetReader& stage) {
-    std::vector<List::SideEventSpec> out;
+std::vector<List::SideEventDef> ReadSideEvents(const engine::AssetReader& stage) {
+    std::vector<List::SideEventDef> out;
     for (const engine::AssetReader& e : stage.Objects("sideEvents")) {
-        List::SideEventSpec spec;
-        spec.type = e.Enum<std::string>("type", {{"ActivateBuff", "ActivateBuff"}, {"EndBuff", "EndBuff"}},
-                                        std::string());
-        if (spec.type.empty()) e.Fail("type", "missing");
-        spec.buff = e.Reference<BuffConfig>("buff", "buffs");
-        if (!spec.buff) e.Fail("buff", "missing");
-        out.push_back(std::move(spec));
+        List::SideEventDef def;
+        def.type = e.Enum<std::string>("type", {{"ActivateBuff", "ActivateBuff"}, {"EndBuff", "EndBuff"}},
+                                       std::string());
+        if (def.type.empty()) e.Fail("type", "missing");
+        def.buff = e.Reference<BuffConfig>("buff", "buffs");
+        if (!def.buff) e.Fail("buff", "missing");
+        out.push_back(std::move(def));
     }
     return out;
 }
@@ -159,7 +159,7 @@ List::MainEvent ReadMain(const engine::AssetReader& stage) {
 
 }  // namespace
 
-std::unique_ptr<TutorialCondition> List::ConditionSpec::Make() const {
+std::unique_ptr<TutorialCondition> List::ConditionDef::Make() const {
     if (type == "ButtonClicked") {
         auto c = std::make_unique<TutorialConditionButtonClicked>();
         c->buttonId = number;
@@ -221,7 +221,7 @@ std::unique_ptr<TutorialCondition> List::ConditionSpec::Make() const {
     return nullptr;
 }
 
-std::unique_ptr<RectTargetGiverBase> List::TargetSpec::Make() const {
+std::unique_ptr<RectTargetGiverBase> List::TargetDef::Make() const {
     if (finder == "MissionButton") {
         auto g = std::make_unique<MissionSelectorTargetGiver>();
         g->_levelindex = number;
@@ -243,7 +243,7 @@ std::unique_ptr<RectTargetGiverBase> List::TargetSpec::Make() const {
     return g;
 }
 
-std::unique_ptr<TutorialSideEventBase> List::SideEventSpec::Make() const {
+std::unique_ptr<TutorialSideEventBase> List::SideEventDef::Make() const {
     if (type == "ActivateBuff") {
         auto e = std::make_unique<ActiveBuffSideEvent>();
         e->buffConfig = buff;

@@ -30,20 +30,20 @@ public:
     enum class UIGroupMode { Enable = 0, Disable = 1 };
     enum class FingerAnim { Tap = 0, Swipe = 1 };
 
-    struct ConditionSpec {
+    struct ConditionDef {
         std::string type;  // empty: none
         int number = 0;
         std::string name;
         std::unique_ptr<TutorialCondition> Make() const;
     };
-    struct TargetSpec {
+    struct TargetDef {
         std::string object;  // by name
         std::string finder;  // "MissionButton", "WeaponCard" or "ArsenalButton": made at run time
         int number = 0;
         std::string name;
         std::unique_ptr<RectTargetGiverBase> Make() const;
     };
-    struct SideEventSpec {
+    struct SideEventDef {
         std::string type;  // "ActivateBuff" or "EndBuff"
         std::shared_ptr<const BuffConfig> buff;
         std::unique_ptr<TutorialSideEventBase> Make() const;
@@ -62,7 +62,7 @@ public:
     };
     struct MainEvent {
         MainEventType type = MainEventType::FocusElement;
-        TargetSpec target;
+        TargetDef target;
         bool scaleAnimation = true;
         bool fade = true;
         bool blockRay = true;
@@ -83,9 +83,9 @@ public:
         bool inputIsActiveBeforMainEvent = true;
         int stageIndex = 0;
         MainEvent mainEvent;
-        ConditionSpec showCondition;
-        ConditionSpec completeCondition;
-        std::vector<SideEventSpec> sideEvents;  // in order, when the stage starts
+        ConditionDef showCondition;
+        ConditionDef completeCondition;
+        std::vector<SideEventDef> sideEvents;  // in order, when the stage starts
         Phase enterPhase, transitionPhase, exitPhase;
         std::string hintAt;  // where the hint box stands for this stage; empty: the list's
     };

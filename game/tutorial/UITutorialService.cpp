@@ -138,8 +138,8 @@ engine::Routine UITutorialService::StageRoutine(const TutorialStageList::Stage& 
         if ((overlay = UIOverlayService::Instance()))
             overlay->SetActiveInput(stage.inputIsActiveBeforMainEvent);
         RunPhase(stage.enterPhase);
-        for (const TutorialStageList::SideEventSpec& spec : stage.sideEvents)
-            if (std::unique_ptr<TutorialSideEventBase> side = spec.Make()) {
+        for (const TutorialStageList::SideEventDef& def : stage.sideEvents)
+            if (std::unique_ptr<TutorialSideEventBase> side = def.Make()) {
                 side->Initialize(this);
                 side->Execute();
             }
