@@ -210,6 +210,7 @@ TEST_F(DeathSequencesTest, TankThrowsTurretAndPartsAndAFadeLongerThanTheBlastLea
     engine::Transform* hatch = turret->Find("Hatch");
     const engine::ObjectHandle turretHandle = turret->gameObject().Handle();
     const engine::ObjectHandle hatchHandle = hatch->gameObject().Handle();
+    const engine::ObjectHandle tankHandle = enemy.gameObject().Handle();
     Kill(enemy);
     EXPECT_FALSE(enemy.GetComponent<TankEnemyShooter>()->enabled());
     Step(61, kDt);
@@ -217,7 +218,7 @@ TEST_F(DeathSequencesTest, TankThrowsTurretAndPartsAndAFadeLongerThanTheBlastLea
     EXPECT_EQ(turret->parent(), nullptr);
     EXPECT_EQ(hatch->parent(), nullptr);
     Step(32, kDt);
-    EXPECT_FALSE(Alive(enemy.gameObject().Handle()));
+    EXPECT_FALSE(Alive(tankHandle));
     EXPECT_FALSE(Alive(turretHandle));
     EXPECT_FALSE(Alive(hatchHandle));
 }
