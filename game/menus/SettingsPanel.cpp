@@ -42,9 +42,7 @@ void GraphicsQualitySettingsUI::Start() {
     }
     if (engine::Button* b = rateUsButton.Get())
         b->onClick += engine::Delegate<void()>(this, &GraphicsQualitySettingsUI::RateUs);
-    const int fallback =
-        defaultQualityIndex >= 0 ? defaultQualityIndex : engine::render::QualitySettings::GetQualityLevel();
-    ApplyQuality(engine::PlayerPrefs::GetInt(SavedQualityLevelKey, fallback));
+    ApplyQuality(engine::PlayerPrefs::GetInt(SavedQualityLevelKey, DefaultQualityIndex));
 }
 
 void GraphicsQualitySettingsUI::ApplyQuality(int value) {

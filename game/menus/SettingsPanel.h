@@ -23,6 +23,9 @@ class TutorialPopUps;
 class GraphicsQualitySettingsUI final : public engine::Component {
 public:
     static constexpr std::string_view SavedQualityLevelKey = "graphics_quality_level";
+    // "Low": a first start stays cheap (and a software rasteriser's own choice holds) until the player
+    // raises it.
+    static constexpr int DefaultQualityIndex = 1;
 
     struct QualitySettingsData {
         int qualityIndex = 0;
@@ -37,8 +40,6 @@ public:
     };
 
     bool applySavedQualityOnStart = true;
-    // The level applied when none is stored; -1: the renderer's current one.
-    int defaultQualityIndex = -1;
     std::vector<QualitySettingsData> qualitySettingsData;
     std::vector<SoundSlider> soundsSliders;
     engine::Ref<engine::Button> rateUsButton;

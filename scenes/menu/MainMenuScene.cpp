@@ -769,8 +769,6 @@ engine::GameObject& SettingsPanel(engine::Transform& canvas) {
             {static_cast<int>(it - names.begin()), &button, &mark.gameObject()});
         x += 190.f;
     }
-    if (auto it = std::find(names.begin(), names.end(), "Medium"); it != names.end())
-        settings.defaultQualityIndex = static_cast<int>(it - names.begin());
     using Type = game::GraphicsQualitySettingsUI::SoundType;
     settings.soundsSliders.push_back(VolumeRow(window.transform(), "Музика", -236.f, Type::Music));
     settings.soundsSliders.push_back(VolumeRow(window.transform(), "Ефекти", -310.f, Type::SFX));

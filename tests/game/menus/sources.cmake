@@ -1,1 +1,1 @@
-set(_korvanth_sources MenuNavigationTest.cpp ConsoleAndArsenalTest.cpp BuffMenuTest.cpp UnlockFeedTest.cpp RatingPopupTest.cpp ProfileAndSupportsTest.cpp)
+set(_korvanth_sources MenuNavigationTest.cpp ConsoleAndArsenalTest.cpp BuffMenuTest.cpp UnlockFeedTest.cpp RatingPopupTest.cpp ProfileAndSupportsTest.cpp SettingsPanelTest.cpp)
