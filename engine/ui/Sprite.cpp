@@ -1,7 +1,10 @@
 #include "engine/ui/Sprite.h"
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <map>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -10,6 +13,35 @@
 #include "engine/render/Texture.h"
 
 namespace engine {
+
+namespace {
+
+int PowerOfTwoAtLeast(int n) {
+    int p = 1;
+    while (p < n) p <<= 1;
+    return p;
+}
+
+}  // namespace
+
+std::shared_ptr<render::Texture> PaddedToPowerOfTwo(std::shared_ptr<render::Texture> texture) {
+    if (!texture || texture->format() != render::Texture::Format::RGBA8) return texture;
+    const int w = texture->width(), h = texture->height();
+    const int pw = PowerOfTwoAtLeast(w), ph = PowerOfTwoAtLeast(h);
+    if (pw == w && ph == h) return texture;
+    const std::vector<std::uint8_t>& src = texture->pixels();
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(pw) * static_cast<std::size_t>(ph) * 4);
+    for (int y = 0; y < ph; ++y) {
+        const std::size_t from =
+            static_cast<std::size_t>(std::min(y, h - 1)) * static_cast<std::size_t>(w) * 4;
+        std::uint8_t* row = out.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(pw) * 4;
+        std::memcpy(row, src.data() + from, static_cast<std::size_t>(w) * 4);
+        for (int x = w; x < pw; ++x) std::memcpy(row + x * 4, row + (w - 1) * 4, 4);
+    }
+    auto padded = render::Texture::CreateRGBA8(pw, ph, out.data());
+    padded->linearFiltering = texture->linearFiltering;
+    return padded;
+}
 
 Vec2 Sprite::UvAt(Vec2 pixel) const {
     if (!texture || texture->width() <= 0 || texture->height() <= 0)
@@ -35,7 +67,10 @@ std::shared_ptr<Sprite> Sprite::Load(const std::filesystem::path& png, Vec4 bord
         LogTo(LogLevel::Error, "ui", "Sprite " + png.string() + " could not be loaded");
         return nullptr;
     }
-    return Create(std::move(texture), border, png.stem().string());
+    const Vec2 size(static_cast<float>(texture->width()), static_cast<float>(texture->height()));
+    auto sprite = Create(PaddedToPowerOfTwo(std::move(texture)), border, png.stem().string());
+    sprite->rect = {0.f, 0.f, size.x, size.y};
+    return sprite;
 }
 
 std::shared_ptr<Sprite> Sprite::LoadGenerated(const std::string& name) {

@@ -3,6 +3,7 @@ set(_korvanth_sources
     CanvasGroupTest.cpp
     EventSystemTest.cpp
     RectTransformTest.cpp
+    SpriteTest.cpp
     TextTest.cpp
     UiRenderGLTest.cpp
 )

@@ -29,7 +29,8 @@ protected:
         engine::RectTransform::Ensure(go);
         Panel& panel = go.AddComponent<Panel>();
         for (int level = 1; level <= 4; ++level) {
-            engine::GameObject& b = engine::GameObject::Create("Quality " + std::to_string(level), &go.transform());
+            engine::GameObject& b =
+                engine::GameObject::Create("Quality " + std::to_string(level), &go.transform());
             engine::GameObject& mark = engine::GameObject::Create("Selected", &b.transform());
             mark.SetActive(false);
             panel.qualitySettingsData.push_back({level, &b.AddComponent<engine::Button>(), &mark});
