@@ -404,20 +404,23 @@ engine::GameObject& ArsenalPanel(engine::Transform& canvas,
     return panel.gameObject();
 }
 
-// ---- buffs ----
+// ---- cards shared by buffs and supports ----
 
-game::BuffCardUI& BuffCard(engine::Transform& parent, int index) {
-    auto& rect = engine::RectTransform::Ensure(
-        engine::GameObject::Create("BuffCard" + std::to_string(index), &parent));
+// The frame both card kinds share: the selection outline, the icon, the name, the star price and the locked
+// fade with its padlock.
+template <typename Card>
+Card& CardFrame(engine::Transform& parent, const std::string& name, const char* icon, Vec4 iconTint,
+                float iconTop) {
+    auto& rect = engine::RectTransform::Ensure(engine::GameObject::Create(name, &parent));
     ui::Image(rect, kWhite, "card_frame").raycastTarget = true;
     rect.gameObject().AddComponent<engine::Button>();
-    auto& card = rect.gameObject().AddComponent<game::BuffCardUI>();
+    auto& card = rect.gameObject().template AddComponent<Card>();
     auto& highlight = ui::Fill(rect.transform(), "Selected");
     ui::Image(highlight, kWhite, "card_outline");
     card.selectedHighlight = &highlight.gameObject();
     card.iconImage =
-        &Icon(At(rect.transform(), "Icon", Vec2(0.5f, 1.f), Vec2(0.5f, 1.f), Vec2(0.f, -12.f), Vec2(84.f)),
-              "buff_outline", kAmber);
+        &Icon(At(rect.transform(), "Icon", Vec2(0.5f, 1.f), Vec2(0.5f, 1.f), Vec2(0.f, iconTop), Vec2(84.f)),
+              icon, iconTint);
     card.titleText = &Text(
         At(rect.transform(), "Name", Vec2(0.5f, 0.f), Vec2(0.5f, 0.f), Vec2(0.f, 40.f), Vec2(184.f, 30.f)),
         "", 15.f, ui::kInk, true, HorizontalAlignment::Center);
@@ -432,77 +435,101 @@ game::BuffCardUI& BuffCard(engine::Transform& parent, int index) {
     Icon(At(fade.transform(), "Lock", Vec2(0.5f, 1.f), Vec2(0.5f, 1.f), Vec2(0.f, -30.f), Vec2(44.f)), "lock",
          kSteel);
     card.blockedFade = &fade.gameObject();
-    auto& active =
-        At(rect.transform(), "Active", Vec2(1.f, 1.f), Vec2(1.f, 1.f), Vec2(-8.f, -8.f), Vec2(96.f, 24.f));
-    ui::Image(active, kGreen, "button_rounded");
-    Text(ui::Fill(active.transform(), "Label"), "ДІЄ", 14.f, ui::kNight, true, HorizontalAlignment::Center);
-    card.activeImage = &active.gameObject();
-    active.gameObject().SetActive(false);
-    auto& fresh = At(rect.transform(), "New", Vec2(0.f, 1.f), Vec2(0.5f), Vec2(12.f, -12.f), Vec2(26.f));
-    Icon(fresh, "circle", kRed);
-    card.newUnlockMarker = &fresh.gameObject();
     return card;
 }
 
-engine::GameObject& BuffsPanel(engine::Transform& canvas, std::shared_ptr<const game::LevelsConfig> catalog) {
-    auto& panel =
-        ui::Rect(canvas, "Buffs", Vec2(0.f), Vec2(1.f), Vec2(0.5f), Vec2(0.f, -36.f), Vec2(-40.f, -112.f));
-    panel.gameObject().SetActive(false);
-    auto buffs = LoadDefinitionIfKnown<game::BuffCatalog>("buff_catalogs",
-                                                          std::string(game::BuffCatalog::DefaultAssetName));
+// A card menu's tab: a grid of cards under a header on the left, the chosen card's info panel (icon, title,
+// a caption under it, the description) on the right; the caller adds the rest of the info panel.
+struct CardsTab {
+    engine::RectTransform& panel;
+    engine::Transform& grid;
+    engine::RectTransform& info;
+};
 
+CardsTab CardsTabFrame(engine::Transform& canvas, const char* name, const char* header) {
+    auto& panel =
+        ui::Rect(canvas, name, Vec2(0.f), Vec2(1.f), Vec2(0.5f), Vec2(0.f, -36.f), Vec2(-40.f, -112.f));
+    panel.gameObject().SetActive(false);
     auto& listPanel =
         At(panel.transform(), "Cards", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f), Vec2(0.f), Vec2(660.f, 580.f));
     ui::Image(listPanel, kWhite, "panel");
     Text(At(listPanel.transform(), "Header", Vec2(0.5f, 1.f), Vec2(0.5f, 1.f), Vec2(0.f, -14.f),
             Vec2(600.f, 44.f)),
-         "ПІДСИЛЕННЯ", 28.f, kAmber, true);
+         header, 28.f, kAmber, true);
     auto& grid = ui::Rect(listPanel.transform(), "Grid", Vec2(0.f), Vec2(1.f), Vec2(0.f, 1.f),
                           Vec2(24.f, -70.f), Vec2(-48.f, -90.f));
     auto& layout = grid.gameObject().AddComponent<game::UiGridLayout>();
     layout.columns = 3;
     layout.cellSize = Vec2(196.f, 200.f);
     layout.spacing = Vec2(12.f, 14.f);
-
     auto& info =
         At(panel.transform(), "Info", Vec2(1.f, 0.5f), Vec2(1.f, 0.5f), Vec2(0.f), Vec2(540.f, 580.f));
     ui::Image(info, kWhite, "panel");
-    auto& infoPanel = info.gameObject().AddComponent<game::BuffInfoPanelUI>();
-    infoPanel.levelsConfig = catalog;
+    return {panel, grid.transform(), info};
+}
+
+template <typename InfoPanel>
+void CardInfoHeading(InfoPanel& infoPanel, engine::Transform& info, const char* icon, const char* title,
+                     const char* captionName, const char* caption, float captionWidth,
+                     float descriptionHeight) {
     infoPanel.iconImage =
-        &Icon(At(info.transform(), "Icon", Vec2(0.f, 1.f), Vec2(0.f, 1.f), Vec2(24.f, -20.f), Vec2(110.f)),
-              "buff_outline_selected", kAmber);
-    infoPanel.titleText = &Text(
-        At(info.transform(), "Title", Vec2(0.f, 1.f), Vec2(0.f, 1.f), Vec2(150.f, -30.f), Vec2(366.f, 40.f)),
-        "Оберіть підсилення", 26.f, ui::kInk, true);
-    Text(At(info.transform(), "DurationCaption", Vec2(0.f, 1.f), Vec2(0.f, 1.f), Vec2(150.f, -80.f),
-            Vec2(180.f, 30.f)),
-         "Тривалість:", 19.f, kSteel);
-    infoPanel.durationText = &Text(At(info.transform(), "Duration", Vec2(0.f, 1.f), Vec2(0.f, 1.f),
-                                      Vec2(330.f, -80.f), Vec2(150.f, 30.f)),
-                                   "", 21.f, kAmber, true);
-    infoPanel.descriptionText = &Text(At(info.transform(), "Description", Vec2(0.f, 1.f), Vec2(0.f, 1.f),
-                                         Vec2(24.f, -150.f), Vec2(492.f, 120.f)),
+        &Icon(At(info, "Icon", Vec2(0.f, 1.f), Vec2(0.f, 1.f), Vec2(24.f, -20.f), Vec2(110.f)), icon, kAmber);
+    infoPanel.titleText =
+        &Text(At(info, "Title", Vec2(0.f, 1.f), Vec2(0.f, 1.f), Vec2(150.f, -30.f), Vec2(366.f, 40.f)), title,
+              26.f, ui::kInk, true);
+    Text(At(info, captionName, Vec2(0.f, 1.f), Vec2(0.f, 1.f), Vec2(150.f, -80.f), Vec2(captionWidth, 30.f)),
+         caption, 19.f, kSteel);
+    infoPanel.descriptionText = &Text(At(info, "Description", Vec2(0.f, 1.f), Vec2(0.f, 1.f),
+                                         Vec2(24.f, -150.f), Vec2(492.f, descriptionHeight)),
                                       "", 21.f, ui::kInk);
     infoPanel.descriptionText->verticalAlignment = engine::VerticalAlignment::Top;
-    auto& running = At(info.transform(), "Running", Vec2(0.5f, 0.f), Vec2(0.5f, 0.f), Vec2(0.f, 190.f),
-                       Vec2(492.f, 40.f));
+}
+
+// ---- buffs ----
+
+game::BuffCardUI& BuffCard(engine::Transform& parent, int index) {
+    auto& card = CardFrame<game::BuffCardUI>(parent, "BuffCard" + std::to_string(index), "buff_outline",
+                                             kAmber, -12.f);
+    engine::Transform& rect = card.gameObject().transform();
+    auto& active = At(rect, "Active", Vec2(1.f, 1.f), Vec2(1.f, 1.f), Vec2(-8.f, -8.f), Vec2(96.f, 24.f));
+    ui::Image(active, kGreen, "button_rounded");
+    Text(ui::Fill(active.transform(), "Label"), "ДІЄ", 14.f, ui::kNight, true, HorizontalAlignment::Center);
+    card.activeImage = &active.gameObject();
+    active.gameObject().SetActive(false);
+    auto& fresh = At(rect, "New", Vec2(0.f, 1.f), Vec2(0.5f), Vec2(12.f, -12.f), Vec2(26.f));
+    Icon(fresh, "circle", kRed);
+    card.newUnlockMarker = &fresh.gameObject();
+    return card;
+}
+
+engine::GameObject& BuffsPanel(engine::Transform& canvas, std::shared_ptr<const game::LevelsConfig> catalog) {
+    const CardsTab tab = CardsTabFrame(canvas, "Buffs", "ПІДСИЛЕННЯ");
+    auto buffs = LoadDefinitionIfKnown<game::BuffCatalog>("buff_catalogs",
+                                                          std::string(game::BuffCatalog::DefaultAssetName));
+    engine::Transform& info = tab.info.transform();
+    auto& infoPanel = tab.info.gameObject().AddComponent<game::BuffInfoPanelUI>();
+    infoPanel.levelsConfig = catalog;
+    CardInfoHeading(infoPanel, info, "buff_outline_selected", "Оберіть підсилення", "DurationCaption",
+                    "Тривалість:", 180.f, 120.f);
+    infoPanel.durationText =
+        &Text(At(info, "Duration", Vec2(0.f, 1.f), Vec2(0.f, 1.f), Vec2(330.f, -80.f), Vec2(150.f, 30.f)), "",
+              21.f, kAmber, true);
+    auto& running =
+        At(info, "Running", Vec2(0.5f, 0.f), Vec2(0.5f, 0.f), Vec2(0.f, 190.f), Vec2(492.f, 40.f));
     Text(At(running.transform(), "Caption", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f), Vec2(0.f), Vec2(300.f, 36.f)),
          "Діє ще:", 22.f, kGreen, true);
     infoPanel.activeStateRoot = &running.gameObject();
-    infoPanel.remainingTimeText = &Text(At(info.transform(), "Remaining", Vec2(0.5f, 0.f), Vec2(0.5f, 0.f),
-                                           Vec2(120.f, 190.f), Vec2(200.f, 40.f)),
-                                        "", 26.f, kGreen, true, HorizontalAlignment::Right);
-    infoPanel.unactiveButton = &ActionButton(info.transform(), "Deactivate", "ВИМКНУТИ", Vec2(0.5f, 0.f),
-                                             Vec2(0.5f, 0.f), Vec2(0.f, 106.f), Vec2(320.f, 60.f), kSteel);
-    infoPanel.activateAdsButton =
-        &ActionButton(info.transform(), "ActivateAds", "▶ ЗА РЕКЛАМУ", Vec2(0.5f, 0.f), Vec2(0.5f, 0.f),
-                      Vec2(0.f, 26.f), Vec2(320.f, 68.f), kAmber);
-    infoPanel.activateFreeButton =
-        &ActionButton(info.transform(), "ActivateFree", "АКТИВУВАТИ", Vec2(0.5f, 0.f), Vec2(0.5f, 0.f),
-                      Vec2(0.f, 26.f), Vec2(320.f, 68.f), kGreen);
-    infoPanel.blockedButton = &ActionButton(info.transform(), "Blocked", "ЗАБЛОКОВАНО", Vec2(0.5f, 0.f),
-                                            Vec2(0.5f, 0.f), Vec2(0.f, 26.f), Vec2(320.f, 68.f), kRed);
+    infoPanel.remainingTimeText =
+        &Text(At(info, "Remaining", Vec2(0.5f, 0.f), Vec2(0.5f, 0.f), Vec2(120.f, 190.f), Vec2(200.f, 40.f)),
+              "", 26.f, kGreen, true, HorizontalAlignment::Right);
+    infoPanel.unactiveButton = &ActionButton(info, "Deactivate", "ВИМКНУТИ", Vec2(0.5f, 0.f), Vec2(0.5f, 0.f),
+                                             Vec2(0.f, 106.f), Vec2(320.f, 60.f), kSteel);
+    infoPanel.activateAdsButton = &ActionButton(info, "ActivateAds", "▶ ЗА РЕКЛАМУ", Vec2(0.5f, 0.f),
+                                                Vec2(0.5f, 0.f), Vec2(0.f, 26.f), Vec2(320.f, 68.f), kAmber);
+    infoPanel.activateFreeButton = &ActionButton(info, "ActivateFree", "АКТИВУВАТИ", Vec2(0.5f, 0.f),
+                                                 Vec2(0.5f, 0.f), Vec2(0.f, 26.f), Vec2(320.f, 68.f), kGreen);
+    infoPanel.blockedButton = &ActionButton(info, "Blocked", "ЗАБЛОКОВАНО", Vec2(0.5f, 0.f), Vec2(0.5f, 0.f),
+                                            Vec2(0.f, 26.f), Vec2(320.f, 68.f), kRed);
     for (engine::Button* b : {infoPanel.activateAdsButton.Get(), infoPanel.activateFreeButton.Get(),
                               infoPanel.blockedButton.Get(), infoPanel.unactiveButton.Get()})
         b->gameObject().SetActive(false);
@@ -512,107 +539,50 @@ engine::GameObject& BuffsPanel(engine::Transform& canvas, std::shared_ptr<const 
         LockedPopupTemplate<game::BuffBlockedPopup>("BlockedBuffPopup", "ЗРОЗУМІЛО");
     infoPanel.blockedPopupParent = &canvas;
 
-    auto& menu = panel.gameObject().AddComponent<game::BuffMenuController>();
+    auto& menu = tab.panel.gameObject().AddComponent<game::BuffMenuController>();
     menu.catalog = buffs;
     menu.levelsConfig = catalog;
     menu.infoPanel = &infoPanel;
     const int count = buffs ? buffs->Count() : 0;
-    for (int i = 0; i < count; ++i) menu.cards.emplace_back(&BuffCard(grid.transform(), i));
-    return panel.gameObject();
+    for (int i = 0; i < count; ++i) menu.cards.emplace_back(&BuffCard(tab.grid, i));
+    return tab.panel.gameObject();
 }
 
 // ---- supports ----
 
-game::SupportCardUI& SupportCard(engine::Transform& parent, int index) {
-    auto& rect = engine::RectTransform::Ensure(
-        engine::GameObject::Create("SupportCard" + std::to_string(index), &parent));
-    ui::Image(rect, kWhite, "card_frame").raycastTarget = true;
-    rect.gameObject().AddComponent<engine::Button>();
-    auto& card = rect.gameObject().AddComponent<game::SupportCardUI>();
-    auto& highlight = ui::Fill(rect.transform(), "Selected");
-    ui::Image(highlight, kWhite, "card_outline");
-    card.selectedHighlight = &highlight.gameObject();
-    card.iconImage =
-        &Icon(At(rect.transform(), "Icon", Vec2(0.5f, 1.f), Vec2(0.5f, 1.f), Vec2(0.f, -14.f), Vec2(84.f)),
-              "support_recon", kSteel);
-    card.titleText = &Text(
-        At(rect.transform(), "Name", Vec2(0.5f, 0.f), Vec2(0.5f, 0.f), Vec2(0.f, 40.f), Vec2(184.f, 30.f)),
-        "", 15.f, ui::kInk, true, HorizontalAlignment::Center);
-    card.titleText->wordWrapping = false;
-    Icon(At(rect.transform(), "Star", Vec2(0.5f, 0.f), Vec2(1.f, 0.f), Vec2(-2.f, 10.f), Vec2(24.f)),
-         "star_filled", kAmber);
-    card.starsText = &Text(
-        At(rect.transform(), "Stars", Vec2(0.5f, 0.f), Vec2(0.f, 0.f), Vec2(4.f, 8.f), Vec2(60.f, 28.f)), "",
-        19.f, kAmber, true);
-    auto& fade = ui::Fill(rect.transform(), "Locked");
-    ui::Image(fade, Vec4(0.f, 0.f, 0.f, 0.55f), "card_frame");
-    Icon(At(fade.transform(), "Lock", Vec2(0.5f, 1.f), Vec2(0.5f, 1.f), Vec2(0.f, -30.f), Vec2(44.f)), "lock",
-         kSteel);
-    card.blockedFade = &fade.gameObject();
-    return card;
-}
-
 engine::GameObject& SupportsPanel(engine::Transform& canvas,
                                   std::shared_ptr<const game::LevelsConfig> catalog) {
-    auto& panel =
-        ui::Rect(canvas, "Supports", Vec2(0.f), Vec2(1.f), Vec2(0.5f), Vec2(0.f, -36.f), Vec2(-40.f, -112.f));
-    panel.gameObject().SetActive(false);
+    const CardsTab tab = CardsTabFrame(canvas, "Supports", "ПІДТРИМКА");
     auto supports = LoadDefinitionIfKnown<game::SupportCatalog>(
         std::string(game::SupportCatalog::Kind), std::string(game::SupportCatalog::DefaultAssetName));
-
-    auto& listPanel =
-        At(panel.transform(), "Cards", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f), Vec2(0.f), Vec2(660.f, 580.f));
-    ui::Image(listPanel, kWhite, "panel");
-    Text(At(listPanel.transform(), "Header", Vec2(0.5f, 1.f), Vec2(0.5f, 1.f), Vec2(0.f, -14.f),
-            Vec2(600.f, 44.f)),
-         "ПІДТРИМКА", 28.f, kAmber, true);
-    auto& grid = ui::Rect(listPanel.transform(), "Grid", Vec2(0.f), Vec2(1.f), Vec2(0.f, 1.f),
-                          Vec2(24.f, -70.f), Vec2(-48.f, -90.f));
-    auto& layout = grid.gameObject().AddComponent<game::UiGridLayout>();
-    layout.columns = 3;
-    layout.cellSize = Vec2(196.f, 200.f);
-    layout.spacing = Vec2(12.f, 14.f);
-
-    auto& info =
-        At(panel.transform(), "Info", Vec2(1.f, 0.5f), Vec2(1.f, 0.5f), Vec2(0.f), Vec2(540.f, 580.f));
-    ui::Image(info, kWhite, "panel");
-    auto& infoPanel = info.gameObject().AddComponent<game::SupportInfoPanelUI>();
+    engine::Transform& info = tab.info.transform();
+    auto& infoPanel = tab.info.gameObject().AddComponent<game::SupportInfoPanelUI>();
     infoPanel.levelsConfig = catalog;
     infoPanel.emptyTitle = "Підтримки немає";
     infoPanel.emptyDescription = "Ця позиція ще порожня.";
-    infoPanel.iconImage =
-        &Icon(At(info.transform(), "Icon", Vec2(0.f, 1.f), Vec2(0.f, 1.f), Vec2(24.f, -20.f), Vec2(110.f)),
-              "support_recon", kAmber);
-    infoPanel.titleText = &Text(
-        At(info.transform(), "Title", Vec2(0.f, 1.f), Vec2(0.f, 1.f), Vec2(150.f, -30.f), Vec2(366.f, 40.f)),
-        "", 26.f, ui::kInk, true);
-    Text(At(info.transform(), "Caption", Vec2(0.f, 1.f), Vec2(0.f, 1.f), Vec2(150.f, -80.f),
-            Vec2(366.f, 30.f)),
-         "Підтримка з тилу", 19.f, kSteel);
-    infoPanel.descriptionText = &Text(At(info.transform(), "Description", Vec2(0.f, 1.f), Vec2(0.f, 1.f),
-                                         Vec2(24.f, -150.f), Vec2(492.f, 150.f)),
-                                      "", 21.f, ui::kInk);
-    infoPanel.descriptionText->verticalAlignment = engine::VerticalAlignment::Top;
+    CardInfoHeading(infoPanel, info, "support_recon", "", "Caption", "Підтримка з тилу", 366.f, 150.f);
     // Supports are not called into a battle yet: an unlocked one reads as available, not as a button to
     // press.
-    infoPanel.activateButton = &ActionButton(info.transform(), "Available", "ДОСТУПНО", Vec2(0.5f, 0.f),
-                                             Vec2(0.5f, 0.f), Vec2(0.f, 26.f), Vec2(320.f, 68.f), kGreen);
+    infoPanel.activateButton = &ActionButton(info, "Available", "ДОСТУПНО", Vec2(0.5f, 0.f), Vec2(0.5f, 0.f),
+                                             Vec2(0.f, 26.f), Vec2(320.f, 68.f), kGreen);
     infoPanel.activateButton->interactable = false;
-    infoPanel.blockedButton = &ActionButton(info.transform(), "Blocked", "ЗАБЛОКОВАНО", Vec2(0.5f, 0.f),
-                                            Vec2(0.5f, 0.f), Vec2(0.f, 26.f), Vec2(320.f, 68.f), kRed);
+    infoPanel.blockedButton = &ActionButton(info, "Blocked", "ЗАБЛОКОВАНО", Vec2(0.5f, 0.f), Vec2(0.5f, 0.f),
+                                            Vec2(0.f, 26.f), Vec2(320.f, 68.f), kRed);
     infoPanel.activateButton->gameObject().SetActive(false);
     infoPanel.blockedButton->gameObject().SetActive(false);
     infoPanel.blockedPopupTemplate =
         LockedPopupTemplate<game::BuffBlockedPopup>("BlockedSupportPopup", "ЗРОЗУМІЛО");
     infoPanel.blockedPopupParent = &canvas;
 
-    auto& menu = panel.gameObject().AddComponent<game::SupportMenuController>();
+    auto& menu = tab.panel.gameObject().AddComponent<game::SupportMenuController>();
     menu.catalog = supports;
     menu.levelsConfig = catalog;
     menu.infoPanel = &infoPanel;
     const int count = supports ? supports->Count() : 0;
-    for (int i = 0; i < count; ++i) menu.cards.emplace_back(&SupportCard(grid.transform(), i));
-    return panel.gameObject();
+    for (int i = 0; i < count; ++i)
+        menu.cards.emplace_back(&CardFrame<game::SupportCardUI>(tab.grid, "SupportCard" + std::to_string(i),
+                                                                "support_recon", kSteel, -14.f));
+    return tab.panel.gameObject();
 }
 
 // ---- commander profile ----
