@@ -30,6 +30,7 @@
 #include "game/weapons/WeaponConfigBase.h"
 #include "scenes/SceneRegistry.h"
 #include "scenes/mission/MissionScene.h"
+#include "tests/support/BattleAutopilot.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/ScopedDataFolder.h"
 
@@ -40,116 +41,6 @@ using engine::Vec3;
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
-
-// A player in a hurry: turns the view onto the enemy closest to the crosshair with one long drag and fires
-// at it when it sits under the crosshair: the gun at soldiers, guided rockets at tanks, whatever is left when
-// those are spent.
-class Autopilot {
-public:
-    bool fire = true;
-    int shotsHeld = 0;
-
-    void Frame() {
-        game::PlayerContext* player = game::PlayerContext::Instance();
-        engine::render::Camera* camera = player ? player->PlayerCamera() : nullptr;
-        if (!camera) return;
-        // Stays on one enemy until it falls: a guided rocket follows the crosshair all the way in.
-        const game::EnemyUnit* target = _target.Get();
-        if (!target || !target->IsVisibleToPlayerSystems() || !InReach(*camera, *target))
-            target = PickTarget(*camera);
-        _target = const_cast<game::EnemyUnit*>(target);
-        ReleaseKeys();
-        if (!target) return;
-        const bool tank = target->Type() == game::EnemyType::Vehicle;
-        const Vec3 aim = AimOf(*target);
-        const Vec3 screen = camera->WorldToScreenPoint(aim);
-        const Vec2 off(screen.x - kWidth * 0.5f, screen.y - kHeight * 0.5f);
-        Drag(Vec2(std::clamp(off.x * 0.9f, -60.f, 60.f), std::clamp(off.y * 0.9f, -60.f, 60.f)));
-        if (!fire || !InReach(*camera, *target) || std::fabs(off.x) > 6.f || std::fabs(off.y) > 6.f) return;
-        _held = KeyFor(*player, tank);
-        engine::Input::InjectKey(_held, true);
-        ++shotsHeld;
-    }
-
-private:
-    // In sight (no ridge or building in the way) and within the gun's reach.
-    static bool InReach(const engine::render::Camera& camera, const game::EnemyUnit& enemy) {
-        const Vec3 from = camera.transform().position();
-        const Vec3 to = AimOf(enemy) - from;
-        const float distance = std::sqrt(to.x * to.x + to.y * to.y + to.z * to.z);
-        if (distance > 400.f) return false;
-        engine::RaycastHit hit;
-        if (!engine::Physics::Raycast(from, to / distance, hit, distance + 2.f)) return false;
-        return hit.transform && hit.transform->IsChildOf(&enemy.transform());
-    }
-
-    static Vec3 AimOf(const game::EnemyUnit& enemy) {
-        const bool tank = enemy.Type() == game::EnemyType::Vehicle;
-        return enemy.transform().position() + Vec3(0.f, tank ? 1.4f : 0.9f, 0.f);
-    }
-
-    // The enemy in reach nearest the crosshair, else the nearest to it of all.
-    static const game::EnemyUnit* PickTarget(const engine::render::Camera& camera) {
-        const game::EnemyUnit* best = nullptr;
-        float bestAngle = std::numeric_limits<float>::max();
-        const Vec3 from = camera.transform().position();
-        const Vec3 forward = camera.transform().forward();
-        for (const game::EnemyRegistry::Entry& entry : game::EnemyRegistry::All()) {
-            const game::EnemyUnit* enemy = entry.Get();
-            if (!enemy || !enemy->IsVisibleToPlayerSystems()) continue;
-            Vec3 to = enemy->transform().position() - from;
-            const float length = std::sqrt(to.x * to.x + to.y * to.y + to.z * to.z);
-            if (length < 1e-3f) continue;
-            const float cosine = (to.x * forward.x + to.y * forward.y + to.z * forward.z) / length;
-            const float angle =
-                std::acos(std::clamp(cosine, -1.f, 1.f)) + (InReach(camera, *enemy) ? 0.f : 10.f);
-            if (angle < bestAngle) {
-                bestAngle = angle;
-                best = enemy;
-            }
-        }
-        return best;
-    }
-
-    static engine::KeyCode KeyFor(game::PlayerContext& player, bool tank) {
-        game::AmmoInventory* ammo = player.AmmoInventory();
-        const auto has = [&](const char* name) {
-            if (!ammo || !ammo->Config()) return false;
-            for (const game::WeaponConfigBase* weapon : ammo->Config()->EnumerateWeapons())
-                if (weapon->AssetName() == name) return ammo->GetAmmo(weapon) > 0;
-            return false;
-        };
-        if (tank && has("LaserGuidedRocket")) return engine::KeyCode::E;
-        if (tank && has("HydraRockets")) return engine::KeyCode::Q;
-        if (has("MachineGun")) return engine::KeyCode::Space;
-        return has("HydraRockets") ? engine::KeyCode::Q : engine::KeyCode::E;
-    }
-
-    void ReleaseKeys() {
-        if (_held != engine::KeyCode::Count) engine::Input::InjectKey(_held, false);
-        _held = engine::KeyCode::Count;
-    }
-
-    // One finger on the open field left of the fire buttons, lifted and put down again before it leaves it.
-    void Drag(Vec2 step) {
-        const Vec2 home(kWidth * 0.3f, kHeight * 0.5f);
-        if (!_down || std::fabs(_finger.x - home.x) > 300.f || std::fabs(_finger.y - home.y) > 250.f) {
-            if (_down) engine::Input::InjectTouch(kFinger, engine::TouchPhase::Ended, _finger);
-            _finger = home;
-            engine::Input::InjectTouch(kFinger, engine::TouchPhase::Began, _finger);
-            _down = true;
-            return;
-        }
-        _finger = _finger + step;
-        engine::Input::InjectTouch(kFinger, engine::TouchPhase::Moved, _finger);
-    }
-
-    static constexpr int kFinger = 7;
-    bool _down = false;
-    Vec2 _finger{0.f};
-    engine::KeyCode _held = engine::KeyCode::Count;
-    engine::Ref<game::EnemyUnit> _target;
-};
 
 class MissionPlayTest : public testing_support::EngineTest {
 protected:
@@ -186,7 +77,7 @@ protected:
     }
 
     testing_support::ScopedDataFolder data;
-    Autopilot autopilot;
+    testing_support::BattleAutopilot autopilot;
     bool pilot = true;
 };
 
@@ -253,7 +144,7 @@ TEST_F(MissionPlayTest, TheLaterMissionsCanBeWon) {
                     {"Level_07", 7}, {"Level_08", 8}, {"Level_09", 9}, {"Level_10", 10}};
     for (const auto& m : missions) {
         SCOPED_TRACE(m.scene);
-        autopilot = Autopilot();
+        autopilot = testing_support::BattleAutopilot();
         game::LevelManager* manager = Play(m.scene, 300.0);
         ASSERT_NE(manager, nullptr);
         ASSERT_TRUE(manager->IsResultHandled());
@@ -287,7 +178,7 @@ TEST_F(MissionPlayTest, TheSameInputGivesTheSameBattle) {
             engine::Random::InitState(5489);
             game::InstallGameServices();
             scenes::RegisterAllScenes();
-            autopilot = Autopilot();
+            autopilot = testing_support::BattleAutopilot();
             Play(m.scene, m.seconds);
             digest = scenes::BattleDigest();
         }

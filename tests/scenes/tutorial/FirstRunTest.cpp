@@ -45,6 +45,7 @@
 #include "game/tutorial/UITutorialService.h"
 #include "game/weapons/WeaponConfigBase.h"
 #include "scenes/SceneRegistry.h"
+#include "tests/support/BattleAutopilot.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/ScopedDataFolder.h"
 
@@ -55,111 +56,6 @@ using engine::Vec3;
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
-
-// Turns the view onto the nearest enemy with a drag and fires the fitting weapon's key when it sits under
-// the crosshair.
-class Gunner {
-public:
-    // When set, only these are shot at: the group a stage asks for.
-    std::vector<const game::EnemyUnit*> only;
-
-    void Frame() {
-        game::PlayerContext* player = game::PlayerContext::Instance();
-        engine::render::Camera* camera = player ? player->PlayerCamera() : nullptr;
-        if (!camera) return;
-        const game::EnemyUnit* target = _target.Get();
-        if (!target || !target->IsVisibleToPlayerSystems() || !InReach(*camera, *target) ||
-            (!only.empty() && std::find(only.begin(), only.end(), target) == only.end()))
-            target = PickTarget(*camera);
-        _target = const_cast<game::EnemyUnit*>(target);
-        Release();
-        if (!target) return;
-        const bool tank = target->Type() == game::EnemyType::Vehicle;
-        const Vec3 screen = camera->WorldToScreenPoint(AimOf(*target));
-        const Vec2 off(screen.x - kWidth * 0.5f, screen.y - kHeight * 0.5f);
-        Drag(Vec2(std::clamp(off.x * 0.9f, -60.f, 60.f), std::clamp(off.y * 0.9f, -60.f, 60.f)));
-        if (!InReach(*camera, *target) || std::fabs(off.x) > 6.f || std::fabs(off.y) > 6.f) return;
-        _held = KeyFor(*player, tank);
-        engine::Input::InjectKey(_held, true);
-    }
-    void Lift() {
-        Release();
-        if (_down) engine::Input::InjectTouch(kFinger, engine::TouchPhase::Ended, _finger);
-        _down = false;
-    }
-
-private:
-    static bool InReach(const engine::render::Camera& camera, const game::EnemyUnit& enemy) {
-        const Vec3 from = camera.transform().position();
-        const Vec3 to = AimOf(enemy) - from;
-        const float distance = std::sqrt(to.x * to.x + to.y * to.y + to.z * to.z);
-        if (distance > 400.f) return false;
-        engine::RaycastHit hit;
-        if (!engine::Physics::Raycast(from, to / distance, hit, distance + 2.f)) return false;
-        return hit.transform && hit.transform->IsChildOf(&enemy.transform());
-    }
-    static Vec3 AimOf(const game::EnemyUnit& enemy) {
-        const bool tank = enemy.Type() == game::EnemyType::Vehicle;
-        return enemy.transform().position() + Vec3(0.f, tank ? 1.4f : 0.9f, 0.f);
-    }
-    const game::EnemyUnit* PickTarget(const engine::render::Camera& camera) const {
-        const game::EnemyUnit* best = nullptr;
-        float bestAngle = std::numeric_limits<float>::max();
-        const Vec3 from = camera.transform().position();
-        const Vec3 forward = camera.transform().forward();
-        for (const game::EnemyRegistry::Entry& entry : game::EnemyRegistry::All()) {
-            const game::EnemyUnit* enemy = entry.Get();
-            if (!enemy || !enemy->IsVisibleToPlayerSystems()) continue;
-            if (!only.empty() && std::find(only.begin(), only.end(), enemy) == only.end()) continue;
-            const Vec3 to = enemy->transform().position() - from;
-            const float length = std::sqrt(to.x * to.x + to.y * to.y + to.z * to.z);
-            if (length < 1e-3f) continue;
-            const float cosine = (to.x * forward.x + to.y * forward.y + to.z * forward.z) / length;
-            const float angle =
-                std::acos(std::clamp(cosine, -1.f, 1.f)) + (InReach(camera, *enemy) ? 0.f : 10.f);
-            if (angle < bestAngle) {
-                bestAngle = angle;
-                best = enemy;
-            }
-        }
-        return best;
-    }
-    static engine::KeyCode KeyFor(game::PlayerContext& player, bool tank) {
-        game::AmmoInventory* ammo = player.AmmoInventory();
-        const auto has = [&](const char* name) {
-            if (!ammo || !ammo->Config()) return false;
-            for (const game::WeaponConfigBase* weapon : ammo->Config()->EnumerateWeapons())
-                if (weapon->AssetName() == name) return ammo->HasAmmo(weapon);
-            return false;
-        };
-        if (tank && has("LaserGuidedRocket")) return engine::KeyCode::E;
-        if (tank && has("HydraRockets")) return engine::KeyCode::Q;
-        if (has("MachineGun")) return engine::KeyCode::Space;
-        return has("HydraRockets") ? engine::KeyCode::Q : engine::KeyCode::E;
-    }
-    void Release() {
-        if (_held != engine::KeyCode::Count) engine::Input::InjectKey(_held, false);
-        _held = engine::KeyCode::Count;
-    }
-    void Drag(Vec2 step) {
-        const Vec2 home(kWidth * 0.3f, kHeight * 0.5f);
-        if (!_down || std::fabs(_finger.x - home.x) > 300.f || std::fabs(_finger.y - home.y) > 250.f) {
-            if (_down) engine::Input::InjectTouch(kFinger, engine::TouchPhase::Ended, _finger);
-            _finger = home;
-            engine::Input::InjectTouch(kFinger, engine::TouchPhase::Began, _finger);
-            _down = true;
-            return;
-        }
-        _finger = _finger + step;
-        engine::Input::InjectTouch(kFinger, engine::TouchPhase::Moved, _finger);
-    }
-
-    static constexpr int kFinger = 7;
-    bool _down = false;
-    Vec2 _finger{0.f};
-    engine::KeyCode _held = engine::KeyCode::Count;
-    engine::Ref<game::EnemyUnit> _target;
-};
 
 Vec2 CentreOnScreen(const engine::RectTransform& rect) { return rect.LocalToScreen(rect.rect().center()); }
 
@@ -260,7 +156,7 @@ private:
     }
 
     static constexpr int kTapFinger = 3;
-    Gunner _gunner;
+    testing_support::BattleAutopilot _gunner;
     bool _tapDown = false, _dragging = false;
     Vec2 _tapAt{0.f}, _dragAt{0.f};
     int _wait = 30;
