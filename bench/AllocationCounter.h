@@ -10,16 +10,19 @@
 #include <algorithm>
 #include <cstdlib>
 #include <new>
+#include <string_view>
 
 namespace bench_support {
 namespace detail {
 // Only the thread that opened a CountedAllocations counts: audio, loader and driver threads allocate on their
 // own. KORVANTH_ALLOC_TRACE=1 writes to stderr the stack of every allocation of the first scope that counts
-// any.
+// any; KORVANTH_ALLOC_TRACE=all keeps writing for every scope, to see which allocations repeat.
 inline thread_local int t_depth = 0;
 inline thread_local long long t_count = 0;
 inline thread_local bool t_tracing = false;
-inline bool g_trace = std::getenv("KORVANTH_ALLOC_TRACE") != nullptr;
+inline const char* const g_traceMode = std::getenv("KORVANTH_ALLOC_TRACE");
+inline bool g_trace = g_traceMode != nullptr;
+inline const bool g_traceAll = g_traceMode != nullptr && std::string_view(g_traceMode) == "all";
 
 inline void Note() {
     if (t_depth == 0) return;
@@ -43,7 +46,7 @@ public:
     CountedAllocations() : _start(detail::t_count) { ++detail::t_depth; }
     ~CountedAllocations() {
         --detail::t_depth;
-        if (Count() > 0) detail::g_trace = false;  // one scope's stacks are enough
+        if (Count() > 0 && !detail::g_traceAll) detail::g_trace = false;  // one scope's stacks are enough
     }
     CountedAllocations(const CountedAllocations&) = delete;
     CountedAllocations& operator=(const CountedAllocations&) = delete;
