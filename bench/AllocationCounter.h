@@ -1,8 +1,11 @@
 #pragma once
-// Heap allocations for the benchmarks that report them. Include this in exactly one source file of a
-// benchmark program: it replaces the global operator new and delete, counting through malloc.
+// Heap allocations for the benchmarks that report them (and the test that guards a steady frame). Include
+// this in exactly one source file of a program: it replaces the global operator new and delete, counting
+// through malloc. A program without Google Benchmark defines KORVANTH_ALLOC_COUNTER_NO_BENCHMARK first.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#ifndef KORVANTH_ALLOC_COUNTER_NO_BENCHMARK
 #include <benchmark/benchmark.h>
+#endif
 
 #include <execinfo.h>
 #include <unistd.h>
@@ -52,10 +55,12 @@ public:
     CountedAllocations& operator=(const CountedAllocations&) = delete;
 
     long long Count() const { return detail::t_count - _start; }
+#ifndef KORVANTH_ALLOC_COUNTER_NO_BENCHMARK
     double PerIteration(const benchmark::State& state) const {
         return static_cast<double>(Count()) /
                static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
     }
+#endif
 
 private:
     long long _start;
