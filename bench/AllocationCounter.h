@@ -1,8 +1,11 @@
 #pragma once
-// Heap allocations for the benchmarks that report them. Include this in exactly one source file of a
-// benchmark program: it replaces the global operator new and delete, counting through malloc.
+// Heap allocations for the benchmarks that report them (and the test that guards a steady frame). Include
+// this in exactly one source file of a program: it replaces the global operator new and delete, counting
+// through malloc. A program without Google Benchmark defines KORVANTH_ALLOC_COUNTER_NO_BENCHMARK first.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#ifndef KORVANTH_ALLOC_COUNTER_NO_BENCHMARK
 #include <benchmark/benchmark.h>
+#endif
 
 #include <execinfo.h>
 #include <unistd.h>
@@ -10,16 +13,19 @@
 #include <algorithm>
 #include <cstdlib>
 #include <new>
+#include <string_view>
 
 namespace bench_support {
 namespace detail {
 // Only the thread that opened a CountedAllocations counts: audio, loader and driver threads allocate on their
 // own. KORVANTH_ALLOC_TRACE=1 writes to stderr the stack of every allocation of the first scope that counts
-// any.
+// any; KORVANTH_ALLOC_TRACE=all keeps writing for every scope, to see which allocations repeat.
 inline thread_local int t_depth = 0;
 inline thread_local long long t_count = 0;
 inline thread_local bool t_tracing = false;
-inline bool g_trace = std::getenv("KORVANTH_ALLOC_TRACE") != nullptr;
+inline const char* const g_traceMode = std::getenv("KORVANTH_ALLOC_TRACE");
+inline bool g_trace = g_traceMode != nullptr;
+inline const bool g_traceAll = g_traceMode != nullptr && std::string_view(g_traceMode) == "all";
 
 inline void Note() {
     if (t_depth == 0) return;
@@ -43,16 +49,18 @@ public:
     CountedAllocations() : _start(detail::t_count) { ++detail::t_depth; }
     ~CountedAllocations() {
         --detail::t_depth;
-        if (Count() > 0) detail::g_trace = false;  // one scope's stacks are enough
+        if (Count() > 0 && !detail::g_traceAll) detail::g_trace = false;  // one scope's stacks are enough
     }
     CountedAllocations(const CountedAllocations&) = delete;
     CountedAllocations& operator=(const CountedAllocations&) = delete;
 
     long long Count() const { return detail::t_count - _start; }
+#ifndef KORVANTH_ALLOC_COUNTER_NO_BENCHMARK
     double PerIteration(const benchmark::State& state) const {
         return static_cast<double>(Count()) /
                static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
     }
+#endif
 
 private:
     long long _start;

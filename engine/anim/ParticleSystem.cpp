@@ -22,9 +22,13 @@ constexpr float kGravity = 9.81f;
 constexpr float kDegToRad = 0.017453292519943295f;
 constexpr float kTwoPi = 6.283185307179586f;
 
-std::vector<ParticleSystem*> SystemsOf(ParticleSystem& self, bool withChildren) {
-    if (!withChildren) return {&self};
-    return self.GetComponentsInChildren<ParticleSystem>(true);
+// The system alone or with those below it, without collecting them: effects restart on every hit.
+template <typename F>
+void ForEachSystem(ParticleSystem& self, bool withChildren, F f) {
+    if (withChildren)
+        self.gameObject().ForEachComponentInChildren<ParticleSystem>(true, f);
+    else
+        f(self);
 }
 
 }  // namespace
@@ -52,23 +56,24 @@ void ParticleSystem::OnDisable() {
 }
 
 void ParticleSystem::Play(bool withChildren) {
-    for (ParticleSystem* s : SystemsOf(*this, withChildren)) s->PlaySelf();
+    ForEachSystem(*this, withChildren, [](ParticleSystem& s) { s.PlaySelf(); });
 }
 
 void ParticleSystem::Stop(bool withChildren, ParticleStopBehavior behavior) {
-    for (ParticleSystem* s : SystemsOf(*this, withChildren)) s->StopSelf(behavior);
+    ForEachSystem(*this, withChildren, [behavior](ParticleSystem& s) { s.StopSelf(behavior); });
 }
 
 void ParticleSystem::Pause(bool withChildren) {
-    for (ParticleSystem* s : SystemsOf(*this, withChildren))
-        if (s->_state == State::Playing) s->_state = State::Paused;
+    ForEachSystem(*this, withChildren, [](ParticleSystem& s) {
+        if (s._state == State::Playing) s._state = State::Paused;
+    });
 }
 
 void ParticleSystem::Clear(bool withChildren) {
-    for (ParticleSystem* s : SystemsOf(*this, withChildren)) {
-        s->_particles.clear();
-        if (s->_state == State::Playing && !s->_emitting) s->_state = State::Stopped;
-    }
+    ForEachSystem(*this, withChildren, [](ParticleSystem& s) {
+        s._particles.clear();
+        if (s._state == State::Playing && !s._emitting) s._state = State::Stopped;
+    });
 }
 
 void ParticleSystem::PlaySelf() {
@@ -79,6 +84,10 @@ void ParticleSystem::PlaySelf() {
     }
     if (_state == State::Playing && _emitting) return;
     if (_state == State::Stopped) {
+        const auto peak = static_cast<std::size_t>(ExpectedPeakCount());
+        _particles.reserve(peak);
+        _order.reserve(peak);
+        if (renderer.blendMode == ParticleBlendMode::AlphaBlend) _sortKeys.reserve(peak);
         _rng.seed(useAutoRandomSeed ? static_cast<std::uint32_t>(Random::Engine()()) : randomSeed);
         _lastMatrix = transform().LocalToWorldMatrix();
     }
@@ -89,6 +98,23 @@ void ParticleSystem::PlaySelf() {
     _cycleTime = 0.f;
     _delayLeft = std::max(0.f, main.startDelay);
     _rateAccumulator = 0.f;
+}
+
+int ParticleSystem::ExpectedPeakCount() const {
+    const float lifetime = std::max({main.startLifetime.min, main.startLifetime.max, 0.f});
+    double peak = 1.0;
+    if (emission.enabled) {
+        peak += std::ceil(std::max(0.f, emission.rateOverTime) * lifetime);
+        for (const ParticleBurst& b : emission.bursts) {
+            double cycles = 1.0;
+            if (b.repeatInterval > 0.f) {
+                cycles = std::ceil(lifetime / b.repeatInterval) + 1.0;
+                if (b.cycleCount > 0) cycles = std::min(cycles, static_cast<double>(b.cycleCount));
+            }
+            peak += cycles * std::max({b.minCount, b.maxCount, 0});
+        }
+    }
+    return static_cast<int>(std::clamp(peak, 0.0, static_cast<double>(std::max(0, main.maxParticles))));
 }
 
 void ParticleSystem::StopSelf(ParticleStopBehavior behavior) {

@@ -151,6 +151,10 @@ public:
     int particleCount() const { return static_cast<int>(_particles.size()); }
     float time() const { return _time; }
     std::span<const Particle> Particles() const { return _particles; }
+    // How many particles the settings can keep alive at once (rate times lifetime plus the bursts that
+    // overlap one lifetime), at most main.maxParticles: the buffers are sized to it once rather than grown
+    // mid-battle.
+    int ExpectedPeakCount() const;
 
     // Appends four vertices per live particle, in world space, facing the camera. Alpha-blended systems are
     // written back to front from `cameraPosition`.

@@ -85,6 +85,15 @@ render::Mesh* ParticleSystemRenderer::PrepareMesh(const render::Camera& camera) 
                                           : render::BlendMode::Alpha;
         _defaultMaterial->SetMainTexture(ps->renderer.texture ? ps->renderer.texture : SoftDot());
     }
+    // Sized once for the most the system can hold, so a pooled effect's bursts never regrow them.
+    const auto quads = static_cast<std::size_t>(std::max(ps->ExpectedPeakCount(), ps->particleCount()));
+    if (_vertices.capacity() < quads * 4) {
+        _vertices.reserve(quads * 4);
+        _mesh->vertices.reserve(quads * 4);
+        _mesh->uv.reserve(quads * 4);
+        _mesh->colors.reserve(quads * 4);
+        _mesh->indices.reserve(quads * 6);
+    }
     const Transform& cam = camera.transform();
     _vertices.clear();
     ps->BuildBillboards(cam.position(), cam.up(), cam.right(), _vertices);

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/render/GraphicsDevice.h"
@@ -10,7 +11,7 @@ namespace engine::render {
 class NullDevice final : public GraphicsDevice {
 public:
     struct Call {
-        std::string op;       // "CreateGeometry", "DrawIndexed", "BindRenderTarget", ...
+        std::string_view op;  // "CreateGeometry", "DrawIndexed", "BindRenderTarget", ...: literals, no copy
         std::uint32_t a = 0;  // the main handle (geometry, texture, target, program)
         std::uint32_t b = 0;  // a count or second handle
     };

@@ -176,7 +176,11 @@ void Lifecycle::EndBatch() {
 void Lifecycle::RunStarts() {
     State& s = L();
     if (!s.pendingUpdate.empty()) {
-        std::stable_sort(s.pendingUpdate.begin(), s.pendingUpdate.end(), Before);
+        // As the start queue below: a steady frame's few newly enabled components sort without a buffer.
+        if (s.pendingUpdate.size() > 64)
+            std::stable_sort(s.pendingUpdate.begin(), s.pendingUpdate.end(), Before);
+        else
+            StableInsertionSort(s.pendingUpdate, Before);
         for (Component* c : s.pendingUpdate) {
             if (c->_destroyed) continue;
             PriorityGroup& g = GroupOf(c->_priority);

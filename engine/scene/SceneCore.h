@@ -216,6 +216,10 @@ public:
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <typename T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    // The same components in the same order, handed to `f` without collecting them: for per-frame callers.
+    // `f` must not add or remove components or children.
+    template <typename T, typename F>
+    void ForEachComponentInChildren(bool includeInactive, F&& f) const;
 
     const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
     bool IsDestroyPending() const { return _destroyPending; }
@@ -317,6 +321,17 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->gameObject());
     }
     return out;
+}
+
+template <typename T, typename F>
+void GameObject::ForEachComponentInChildren(bool includeInactive, F&& f) const {
+    if (!includeInactive && !activeInHierarchy()) return;
+    for (const auto& c : _components) {
+        if (c->_destroyed) continue;
+        if (auto* t = dynamic_cast<T*>(c.get())) f(*t);
+    }
+    for (Transform* child : _transform->children())
+        child->gameObject().ForEachComponentInChildren<T>(includeInactive, f);
 }
 
 }  // namespace engine

@@ -16,7 +16,13 @@ namespace m = engine::math;
 ArcRocketBehavior::ArcRocketBehavior(Projectile& projectile, const engine::Vec3& shootDirection,
                                      const RocketArcParams& arcParams,
                                      const engine::Vec3& targetWorldPosition)
-    : proj(projectile), direction(m::Normalize(shootDirection)) {
+    : proj(projectile) {
+    Launch(shootDirection, arcParams, targetWorldPosition);
+}
+
+void ArcRocketBehavior::Launch(const engine::Vec3& shootDirection, const RocketArcParams& arcParams,
+                               const engine::Vec3& targetWorldPosition) {
+    direction = m::Normalize(shootDirection);
     BuildArcToTarget(arcParams, proj.transform().position(), targetWorldPosition, direction);
     arcDistanceTraveled = 0.f;
     if (m::SqrMagnitude(direction) >= 1e-10f)

@@ -19,6 +19,10 @@ public:
     ArcRocketBehavior(Projectile& proj, const engine::Vec3& shootDirection, const RocketArcParams& arcParams,
                       const engine::Vec3& targetWorldPosition);
 
+    // A new flight for the same behaviour: a pooled rocket keeps its behaviour and its waypoint buffer.
+    void Launch(const engine::Vec3& shootDirection, const RocketArcParams& arcParams,
+                const engine::Vec3& targetWorldPosition);
+
     void Update(float deltaTime) override;
     bool TryGetGuidedLaserFrame(engine::Vec3& worldStart, engine::Vec3& aimWorldEnd) const override;
 

@@ -113,8 +113,7 @@ bool LauncherShooterBase::Launch(const engine::Vec3& origin, const engine::Vec3&
         return true;
     }
     const RocketArcParams arc{bendCount, bendAngle, segmentDuration, randomness, upwardHeight};
-    projectile->InitializeWithBehavior(
-        std::make_unique<ArcRocketBehavior>(*projectile, flightDirection, arc, *arcTarget));
+    projectile->InitializeArc(flightDirection, arc, *arcTarget);
     return true;
 }
 

@@ -66,12 +66,19 @@ void Projectile::ApplyWeaponConfig(const WeaponConfigBase* config) {
     _splashRadius = config->splashRadius;
     _splashEnabled = config->enableSplash && config->splashRadius > 0.f;
     _splashDamageLayers = config->splashDamageLayers;
-    // A pooled shot fires the same weapon again and again: its sound is looked up once per weapon.
-    if (_impactSoundFor != config || !_impactSoundHeld) {
-        _impactSoundHeld = FindSound(config->impactSound);
-        _impactSoundFor = config;
+    // A pooled shot fires the same weapons again and again: each one's sound is looked up once.
+    const ImpactSoundOf* known = nullptr;
+    for (const ImpactSoundOf& k : _impactSounds) {
+        if (k.config == config) known = &k;
     }
-    _impactSound = _impactSoundHeld.get();
+    if (!known) {
+        ImpactSoundOf& slot = _impactSounds[_nextImpactSound];
+        _nextImpactSound = static_cast<std::uint8_t>((_nextImpactSound + 1) % _impactSounds.size());
+        slot.config = config;
+        slot.sound = FindSound(config->impactSound);
+        known = &slot;
+    }
+    _impactSound = known->sound.get();
     if (dynamic_cast<const GuidedRocketWeaponConfig*>(config)) {
         _shotEventId = PlayerShotEventId::GuidedRocketShot;
     } else if (dynamic_cast<const RocketWeaponConfig*>(config)) {
@@ -102,6 +109,18 @@ void Projectile::InitializeWithBehavior(std::unique_ptr<IProjectileBehavior> beh
     _bullet.reset();
     _ownedBehavior = std::move(behavior);
     _behavior = _ownedBehavior.get();
+}
+
+void Projectile::InitializeArc(const engine::Vec3& shootDirection, const RocketArcParams& arcParams,
+                               const engine::Vec3& targetWorldPosition) {
+    spawnTime = engine::Time::GameTime();
+    _bullet.reset();
+    _ownedBehavior.reset();
+    if (_arc)
+        _arc->Launch(shootDirection, arcParams, targetWorldPosition);
+    else
+        _arc.emplace(*this, shootDirection, arcParams, targetWorldPosition);
+    _behavior = &*_arc;
 }
 
 void Projectile::PublishDealtDamage() {

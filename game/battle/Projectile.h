@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -7,6 +8,7 @@
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
+#include "game/battle/ArcRocketBehavior.h"
 #include "game/battle/EffectTemplate.h"
 #include "game/battle/IProjectileBehavior.h"
 #include "game/events/EventRecords.h"
@@ -59,14 +61,13 @@ public:
 
     void ApplyWeaponConfig(const WeaponConfigBase* config);
     void ApplyDamageMultiplier(float multiplier);
-    void SetImpactSound(const SoundEvent* sound) {
-        _impactSoundHeld.reset();
-        _impactSoundFor = nullptr;
-        _impactSound = sound;
-    }
+    void SetImpactSound(const SoundEvent* sound) { _impactSound = sound; }
     void Initialize(const engine::Vec3& shootDirection);
     // Flights other than the straight bullet (bent arcs, guidance) are handed in whole.
     void InitializeWithBehavior(std::unique_ptr<IProjectileBehavior> behavior);
+    // A bent rocket flight, kept in place like the straight one.
+    void InitializeArc(const engine::Vec3& shootDirection, const RocketArcParams& arcParams,
+                       const engine::Vec3& targetWorldPosition);
     // Each damage dealt is published as the player's (PlayerDealtDamageEvent). Added once: the handler stays
     // with a pooled instance from shot to shot.
     void PublishDealtDamage();
@@ -114,8 +115,14 @@ private:
     engine::Ref<engine::GameObject> _damageInstigator;
     PlayerShotEventId _shotEventId = PlayerShotEventId::BulletShot;
     const SoundEvent* _impactSound = nullptr;
-    std::shared_ptr<const SoundEvent> _impactSoundHeld;  // when it came from the weapon's definition
-    const WeaponConfigBase* _impactSoundFor = nullptr;   // the definition it came from
+    // Impact sounds of the weapons that fired this shot, looked up once each: one pooled shot serves every
+    // weapon that shares its template, and a lookup allocates.
+    struct ImpactSoundOf {
+        const WeaponConfigBase* config = nullptr;
+        std::shared_ptr<const SoundEvent> sound;
+    };
+    std::array<ImpactSoundOf, 4> _impactSounds;
+    std::uint8_t _nextImpactSound = 0;  // the slot a new weapon takes
     double spawnTime = 0.0;
     bool _isPlayerOwned = false;
     bool _removed = false;
@@ -131,6 +138,7 @@ private:
     std::vector<engine::Ref<engine::render::RendererComponent>> _hiddenRenderers;  // by the last removal
     // The straight flight lives in place (a shot allocates nothing); others are handed in.
     std::optional<BulletBehavior> _bullet;
+    std::optional<ArcRocketBehavior> _arc;  // kept between flights: its waypoints' buffer is reused
     std::unique_ptr<IProjectileBehavior> _ownedBehavior;
     IProjectileBehavior* _behavior = nullptr;
 };

@@ -209,8 +209,7 @@ void WeaponSystem::PerformShoot(const WeaponConfigBase& weapon) {
                 *projectile, dir, this, *guided, ResolveGuidedLaserPoint()));
         } else if (const auto* rocket = dynamic_cast<const RocketWeaponConfig*>(&weapon)) {
             // The arc ends where the player aimed when the rocket left.
-            projectile->InitializeWithBehavior(std::make_unique<ArcRocketBehavior>(
-                *projectile, dir, rocket->GetArcParams(), GetAimWorldPoint()));
+            projectile->InitializeArc(dir, rocket->GetArcParams(), GetAimWorldPoint());
         } else {
             projectile->Initialize(dir);
         }
