@@ -28,8 +28,27 @@ Vec3 TrailRenderer::GetPosition(int index) const {
                                                  : Vec3(0.f);
 }
 
+// A trail keeps at most one point a frame for `time` seconds. Sized once for that at 60 frames a second, a
+// pooled tracer reaching a new length does not grow its lists (and the strip's) in the middle of a battle.
+void TrailRenderer::ReserveForLifetime() {
+    const std::size_t points = static_cast<std::size_t>(std::clamp(time, 0.f, 16.f) * 60.f) + 2;
+    if (_points.capacity() >= points) return;
+    _points.reserve(points);
+    _scratchPoints.reserve(points + 1);
+    _scratchTimes.reserve(points + 1);
+    _scratchWidths.reserve(points + 1);
+    _scratchColors.reserve(points + 1);
+    const std::size_t vertices = (points + 1) * 2;
+    _mesh->vertices.reserve(vertices);
+    _mesh->normals.reserve(vertices);
+    _mesh->uv.reserve(vertices);
+    _mesh->colors.reserve(vertices);
+    _mesh->indices.reserve(points * 6);
+}
+
 void TrailRenderer::LateUpdate() {
     const double now = Time::GameTime();
+    if (emitting) ReserveForLifetime();
     std::erase_if(_points, [&](const Point& p) { return now - p.time > static_cast<double>(time); });
     if (!emitting) return;
     const Vec3 here = transform().position();

@@ -32,6 +32,7 @@ public:
 
 private:
     void LateUpdate() override;
+    void ReserveForLifetime();
     struct Point {
         Vec3 position;
         double time;
