@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <map>
 #include <unordered_map>
 
@@ -59,6 +60,10 @@ struct GLDevice::Impl {
     bool stateKnown = false;
     GLuint boundProgram = 0;
     GLuint boundFbo = 0;
+    // Textures are made and edited on a unit no program samples from: binding one on the active unit would
+    // knock out whatever a draw had just bound there (a texture made halfway through setting a draw's
+    // samplers left the one before it reading nothing).
+    GLenum editUnit = GL_TEXTURE0;
 };
 
 GLDevice::GLDevice(bool es, std::function<glm::ivec2()> backbufferSize) : _impl(std::make_unique<Impl>()) {
@@ -68,6 +73,9 @@ GLDevice::GLDevice(bool es, std::function<glm::ivec2()> backbufferSize) : _impl(
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     // Meshes wind clockwise seen from the front, in the left-handed world.
     glFrontFace(GL_CW);
+    GLint units = 0;
+    glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &units);
+    _impl->editUnit = GL_TEXTURE0 + static_cast<GLenum>(std::max(units, 2) - 1);
 }
 
 GLDevice::~GLDevice() {
@@ -165,6 +173,7 @@ void GLDevice::DestroyGeometry(std::uint32_t geometry) {
 }
 
 std::uint32_t GLDevice::CreateTexture(const TextureDesc& desc, const void* pixels) {
+    glActiveTexture(_impl->editUnit);
     GLuint tex = 0;
     glGenTextures(1, &tex);
     glBindTexture(GL_TEXTURE_2D, tex);
@@ -187,6 +196,7 @@ std::uint32_t GLDevice::CreateTexture(const TextureDesc& desc, const void* pixel
 
 void GLDevice::UpdateTexture(std::uint32_t texture, int x, int y, int w, int h, PixelFormat format,
                              const void* pixels) {
+    glActiveTexture(_impl->editUnit);
     glBindTexture(GL_TEXTURE_2D, texture);
     const GLFormat f = FormatOf(format);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, f.format, f.type, pixels);
@@ -194,6 +204,7 @@ void GLDevice::UpdateTexture(std::uint32_t texture, int x, int y, int w, int h, 
 }
 
 void GLDevice::SetTextureSampling(std::uint32_t texture, bool linearFilter, bool clamp, bool mipmaps) {
+    glActiveTexture(_impl->editUnit);
     glBindTexture(GL_TEXTURE_2D, texture);
     const GLint mag = linearFilter ? GL_LINEAR : GL_NEAREST;
     const GLint min = mipmaps ? (linearFilter ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST) : mag;
@@ -206,6 +217,7 @@ void GLDevice::SetTextureSampling(std::uint32_t texture, bool linearFilter, bool
 }
 
 void GLDevice::GenerateMipmaps(std::uint32_t texture) {
+    glActiveTexture(_impl->editUnit);
     glBindTexture(GL_TEXTURE_2D, texture);
     glGenerateMipmap(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, 0);
