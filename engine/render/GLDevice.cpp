@@ -20,6 +20,7 @@ struct Geometry {
 struct Target {
     GLuint fbo = 0;
     GLuint depthRenderbuffer = 0;
+    GLuint colorRenderbuffer = 0;  // multisampled targets
 };
 
 struct GLFormat {
@@ -64,6 +65,7 @@ struct GLDevice::Impl {
     // knock out whatever a draw had just bound there (a texture made halfway through setting a draw's
     // samplers left the one before it reading nothing).
     GLenum editUnit = GL_TEXTURE0;
+    int maxSamples = 0;  // asked once
 };
 
 GLDevice::GLDevice(bool es, std::function<glm::ivec2()> backbufferSize) : _impl(std::make_unique<Impl>()) {
@@ -270,7 +272,67 @@ void GLDevice::DestroyRenderTarget(std::uint32_t target) {
     if (_impl->boundFbo == it->second.fbo) BindRenderTarget(0);
     glDeleteFramebuffers(1, &it->second.fbo);
     if (it->second.depthRenderbuffer) glDeleteRenderbuffers(1, &it->second.depthRenderbuffer);
+    if (it->second.colorRenderbuffer) glDeleteRenderbuffers(1, &it->second.colorRenderbuffer);
     _impl->targets.erase(it);
+}
+
+int GLDevice::MaxMultisampleSamples() {
+    if (_impl->maxSamples == 0) {
+        GLint samples = 1;
+        glGetIntegerv(GL_MAX_SAMPLES, &samples);
+        _impl->maxSamples = std::max(samples, 1);
+    }
+    return _impl->maxSamples;
+}
+
+std::uint32_t GLDevice::CreateMultisampleTarget(PixelFormat color, int width, int height, int depthBits,
+                                                int samples) {
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    Target t;
+    glGenFramebuffers(1, &t.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glGenRenderbuffers(1, &t.colorRenderbuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.colorRenderbuffer);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, FormatOf(color).internal, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.colorRenderbuffer);
+    const GLenum buf = GL_COLOR_ATTACHMENT0;
+    glDrawBuffers(1, &buf);
+    if (depthBits > 0) {
+        glGenRenderbuffers(1, &t.depthRenderbuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.depthRenderbuffer);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples,
+                                         depthBits > 16 ? GL_DEPTH_COMPONENT24 : GL_DEPTH_COMPONENT16, width,
+                                         height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depthRenderbuffer);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    // A format the device cannot multisample leaves the storage call failed or the target incomplete.
+    const bool ok =
+        glGetError() == GL_NO_ERROR && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, _impl->boundFbo);
+    if (!ok) {
+        glDeleteFramebuffers(1, &t.fbo);
+        glDeleteRenderbuffers(1, &t.colorRenderbuffer);
+        if (t.depthRenderbuffer) glDeleteRenderbuffers(1, &t.depthRenderbuffer);
+        return 0;
+    }
+    const std::uint32_t id = _impl->nextId++;
+    _impl->targets[id] = t;
+    return id;
+}
+
+void GLDevice::ResolveMultisample(std::uint32_t from, std::uint32_t to, int width, int height) {
+    const auto src = _impl->targets.find(from), dst = _impl->targets.find(to);
+    if (src == _impl->targets.end() || dst == _impl->targets.end()) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, src->second.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dst->second.fbo);
+    // The scissor clips blits too.
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    if (scissor) glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, _impl->boundFbo);
 }
 
 bool GLDevice::SupportsRenderFormat(PixelFormat format) {
