@@ -75,6 +75,7 @@ void BM_ShowcaseFrameAtQuality(benchmark::State& state) {
     if (state.range(1) & 1) GraphicsSettings::ActivePipeline()->postProcessing = false;
     if (state.range(1) & 2) GraphicsSettings::ActivePipeline()->shadowDistance = 0.f;
     if (state.range(1) & 4) GraphicsSettings::ActivePipeline()->msaaSamples = 1;
+    if (state.range(1) & 8) GraphicsSettings::ActivePipeline()->msaaSamples = 2;
     SceneManager::RegisterScene("DevBattlefieldShowcase", 102, scenes::BuildBattlefieldShowcase);
     (void)SceneManager::LoadSceneAsync("DevBattlefieldShowcase");
     for (int i = 0; i < 30; ++i) FrameLoop::Tick(kFrame);
@@ -96,6 +97,7 @@ BENCHMARK(BM_ShowcaseFrameAtQuality)
     ->Args({5, 1})
     ->Args({5, 2})
     ->Args({5, 4})
+    ->Args({5, 8})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 

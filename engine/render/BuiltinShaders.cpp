@@ -126,6 +126,12 @@ void main() {
 }
 )";
 
+// Opaque casters need no colour, texture or dither: depth alone, from the position alone.
+const char* kDepthOnlyVertex = R"(
+void main() { gl_Position = _MatrixVP * (_ObjectToWorld * vec4(a_Position, 1.0)); }
+)";
+const char* kDepthOnlyFragment = "void main() {}\n";
+
 const char* kUnlitFragment = R"(
 uniform vec4 _BaseColor;
 uniform sampler2D _MainTex;
@@ -240,6 +246,13 @@ void RegisterBuiltinShaders() {
         // The gradient colours are globals (the atmosphere sets them); the renderer supplies defaults.
         d.properties = {Flt("_Exposure", 1.f), Vec("_SkyTint", Vec4(0.5f, 0.5f, 0.5f, 1.f))};
         d.renderQueue = 1000;
+        Shader::Create(std::move(d));
+    }
+    {
+        ShaderDesc d;
+        d.name = "Hidden/ShadowDepth";
+        d.passes.push_back({"ShadowCaster", kDepthOnlyVertex, kDepthOnlyFragment, BlendMode::Opaque,
+                            CullMode::Back, true, true});
         Shader::Create(std::move(d));
     }
     {

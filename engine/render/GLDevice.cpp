@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <map>
 #include <unordered_map>
 
@@ -19,6 +20,7 @@ struct Geometry {
 struct Target {
     GLuint fbo = 0;
     GLuint depthRenderbuffer = 0;
+    GLuint colorRenderbuffer = 0;  // multisampled targets
 };
 
 struct GLFormat {
@@ -59,6 +61,11 @@ struct GLDevice::Impl {
     bool stateKnown = false;
     GLuint boundProgram = 0;
     GLuint boundFbo = 0;
+    // Textures are made and edited on a unit no program samples from: binding one on the active unit would
+    // knock out whatever a draw had just bound there (a texture made halfway through setting a draw's
+    // samplers left the one before it reading nothing).
+    GLenum editUnit = GL_TEXTURE0;
+    int maxSamples = 0;  // asked once
 };
 
 GLDevice::GLDevice(bool es, std::function<glm::ivec2()> backbufferSize) : _impl(std::make_unique<Impl>()) {
@@ -68,6 +75,9 @@ GLDevice::GLDevice(bool es, std::function<glm::ivec2()> backbufferSize) : _impl(
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     // Meshes wind clockwise seen from the front, in the left-handed world.
     glFrontFace(GL_CW);
+    GLint units = 0;
+    glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &units);
+    _impl->editUnit = GL_TEXTURE0 + static_cast<GLenum>(std::max(units, 2) - 1);
 }
 
 GLDevice::~GLDevice() {
@@ -165,6 +175,7 @@ void GLDevice::DestroyGeometry(std::uint32_t geometry) {
 }
 
 std::uint32_t GLDevice::CreateTexture(const TextureDesc& desc, const void* pixels) {
+    glActiveTexture(_impl->editUnit);
     GLuint tex = 0;
     glGenTextures(1, &tex);
     glBindTexture(GL_TEXTURE_2D, tex);
@@ -187,6 +198,7 @@ std::uint32_t GLDevice::CreateTexture(const TextureDesc& desc, const void* pixel
 
 void GLDevice::UpdateTexture(std::uint32_t texture, int x, int y, int w, int h, PixelFormat format,
                              const void* pixels) {
+    glActiveTexture(_impl->editUnit);
     glBindTexture(GL_TEXTURE_2D, texture);
     const GLFormat f = FormatOf(format);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, f.format, f.type, pixels);
@@ -194,6 +206,7 @@ void GLDevice::UpdateTexture(std::uint32_t texture, int x, int y, int w, int h, 
 }
 
 void GLDevice::SetTextureSampling(std::uint32_t texture, bool linearFilter, bool clamp, bool mipmaps) {
+    glActiveTexture(_impl->editUnit);
     glBindTexture(GL_TEXTURE_2D, texture);
     const GLint mag = linearFilter ? GL_LINEAR : GL_NEAREST;
     const GLint min = mipmaps ? (linearFilter ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST) : mag;
@@ -206,6 +219,7 @@ void GLDevice::SetTextureSampling(std::uint32_t texture, bool linearFilter, bool
 }
 
 void GLDevice::GenerateMipmaps(std::uint32_t texture) {
+    glActiveTexture(_impl->editUnit);
     glBindTexture(GL_TEXTURE_2D, texture);
     glGenerateMipmap(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -258,7 +272,67 @@ void GLDevice::DestroyRenderTarget(std::uint32_t target) {
     if (_impl->boundFbo == it->second.fbo) BindRenderTarget(0);
     glDeleteFramebuffers(1, &it->second.fbo);
     if (it->second.depthRenderbuffer) glDeleteRenderbuffers(1, &it->second.depthRenderbuffer);
+    if (it->second.colorRenderbuffer) glDeleteRenderbuffers(1, &it->second.colorRenderbuffer);
     _impl->targets.erase(it);
+}
+
+int GLDevice::MaxMultisampleSamples() {
+    if (_impl->maxSamples == 0) {
+        GLint samples = 1;
+        glGetIntegerv(GL_MAX_SAMPLES, &samples);
+        _impl->maxSamples = std::max(samples, 1);
+    }
+    return _impl->maxSamples;
+}
+
+std::uint32_t GLDevice::CreateMultisampleTarget(PixelFormat color, int width, int height, int depthBits,
+                                                int samples) {
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    Target t;
+    glGenFramebuffers(1, &t.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glGenRenderbuffers(1, &t.colorRenderbuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.colorRenderbuffer);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, FormatOf(color).internal, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.colorRenderbuffer);
+    const GLenum buf = GL_COLOR_ATTACHMENT0;
+    glDrawBuffers(1, &buf);
+    if (depthBits > 0) {
+        glGenRenderbuffers(1, &t.depthRenderbuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.depthRenderbuffer);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples,
+                                         depthBits > 16 ? GL_DEPTH_COMPONENT24 : GL_DEPTH_COMPONENT16, width,
+                                         height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depthRenderbuffer);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    // A format the device cannot multisample leaves the storage call failed or the target incomplete.
+    const bool ok =
+        glGetError() == GL_NO_ERROR && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, _impl->boundFbo);
+    if (!ok) {
+        glDeleteFramebuffers(1, &t.fbo);
+        glDeleteRenderbuffers(1, &t.colorRenderbuffer);
+        if (t.depthRenderbuffer) glDeleteRenderbuffers(1, &t.depthRenderbuffer);
+        return 0;
+    }
+    const std::uint32_t id = _impl->nextId++;
+    _impl->targets[id] = t;
+    return id;
+}
+
+void GLDevice::ResolveMultisample(std::uint32_t from, std::uint32_t to, int width, int height) {
+    const auto src = _impl->targets.find(from), dst = _impl->targets.find(to);
+    if (src == _impl->targets.end() || dst == _impl->targets.end()) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, src->second.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dst->second.fbo);
+    // The scissor clips blits too.
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    if (scissor) glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, _impl->boundFbo);
 }
 
 bool GLDevice::SupportsRenderFormat(PixelFormat format) {

@@ -32,6 +32,10 @@ public:
     std::uint32_t CreateRenderTarget(std::uint32_t colorTexture, std::uint32_t depthTexture, int width,
                                      int height, int depthBits) override;
     void DestroyRenderTarget(std::uint32_t target) override;
+    int MaxMultisampleSamples() override;
+    std::uint32_t CreateMultisampleTarget(PixelFormat color, int width, int height, int depthBits,
+                                          int samples) override;
+    void ResolveMultisample(std::uint32_t from, std::uint32_t to, int width, int height) override;
     bool SupportsRenderFormat(PixelFormat format) override;
     void BindRenderTarget(std::uint32_t target) override;
     void SetViewport(int x, int y, int w, int h) override;

@@ -82,6 +82,15 @@ public:
     virtual std::uint32_t CreateRenderTarget(std::uint32_t colorTexture, std::uint32_t depthTexture,
                                              int width, int height, int depthBits) = 0;
     virtual void DestroyRenderTarget(std::uint32_t target) = 0;
+    // Multisampled targets draw into renderbuffers and are read through a resolve into a plain target.
+    // Devices without them answer 1 sample and 0 targets.
+    virtual int MaxMultisampleSamples() { return 1; }
+    virtual std::uint32_t CreateMultisampleTarget(PixelFormat /*color*/, int /*width*/, int /*height*/,
+                                                  int /*depthBits*/, int /*samples*/) {
+        return 0;
+    }
+    virtual void ResolveMultisample(std::uint32_t /*from*/, std::uint32_t /*to*/, int /*width*/,
+                                    int /*height*/) {}
     virtual bool SupportsRenderFormat(PixelFormat format) = 0;
     virtual void BindRenderTarget(std::uint32_t target) = 0;  // 0: the backbuffer
     virtual void SetViewport(int x, int y, int w, int h) = 0;

@@ -135,9 +135,24 @@ bool RenderTexture::Create() {
     } else {
         _color = tex;
     }
+    _msTarget = 0;
+    _msDirty = false;
+    _samples = std::min(antiAliasing, device->MaxMultisampleSamples());
+    if (!depthOnly && _samples > 1) {
+        _msTarget = device->CreateMultisampleTarget(td.format, _desc.width, _desc.height,
+                                                    _desc.depthBufferBits, _samples);
+        if (!_msTarget) {
+            LogTo(LogLevel::Warning, "render",
+                  "RenderTexture " + name + ": no " + std::to_string(_samples) + "x multisampling for " +
+                      FormatName(_format) + " here; drawn single-sampled");
+        }
+    }
+    // With a multisampled target the plain one only takes resolves and needs no depth.
     _target = device->CreateRenderTarget(_color, _depthTexture, _desc.width, _desc.height,
-                                         depthOnly ? 0 : _desc.depthBufferBits);
+                                         depthOnly || _msTarget ? 0 : _desc.depthBufferBits);
     if (!_target) {
+        if (_msTarget) device->DestroyRenderTarget(_msTarget);
+        _msTarget = 0;
         device->DestroyTexture(tex);
         _color = _depthTexture = 0;
         LogTo(LogLevel::Error, "render", "RenderTexture " + name + ": the device refused the target");
@@ -153,10 +168,12 @@ void RenderTexture::Release() {
     GraphicsDevice* device = GraphicsDevice::Current();
     if (device && _generation == GraphicsDevice::Generation()) {
         if (_target) device->DestroyRenderTarget(_target);
+        if (_msTarget) device->DestroyRenderTarget(_msTarget);
         if (_color) device->DestroyTexture(_color);
         if (_depthTexture) device->DestroyTexture(_depthTexture);
     }
-    _target = _color = _depthTexture = 0;
+    _target = _msTarget = _color = _depthTexture = 0;
+    _msDirty = false;
 }
 
 void RenderTexture::ApplySampling() {
@@ -171,15 +188,41 @@ void RenderTexture::ApplySampling() {
     _appliedWrap = wrapMode;
 }
 
+void RenderTexture::ResolveSamples() {
+    if (!_msTarget || !_msDirty) return;
+    if (GraphicsDevice* device = GraphicsDevice::Current()) {
+        device->ResolveMultisample(_msTarget, _target, _desc.width, _desc.height);
+    }
+    _msDirty = false;
+}
+
+bool RenderTexture::SupportsMultisample() {
+    GraphicsDevice* device = GraphicsDevice::Current();
+    return device && device->MaxMultisampleSamples() > 1;
+}
+
 std::uint32_t RenderTexture::DeviceColorTexture() {
     if (!Create()) return 0;
+    ResolveSamples();
     ApplySampling();
     return _color ? _color : _depthTexture;
 }
 
 std::uint32_t RenderTexture::DeviceDepthTexture() { return Create() ? _depthTexture : 0; }
 
-std::uint32_t RenderTexture::DeviceTarget() { return Create() ? _target : 0; }
+std::uint32_t RenderTexture::DeviceTarget() {
+    if (!Create()) return 0;
+    if (!_msTarget) return _target;
+    // Bound to be drawn into: what the plain texture holds is stale from here on.
+    _msDirty = true;
+    return _msTarget;
+}
+
+std::uint32_t RenderTexture::DeviceResolvedTarget() {
+    if (!Create()) return 0;
+    ResolveSamples();
+    return _target;
+}
 
 std::shared_ptr<RenderTexture> RenderTexture::GetTemporary(int width, int height, int depthBits,
                                                            RenderTextureFormat format) {
@@ -192,7 +235,8 @@ std::shared_ptr<RenderTexture> RenderTexture::GetTemporary(const RenderTextureDe
     for (PoolEntry& e : Pool()) {
         RenderTexture& t = *e.texture;
         if (!e.inUse && t.width() == w && t.height() == h && t.format() == fmt &&
-            t.depth() == desc.depthBufferBits && t.useMipMap == desc.useMipMap) {
+            t.depth() == desc.depthBufferBits && t.useMipMap == desc.useMipMap &&
+            t.antiAliasing == std::max(desc.msaaSamples, 1)) {
             e.inUse = true;
             e.idleFrames = 0;
             t.filterMode = FilterMode::Bilinear;

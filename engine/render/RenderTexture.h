@@ -56,7 +56,7 @@ public:
     TextureWrapMode wrapMode = TextureWrapMode::Clamp;
     bool useMipMap = false;
     bool autoGenerateMips = false;
-    int antiAliasing = 1;       // kept for callers; targets are single-sampled
+    int antiAliasing = 1;       // samples asked for; see samples() for what the device gave
     bool depthCompare = false;  // Depth format: sampled as sampler2DShadow, one tap a filtered compare
     bool linearColorSpace = true;
 
@@ -65,6 +65,9 @@ public:
     int depth() const { return _desc.depthBufferBits; }
     RenderTextureFormat format() const { return _format; }  // resolved, never Default
     RenderTextureDescriptor descriptor() const;
+    // Samples per pixel of the drawing target once created: antiAliasing where the device can, else 1.
+    int samples() const { return _msTarget ? _samples : 1; }
+    static bool SupportsMultisample();
 
     bool Create();  // false when the device cannot make it
     void Release();
@@ -87,7 +90,10 @@ public:
     // The renderer's view of the device storage; creates it when needed.
     std::uint32_t DeviceColorTexture();
     std::uint32_t DeviceDepthTexture();
+    // The target draws go to (multisampled where it is); reading the colour or the resolved target resolves
+    // what was drawn since.
     std::uint32_t DeviceTarget();
+    std::uint32_t DeviceResolvedTarget();
 
 private:
     void ApplySampling();
@@ -96,6 +102,10 @@ private:
     std::uint32_t _color = 0;
     std::uint32_t _depthTexture = 0;
     std::uint32_t _target = 0;
+    std::uint32_t _msTarget = 0;
+    int _samples = 1;
+    bool _msDirty = false;
+    void ResolveSamples();
     std::uint64_t _generation = 0;
     FilterMode _appliedFilter = FilterMode::Bilinear;
     TextureWrapMode _appliedWrap = TextureWrapMode::Clamp;

@@ -304,8 +304,10 @@ Renderer::CameraView Renderer::SetUpCameraTarget(Camera& camera, CameraFrame& fr
     v.y = static_cast<int>(std::lround(v.pixelRect.y));
     v.viewW = v.width;
     v.viewH = v.height;
+    // Multisampling draws into renderbuffers, so it needs a texture of its own to resolve into.
+    const int samples = RenderTexture::SupportsMultisample() ? std::max(pipeline.msaaSamples, 1) : 1;
     const bool intermediate =
-        !camera.targetTexture && (!_passes.empty() || !_buffers.empty() || scale != 1.f);
+        !camera.targetTexture && (!_passes.empty() || !_buffers.empty() || scale != 1.f || samples > 1);
     if (camera.targetTexture) {
         v.target = ResolveTarget(camera.targetTexture);
         frame.colorTarget = camera.targetTexture;
@@ -314,6 +316,7 @@ Renderer::CameraView Renderer::SetUpCameraTarget(Camera& camera, CameraFrame& fr
         d.width = std::max(1, static_cast<int>(std::lround(static_cast<float>(v.width) * scale)));
         d.height = std::max(1, static_cast<int>(std::lround(static_cast<float>(v.height) * scale)));
         d.depthBufferBits = 24;
+        d.msaaSamples = samples;
         d.colorFormat = pipeline.supportsHDR ? RenderTextureFormat::DefaultHDR : RenderTextureFormat::Default;
         v.intermediate = RenderTexture::GetTemporary(d);
         v.intermediate->name = "_CameraColorTexture";
@@ -559,7 +562,10 @@ Renderer::Target Renderer::ResolveTarget(const RenderTargetIdentifier& id) {
             Log(LogLevel::Warning, "Renderer: no temporary texture named " + id.nameId.name());
             break;
         case RenderTargetIdentifier::Kind::CameraTarget:
-            if (_cameraTarget.width > 0) return _cameraTarget;
+            if (_cameraTarget.width > 0) {
+                if (_cameraTarget.texture) _cameraTarget.texture->DeviceTarget();  // drawn into again
+                return _cameraTarget;
+            }
             break;
         default:
             break;
@@ -786,7 +792,7 @@ std::vector<std::uint8_t> Renderer::ReadPixels(RenderTexture& texture, int x, in
     std::vector<std::uint8_t> out(static_cast<std::size_t>(std::max(w, 0)) *
                                   static_cast<std::size_t>(std::max(h, 0)) * 4);
     if (out.empty()) return out;
-    _device->BindRenderTarget(texture.DeviceTarget());
+    _device->BindRenderTarget(texture.DeviceResolvedTarget());
     _device->ReadPixels(x, y, w, h, out.data());
     _device->BindRenderTarget(_currentTarget.handle);
     return out;

@@ -150,6 +150,7 @@ private:
     };
     std::vector<ShadowCaster> _casters;
     std::shared_ptr<RenderTexture> _shadowMap;
+    std::shared_ptr<Material> _depthCaster;  // stands in for opaque materials' own caster passes
     bool _shadowFormatWarned = false;
     std::vector<const DrawList2D*> _overlayOrder;
 };

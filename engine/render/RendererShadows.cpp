@@ -40,6 +40,18 @@ int CasterPass(const Shader& shader) {
     return -1;
 }
 
+const PropertyId kOpacity("_Opacity");
+const PropertyId kBaseColor("_BaseColor");
+
+// A material whose caster pass would keep every texel: no cutout, no fade, no texture alpha to read, the
+// usual culling. Its depth is the same from the plain depth program.
+bool CastsLikeDepthOnly(const Material& m, int pass) {
+    if (m.IsTransparent() || m.IsKeywordEnabled("_ALPHATEST_ON") || m.mainTexture()) return false;
+    if (m.HasProperty(kOpacity) && m.GetFloat(kOpacity) < 0.999f) return false;
+    if (m.HasProperty(kBaseColor) && m.GetVector(kBaseColor).w < 0.999f) return false;
+    return m.StateForPass(pass).cull == CullMode::Back;
+}
+
 bool InsideLightBox(const Mat4& lightView, float radius, float depth, const Bounds& b) {
     // The light's projection is an axis-aligned box in light space; test the box of the bounds' corners.
     Vec3 lo(1e30f), hi(-1e30f);
@@ -136,6 +148,11 @@ void Renderer::RenderShadows(Camera& camera, const Mat4& cameraView, const Mat4&
         }
     }
 
+    if (!_depthCaster) {
+        if (auto depthOnly = Shader::Find("Hidden/ShadowDepth")) {
+            _depthCaster = std::make_shared<Material>(std::move(depthOnly), "ShadowDepth");
+        }
+    }
     _casters.clear();
     for (RendererComponent* r : RendererComponent::Enabled()) {
         if (!r->IsActiveAndEnabled() || r->sharedMaterials.empty()) continue;
@@ -152,7 +169,11 @@ void Renderer::RenderShadows(Camera& camera, const Mat4& cameraView, const Mat4&
             if (!m || !m->shader()) continue;
             const int pass = CasterPass(*m->shader());
             if (pass < 0) continue;
-            _casters.push_back(ShadowCaster{mesh, s, m, pass, model});
+            if (_depthCaster && CastsLikeDepthOnly(*m, pass)) {
+                _casters.push_back(ShadowCaster{mesh, s, _depthCaster.get(), 0, model});
+            } else {
+                _casters.push_back(ShadowCaster{mesh, s, m, pass, model});
+            }
         }
     }
 

@@ -212,8 +212,9 @@ void RegisterPostEffectShaders() {
 }
 
 bool WantsEdgeSmoothing() {
-    // The camera targets are single-sampled, so a level that asks for multisampling gets edge smoothing.
-    return GraphicsSettings::ActivePipeline()->msaaSamples > 1;
+    // A level that asks for multisampling gets it on the camera's target where the device has it, and edge
+    // smoothing in the post pass where it has not.
+    return GraphicsSettings::ActivePipeline()->msaaSamples > 1 && !RenderTexture::SupportsMultisample();
 }
 
 Vec4 BloomThresholdVector(float threshold, float softKnee) {

@@ -97,6 +97,42 @@ TEST_P(RenderGL, LitSphereIsBrighterOnTheSideFacingTheLight) {
     EXPECT_LT(Pixel(16, 32)[0], 40);
 }
 
+// A level that asks for samples gets a multisampled camera target resolved before anything reads it: a
+// tilted white quad's edge comes out in between tones, where one sample a pixel leaves only black and white.
+// A smaller view afterwards gets a target of its own size.
+TEST_P(RenderGL, MultisamplingSmoothsAnEdgeAndFollowsTheViewSize) {
+    if (!RenderTexture::SupportsMultisample()) GTEST_SKIP() << "no multisampling on this device";
+    Camera& cam = MakeCamera();
+    GameObject& quad = Wall(3.f, Unlit(Vec4(1.f)), 1.2f);
+    quad.transform().SetRotation(math::Euler(0.f, 0.f, 25.f));
+    auto pipeline = std::make_shared<PipelineSettings>();
+    pipeline->shadowDistance = 0.f;
+    QualitySettings::SetRenderPipeline(pipeline);
+    auto midTones = [&](int w, int h) {
+        const auto px = renderer->ReadPixels(0, 0, w, h);
+        int n = 0;
+        for (std::size_t i = 0; i < px.size(); i += 4) n += px[i] > 40 && px[i] < 215;
+        return n;
+    };
+    renderer->RenderFrame();
+    EXPECT_EQ(midTones(kSize, kSize), 0);
+    pipeline->msaaSamples = 4;
+    renderer->RenderFrame();
+    const int smoothed = midTones(kSize, kSize);
+    EXPECT_GT(smoothed, 40);
+    ExpectNear(Pixel(32, 32), {255, 255, 255}, 2);  // inside: the resolve keeps the colour
+    ExpectNear(Pixel(1, 1), {0, 0, 0}, 2);
+    // Half the window: the camera's target follows and the edge is still smoothed.
+    cam.rect = Vec4(0.f, 0.f, 0.5f, 0.5f);
+    renderer->RenderFrame();
+    EXPECT_GT(midTones(kSize / 2, kSize / 2), 10);
+    EXPECT_GT(Pixel(16, 16)[0], 200);
+    pipeline->msaaSamples = 1;
+    cam.rect = Vec4(0.f, 0.f, 1.f, 1.f);
+    renderer->RenderFrame();
+    EXPECT_EQ(midTones(kSize, kSize), 0);
+}
+
 TEST_P(RenderGL, LinearFogHidesFarGeometryAndSparesNearGeometry) {
     MakeCamera();
     RenderSettings::ambientMode = AmbientMode::Flat;

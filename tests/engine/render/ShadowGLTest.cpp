@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/ext/matrix_transform.hpp>
@@ -43,8 +45,8 @@ protected:
         sun.transform().SetRotation(math::Euler(45.f, 0.f, 0.f));
         light = &sun.AddComponent<Light>();
         light->useColorTemperature = false;
-        GameObject& ground = Model::CreatePrimitive(PrimitiveType::Plane, "Ground", nullptr, Lit(Vec4(0.8f)));
-        ground.transform().SetLocalScale(Vec3(4.f, 1.f, 4.f));
+        ground = &Model::CreatePrimitive(PrimitiveType::Plane, "Ground", nullptr, Lit(Vec4(0.8f)));
+        ground->transform().SetLocalScale(Vec3(4.f, 1.f, 4.f));
         box = &Model::CreatePrimitive(PrimitiveType::Box, "Box", nullptr, Lit(Vec4(0.8f, 0.2f, 0.2f, 1.f)));
         box->transform().SetPosition(Vec3(0.f, 1.f, 0.f));
         box->transform().SetLocalScale(Vec3(2.f));
@@ -59,6 +61,7 @@ protected:
     }
     Camera* camera = nullptr;
     Light* light = nullptr;
+    GameObject* ground = nullptr;
     GameObject* box = nullptr;
     std::shared_ptr<PipelineSettings> pipeline;
 };
@@ -110,6 +113,67 @@ TEST_P(SunShadowGL, ASunBelowTheHorizonOrAQualityChangeRebuildsOrDropsTheMap) {
     renderer->RenderFrame();
     EXPECT_EQ(renderer->lastFrameStats().shadowCasters, 0);
     EXPECT_FALSE(Shader::IsKeywordEnabled("_SHADOWS_ON"));
+}
+
+// The faces a sphere turns to the sun, high or low, keep their full light with shadows on, from the first
+// frame (the sphere alone, so it is the first thing drawn, its material's textures made on the way), while
+// the box still shadows the ground and the open ground keeps its light.
+TEST_P(SunShadowGL, ALitSphereIsNotDarkenedByItsOwnShadow) {
+    const Vec3 centre(0.f, 1.5f, -5.f);
+    constexpr float kRadius = 1.5f;
+    GameObject& ball = Model::CreatePrimitive(PrimitiveType::Sphere, "Ball", nullptr, Lit(Vec4(0.8f)));
+    ball.transform().SetPosition(centre);
+    ball.transform().SetLocalScale(Vec3(2.f * kRadius));
+    for (const float elevation : {45.f, 12.f}) {
+        SCOPED_TRACE(elevation);
+        light->transform().SetRotation(math::Euler(elevation, 0.f, 0.f));
+        const Vec3 toSun = -light->Direction();
+        // Close up on the sunlit side; the same points with shadows on and off.
+        const Vec3 eye = centre + glm::normalize(toSun + Vec3(0.6f, 0.2f, 0.f)) * 6.f;
+        camera->transform().SetPosition(eye);
+        camera->transform().LookAt(centre);
+        std::vector<std::pair<int, int>> points;
+        for (int a = 0; a < 24; ++a) {
+            for (int b = 1; b < 12; ++b) {
+                const float phi = 6.2831853f * static_cast<float>(a) / 24.f;
+                const float theta = 3.1415927f * static_cast<float>(b) / 12.f;
+                const Vec3 n(std::sin(theta) * std::cos(phi), std::cos(theta),
+                             std::sin(theta) * std::sin(phi));
+                const Vec3 p = centre + n * kRadius;
+                if (glm::dot(n, toSun) < 0.1f || glm::dot(n, glm::normalize(eye - p)) < 0.35f) continue;
+                const Vec3 s = camera->WorldToScreenPoint(p);
+                points.emplace_back(static_cast<int>(std::lround(s.x)), static_cast<int>(std::lround(s.y)));
+            }
+        }
+        ASSERT_GT(points.size(), 20u);
+        ground->SetActive(false);
+        box->SetActive(false);
+        pipeline->shadowDistance = 40.f;
+        renderer->RenderFrame();
+        ASSERT_GT(renderer->lastFrameStats().shadowCasters, 0);
+        std::vector<int> shadowed;
+        for (auto [x, y] : points) shadowed.push_back(Pixel(x, y)[0]);
+        pipeline->shadowDistance = 0.f;
+        renderer->RenderFrame();
+        int worst = 0;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const int open = Pixel(points[i].first, points[i].second)[0];
+            worst = std::max(worst, open - shadowed[i]);
+        }
+        EXPECT_LE(worst, 6) << "a sunlit point of the sphere lost that much of its light to its own shadow";
+
+        ground->SetActive(true);
+        box->SetActive(true);
+        camera->transform().SetPosition(Vec3(8.f, 12.f, 0.f));
+        camera->transform().LookAt(Vec3(0.f, 0.f, 2.f));
+        renderer->RenderFrame();
+        const int unshadowed = GroundAt(Vec3(-3.f, 0.f, 2.f));
+        pipeline->shadowDistance = 40.f;
+        renderer->RenderFrame();
+        const int behind = GroundAt(Vec3(0.f, 0.f, 2.f)), beside = GroundAt(Vec3(-3.f, 0.f, 2.f));
+        EXPECT_LT(behind, beside - 25) << "the box's shadow";
+        EXPECT_NEAR(beside, unshadowed, 6) << "open ground in the sun";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, SunShadowGL,

@@ -215,7 +215,7 @@ TEST_P(PostEffectsGL, ATargetResizedBetweenFramesGetsPassesAtItsNewSize) {
     EXPECT_GT(Pixel(32, 32)[0], 200);
 }
 
-TEST_P(PostEffectsGL, EdgeSmoothingRidesTheChainsLastCopyOrRunsAlone) {
+TEST_P(PostEffectsGL, EdgesAreSmoothedByMultisamplingOrThePostPassWithTheChainOnOrOff) {
     // A square turned 30 degrees, large in view: long stair-stepped edges.
     engine::FindFirst<engine::render::MeshRenderer>()->transform().SetRotation(
         engine::math::Euler(0.f, 0.f, 30.f));
@@ -235,7 +235,9 @@ TEST_P(PostEffectsGL, EdgeSmoothingRidesTheChainsLastCopyOrRunsAlone) {
     const int hard = midTones();
     pipeline->msaaSamples = 4;
     renderer->RenderFrame();
-    EXPECT_TRUE(post->pass()->material()->IsKeywordEnabled(PostFxPass::KW_FXAA));
+    // Where the device multisamples the camera's target, the post pass leaves the edges to it.
+    EXPECT_EQ(post->pass()->material()->IsKeywordEnabled(PostFxPass::KW_FXAA),
+              !RenderTexture::SupportsMultisample());
     const int chained = midTones();
     EXPECT_GT(chained, hard + 20) << "hard " << hard << ", smoothed " << chained;
     pipeline->postProcessing = false;  // the chain is off: the smoothing pass runs on its own

@@ -92,10 +92,13 @@ TEST_P(WorldAOGL, TheGroundDarkensAtTheFootOfTheBoxAndNowhereElse) {
     EXPECT_EQ(baker->lastCapturedCount(), 2);
     ASSERT_TRUE(baker->bakedAOTexture);
     EXPECT_EQ(baker->bakedAOTexture->width(), 128);
+    // The first frame already reads the bake everywhere: the box's top (drawn first, nearest the camera, its
+    // white texture made on the way) is as open as it is a frame later.
     renderer->RenderFrame();
-    // The first frame after a bake can read the box's top as occluded (not yet understood); the ground
-    // beside it is what this checks.
+    const int firstTop = GroundAt(4.f, 4.f);
     renderer->RenderFrame();
+    EXPECT_NEAR(firstTop, GroundAt(4.f, 4.f), 4);
+    EXPECT_GT(firstTop, 150);
     const int foot = GroundAt(4.f, 5.8f);        // just beside the box
     const int mirrored = GroundAt(-4.f, -5.8f);  // the same spot turned round the centre: open ground
     const int open = GroundAt(-6.f, 6.f);
