@@ -93,11 +93,12 @@ TEST_P(SteadyFrameAllocationTest, MostFramesAllocateNothing) {
         << c.countedFrames << " steady frames (KORVANTH_ALLOC_TRACE=all prints their stacks)";
 }
 
-INSTANTIATE_TEST_SUITE_P(Missions, SteadyFrameAllocationTest,
-                         ::testing::Values(SteadyCase{"Level_04", 1800, 120}, SteadyCase{"Level_05", 1800, 120},
-                                           SteadyCase{"Level_06", 1800, 120}, SteadyCase{"Level_07", 1800, 120},
-                                           SteadyCase{"Level_08", 1800, 120}, SteadyCase{"Level_09", 1800, 120},
-                                           SteadyCase{"Level_10", 1800, 120}),
-                         [](const ::testing::TestParamInfo<SteadyCase>& p) { return std::string(p.param.scene); });
+INSTANTIATE_TEST_SUITE_P(
+    Missions, SteadyFrameAllocationTest,
+    ::testing::Values(SteadyCase{"Level_04", 1800, 120}, SteadyCase{"Level_05", 1800, 120},
+                      SteadyCase{"Level_06", 1800, 120}, SteadyCase{"Level_07", 1800, 120},
+                      SteadyCase{"Level_08", 1800, 120}, SteadyCase{"Level_09", 1800, 120},
+                      SteadyCase{"Level_10", 1800, 120}),
+    [](const ::testing::TestParamInfo<SteadyCase>& p) { return std::string(p.param.scene); });
 
 }  // namespace
