@@ -102,6 +102,9 @@ TEST_P(RenderGL, LitSphereIsBrighterOnTheSideFacingTheLight) {
 // A smaller view afterwards gets a target of its own size.
 TEST_P(RenderGL, MultisamplingSmoothsAnEdgeAndFollowsTheViewSize) {
     if (!RenderTexture::SupportsMultisample()) GTEST_SKIP() << "no multisampling on this device";
+#ifdef KORVANTH_EMULATED_GL
+    GTEST_SKIP() << "the emulated arm64 software rasteriser crashes drawing multisampled targets";
+#endif
     Camera& cam = MakeCamera();
     GameObject& quad = Wall(3.f, Unlit(Vec4(1.f)), 1.2f);
     quad.transform().SetRotation(math::Euler(0.f, 0.f, 25.f));

@@ -216,6 +216,9 @@ TEST_P(PostEffectsGL, ATargetResizedBetweenFramesGetsPassesAtItsNewSize) {
 }
 
 TEST_P(PostEffectsGL, EdgesAreSmoothedByMultisamplingOrThePostPassWithTheChainOnOrOff) {
+#ifdef KORVANTH_EMULATED_GL
+    GTEST_SKIP() << "the emulated arm64 software rasteriser crashes drawing multisampled targets";
+#endif
     // A square turned 30 degrees, large in view: long stair-stepped edges.
     engine::FindFirst<engine::render::MeshRenderer>()->transform().SetRotation(
         engine::math::Euler(0.f, 0.f, 30.f));
