@@ -141,8 +141,7 @@ int main(int argc, char** argv) {
     // shadows or post effects), where a battle keeps 60 frames a second. The settings panel can raise it.
     if (opt.quality.empty()) {
         const std::string description = context.Value()->Description();
-        if (description.find("llvmpipe") != std::string::npos ||
-            description.find("softpipe") != std::string::npos) {
+        if (engine::render::IsSoftwareRasteriserName(description)) {
             if (const auto low = game::FindQualityLevel("Low")) {
                 engine::render::QualitySettings::SetQualityLevel(*low);
                 engine::Log("korvanth: software rasteriser: quality \"Low\" unless chosen");

@@ -56,12 +56,16 @@ void Teardown(Gl& gl) {
     FrameLoop::Shutdown();
     FrameLoop::ClearHooks();
     QualitySettings::Reset();
+    RenderTexture::AllowMultisampleOnSoftwareRasteriser(false);
     gl.renderer.reset();
     gl.context.reset();
 }
 
-// A whole showcase frame (simulation, shadows, drawing, post effects) at the quality level of the argument,
-// waited for by reading a pixel back.
+// A whole showcase frame (simulation, shadows, drawing, post effects) at the quality level of the first
+// argument, waited for by reading a pixel back. A fixed count of frames: the battle on screen changes from
+// frame to frame, so every level times the same stretch of it. The second takes parts away to show what each
+// costs: 1 no post effects, 2 no shadows, 4 no anti-aliasing, 8 two samples, 16 multisampling on the software
+// rasteriser.
 void BM_ShowcaseFrameAtQuality(benchmark::State& state) {
     Gl gl;
     if (!MakeGl(state, gl)) return;
@@ -76,6 +80,8 @@ void BM_ShowcaseFrameAtQuality(benchmark::State& state) {
     if (state.range(1) & 2) GraphicsSettings::ActivePipeline()->shadowDistance = 0.f;
     if (state.range(1) & 4) GraphicsSettings::ActivePipeline()->msaaSamples = 1;
     if (state.range(1) & 8) GraphicsSettings::ActivePipeline()->msaaSamples = 2;
+    // The camera's target multisampled even here, where a software rasteriser takes the post pass instead.
+    RenderTexture::AllowMultisampleOnSoftwareRasteriser((state.range(1) & 16) != 0);
     SceneManager::RegisterScene("DevBattlefieldShowcase", 102, scenes::BuildBattlefieldShowcase);
     (void)SceneManager::LoadSceneAsync("DevBattlefieldShowcase");
     for (int i = 0; i < 30; ++i) FrameLoop::Tick(kFrame);
@@ -97,14 +103,22 @@ BENCHMARK(BM_ShowcaseFrameAtQuality)
     ->Args({5, 1})
     ->Args({5, 2})
     ->Args({5, 4})
-    ->Args({5, 8})
+    ->Args({5, 5})
+    ->Args({5, 7})
+    ->Args({5, 16})
+    ->Args({5, 24})
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
+    ->Iterations(30);
 
-// Bloom, chromatic aberration and vignette on a 1280 x 720 camera target, nothing else.
+// Bloom, chromatic aberration and vignette on a 1280 x 720 camera target, nothing else; the first argument
+// is the blur's iterations, the second 1 with the edge smoothing the highest levels add on a software
+// rasteriser.
 void BM_PostChain(benchmark::State& state) {
     Gl gl;
     if (!MakeGl(state, gl)) return;
+    auto pipeline = std::make_shared<PipelineSettings>();
+    pipeline->msaaSamples = state.range(1) != 0 ? 4 : 1;
+    QualitySettings::SetRenderPipeline(pipeline);
     GameObject& go = GameObject::Create("Camera");
     Camera& camera = go.AddComponent<Camera>();
     auto target = std::make_shared<RenderTexture>(1280, 720, 24);
@@ -134,7 +148,12 @@ void BM_PostChain(benchmark::State& state) {
     FrameLoop::Shutdown();
     Teardown(gl);
 }
-BENCHMARK(BM_PostChain)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_PostChain)
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({2, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 
 // One ambient-occlusion bake of the showcase (capture, blur, publish) at the texture side of the argument.
 void BM_AOBake(benchmark::State& state) {

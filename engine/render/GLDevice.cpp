@@ -66,6 +66,7 @@ struct GLDevice::Impl {
     // samplers left the one before it reading nothing).
     GLenum editUnit = GL_TEXTURE0;
     int maxSamples = 0;  // asked once
+    bool software = false;
 };
 
 GLDevice::GLDevice(bool es, std::function<glm::ivec2()> backbufferSize) : _impl(std::make_unique<Impl>()) {
@@ -78,6 +79,8 @@ GLDevice::GLDevice(bool es, std::function<glm::ivec2()> backbufferSize) : _impl(
     GLint units = 0;
     glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &units);
     _impl->editUnit = GL_TEXTURE0 + static_cast<GLenum>(std::max(units, 2) - 1);
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    _impl->software = renderer && IsSoftwareRasteriserName(renderer);
 }
 
 GLDevice::~GLDevice() {
@@ -284,6 +287,8 @@ int GLDevice::MaxMultisampleSamples() {
     }
     return _impl->maxSamples;
 }
+
+bool GLDevice::IsSoftwareRasteriser() const { return _impl->software; }
 
 std::uint32_t GLDevice::CreateMultisampleTarget(PixelFormat color, int width, int height, int depthBits,
                                                 int samples) {

@@ -33,6 +33,7 @@ public:
                                      int height, int depthBits) override;
     void DestroyRenderTarget(std::uint32_t target) override;
     int MaxMultisampleSamples() override;
+    bool IsSoftwareRasteriser() const override;
     std::uint32_t CreateMultisampleTarget(PixelFormat color, int width, int height, int depthBits,
                                           int samples) override;
     void ResolveMultisample(std::uint32_t from, std::uint32_t to, int width, int height) override;

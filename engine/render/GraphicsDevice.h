@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -10,6 +11,9 @@
 namespace engine::render {
 
 enum class DeviceApi { Null, OpenGL, OpenGLES };
+
+// A driver that rasterises on the CPU, told by its renderer string ("llvmpipe", "softpipe", "swrast").
+bool IsSoftwareRasteriserName(std::string_view renderer);
 
 enum class BlendMode { Opaque, Alpha, Additive, Premultiplied };
 enum class CullMode { Off, Back, Front };
@@ -85,6 +89,9 @@ public:
     // Multisampled targets draw into renderbuffers and are read through a resolve into a plain target.
     // Devices without them answer 1 sample and 0 targets.
     virtual int MaxMultisampleSamples() { return 1; }
+    // A software rasteriser shades and stores every sample where a phone's tiled GPU resolves them on chip
+    // for next to nothing: multisampling there costs the lit draws several times over.
+    virtual bool IsSoftwareRasteriser() const { return false; }
     virtual std::uint32_t CreateMultisampleTarget(PixelFormat /*color*/, int /*width*/, int /*height*/,
                                                   int /*depthBits*/, int /*samples*/) {
         return 0;

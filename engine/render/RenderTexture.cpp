@@ -196,10 +196,17 @@ void RenderTexture::ResolveSamples() {
     _msDirty = false;
 }
 
+namespace {
+bool g_multisampleOnSoftware = false;
+}
+
 bool RenderTexture::SupportsMultisample() {
     GraphicsDevice* device = GraphicsDevice::Current();
-    return device && device->MaxMultisampleSamples() > 1;
+    return device && device->MaxMultisampleSamples() > 1 &&
+           (g_multisampleOnSoftware || !device->IsSoftwareRasteriser());
 }
+
+void RenderTexture::AllowMultisampleOnSoftwareRasteriser(bool allow) { g_multisampleOnSoftware = allow; }
 
 std::uint32_t RenderTexture::DeviceColorTexture() {
     if (!Create()) return 0;

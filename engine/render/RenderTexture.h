@@ -67,7 +67,11 @@ public:
     RenderTextureDescriptor descriptor() const;
     // Samples per pixel of the drawing target once created: antiAliasing where the device can, else 1.
     int samples() const { return _msTarget ? _samples : 1; }
+    // Whether camera targets multisample at the levels that ask: where the device has samples and they come
+    // cheap, i.e. not on a software rasteriser unless allowed (tests and the look bench compare both paths).
+    // A texture made with antiAliasing above 1 multisamples wherever the device can, either way.
     static bool SupportsMultisample();
+    static void AllowMultisampleOnSoftwareRasteriser(bool allow);
 
     bool Create();  // false when the device cannot make it
     void Release();

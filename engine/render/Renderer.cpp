@@ -89,6 +89,13 @@ bool Visible(const Planes& planes, const Bounds& b) {
 
 // The device the rest of the render layer reaches through static calls.
 GraphicsDevice* GraphicsDevice::Current() { return gDevice; }
+
+bool IsSoftwareRasteriserName(std::string_view renderer) {
+    for (std::string_view name : {"llvmpipe", "softpipe", "swrast"}) {
+        if (renderer.find(name) != std::string_view::npos) return true;
+    }
+    return false;
+}
 std::uint64_t GraphicsDevice::Generation() { return gGeneration; }
 void GraphicsDevice::SetCurrent(GraphicsDevice* device) {
     gDevice = device;

@@ -82,28 +82,26 @@ const char* kMask = R"(void main() {
 }
 )";
 
-// Luma-edge smoothing in the spirit of FXAA: five taps, and two more along the edge where contrast is high.
-// The plain sample comes back through cM for the passes after it.
+// Luma-edge smoothing in five taps: the centre and four bilinear taps half a texel out on the diagonals, each
+// the mean of a 2x2 block around it. Where the blocks' luma spreads past the threshold the centre gives way
+// to their mean, a 3x3 tent that turns a stair step into a ramp. A software rasteriser pays for every fetch
+// of every pixel, branch or not: the two edge-following taps of the full filter cost more than they show. The
+// plain sample comes back through cM for the passes after it.
 const char* kFxaaBody = R"(
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 vec3 Fxaa(out vec3 cM) {
-    vec2 t = _MainTex_TexelSize.xy;
+    vec2 t = _MainTex_TexelSize.xy * 0.5;
     cM = texture(_MainTex, v_UV).rgb;
     vec3 cNW = texture(_MainTex, v_UV + vec2(-t.x, t.y)).rgb;
     vec3 cNE = texture(_MainTex, v_UV + vec2(t.x, t.y)).rgb;
     vec3 cSW = texture(_MainTex, v_UV + vec2(-t.x, -t.y)).rgb;
     vec3 cSE = texture(_MainTex, v_UV + vec2(t.x, -t.y)).rgb;
-    float lM = Luma(cM), lNW = Luma(cNW), lNE = Luma(cNE), lSW = Luma(cSW), lSE = Luma(cSE);
-    float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
-    float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
-    if (lMax - lMin < max(0.0625, lMax * 0.125)) return cM;
-    vec2 dir = vec2(-((lNW + lNE) - (lSW + lSE)), (lNW + lSW) - (lNE + lSE));
-    float reduce = max((lNW + lNE + lSW + lSE) * 0.03125, 0.0078125);
-    float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
-    dir = clamp(dir * scale, vec2(-4.0), vec2(4.0)) * t;
-    // One pair a third of the way out: the wider second pair of the full filter costs two fetches for little
-    // that shows on a phone's pixels.
-    return 0.5 * (texture(_MainTex, v_UV - dir * 0.1667).rgb + texture(_MainTex, v_UV + dir * 0.1667).rgb);
+    float lNW = Luma(cNW), lNE = Luma(cNE), lSW = Luma(cSW), lSE = Luma(cSE);
+    float lMin = min(min(lNW, lNE), min(lSW, lSE));
+    float lMax = max(max(lNW, lNE), max(lSW, lSE));
+    // A block mean moves half as far as the step under it: the threshold is half the full filter's.
+    float edge = smoothstep(0.5, 1.0, (lMax - lMin) / max(0.03125, lMax * 0.0625));
+    return mix(cM, (cNW + cNE + cSW + cSE) * 0.25, edge);
 }
 )";
 const char* kFxaaHead = "uniform sampler2D _MainTex;\nuniform vec4 _MainTex_TexelSize;\nin vec2 v_UV;\n";

@@ -20,6 +20,7 @@ inline void ResetRenderState() {
     RenderSettings::Reset();
     Shader::ResetGlobals();
     QualitySettings::Reset();
+    RenderTexture::AllowMultisampleOnSoftwareRasteriser(false);
     ClearOverlays();
 }
 

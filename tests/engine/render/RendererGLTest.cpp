@@ -97,10 +97,27 @@ TEST_P(RenderGL, LitSphereIsBrighterOnTheSideFacingTheLight) {
     EXPECT_LT(Pixel(16, 32)[0], 40);
 }
 
+TEST(SoftwareRasteriser, KnownByItsRendererString) {
+    struct Case {
+        const char* renderer;
+        bool software;
+    };
+    for (const Case c : {Case{"llvmpipe (LLVM 15.0.6, 256 bits)", true}, Case{"softpipe", true},
+                         Case{"Software Rasterizer swrast", true}, Case{"Mali-G78", false},
+                         Case{"Adreno (TM) 650", false}, Case{"", false}}) {
+        EXPECT_EQ(IsSoftwareRasteriserName(c.renderer), c.software) << c.renderer;
+    }
+}
+
 // A level that asks for samples gets a multisampled camera target resolved before anything reads it: a
 // tilted white quad's edge comes out in between tones, where one sample a pixel leaves only black and white.
-// A smaller view afterwards gets a target of its own size.
+// A smaller view afterwards gets a target of its own size. A software rasteriser keeps one sample a pixel
+// (its levels smooth in the post pass) unless allowed.
 TEST_P(RenderGL, MultisamplingSmoothsAnEdgeAndFollowsTheViewSize) {
+    const bool software = GraphicsDevice::Current()->IsSoftwareRasteriser();
+    EXPECT_EQ(RenderTexture::SupportsMultisample(),
+              GraphicsDevice::Current()->MaxMultisampleSamples() > 1 && !software);
+    RenderTexture::AllowMultisampleOnSoftwareRasteriser(true);
     if (!RenderTexture::SupportsMultisample()) GTEST_SKIP() << "no multisampling on this device";
 #ifdef KORVANTH_EMULATED_GL
     GTEST_SKIP() << "the emulated arm64 software rasteriser crashes drawing multisampled targets";
@@ -134,6 +151,13 @@ TEST_P(RenderGL, MultisamplingSmoothsAnEdgeAndFollowsTheViewSize) {
     cam.rect = Vec4(0.f, 0.f, 1.f, 1.f);
     renderer->RenderFrame();
     EXPECT_EQ(midTones(kSize, kSize), 0);
+    if (software) {
+        // Not allowed, the same level draws one sample a pixel: the edge stays hard.
+        RenderTexture::AllowMultisampleOnSoftwareRasteriser(false);
+        pipeline->msaaSamples = 4;
+        renderer->RenderFrame();
+        EXPECT_EQ(midTones(kSize, kSize), 0);
+    }
 }
 
 TEST_P(RenderGL, LinearFogHidesFarGeometryAndSparesNearGeometry) {

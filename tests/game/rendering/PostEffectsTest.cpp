@@ -215,6 +215,8 @@ TEST_P(PostEffectsGL, ATargetResizedBetweenFramesGetsPassesAtItsNewSize) {
     EXPECT_GT(Pixel(32, 32)[0], 200);
 }
 
+// Both ways a level smooths: multisampling where the device offers it cheaply, else the post pass, inside the
+// chain's composite or on its own. Either way the flat inside of a shape keeps its colour.
 TEST_P(PostEffectsGL, EdgesAreSmoothedByMultisamplingOrThePostPassWithTheChainOnOrOff) {
 #ifdef KORVANTH_EMULATED_GL
     GTEST_SKIP() << "the emulated arm64 software rasteriser crashes drawing multisampled targets";
@@ -234,21 +236,31 @@ TEST_P(PostEffectsGL, EdgesAreSmoothedByMultisamplingOrThePostPassWithTheChainOn
     post->settings.chromaticAberration.enabled = false;
     post->settings.vignette.intensity = 0.f;  // the vignette on but drawing nothing, so the chain runs
     Use({post, fxaa});
-    renderer->RenderFrame();
-    const int hard = midTones();
-    pipeline->msaaSamples = 4;
-    renderer->RenderFrame();
-    // Where the device multisamples the camera's target, the post pass leaves the edges to it.
-    EXPECT_EQ(post->pass()->material()->IsKeywordEnabled(PostFxPass::KW_FXAA),
-              !RenderTexture::SupportsMultisample());
-    const int chained = midTones();
-    EXPECT_GT(chained, hard + 20) << "hard " << hard << ", smoothed " << chained;
-    pipeline->postProcessing = false;  // the chain is off: the smoothing pass runs on its own
-    renderer->RenderFrame();
-    EXPECT_GT(midTones(), hard + 20);
-    pipeline->msaaSamples = 1;
-    renderer->RenderFrame();
-    EXPECT_NEAR(midTones(), hard, 4);
+    for (const bool allowSoftware : {false, true}) {
+        SCOPED_TRACE(allowSoftware ? "multisampling allowed on a software rasteriser"
+                                   : "as the device offers");
+        RenderTexture::AllowMultisampleOnSoftwareRasteriser(allowSoftware);
+        pipeline->msaaSamples = 1;
+        pipeline->postProcessing = true;
+        renderer->RenderFrame();
+        const int hard = midTones();
+        pipeline->msaaSamples = 4;
+        renderer->RenderFrame();
+        // Where the device multisamples the camera's target, the post pass leaves the edges to it.
+        EXPECT_EQ(post->pass()->material()->IsKeywordEnabled(PostFxPass::KW_FXAA),
+                  !RenderTexture::SupportsMultisample());
+        const int chained = midTones();
+        EXPECT_GT(chained, hard + 20) << "hard " << hard << ", smoothed " << chained;
+        ExpectNear(Pixel(32, 32), {255, 255, 255}, 2);  // inside the square
+        ExpectNear(Pixel(1, 1), {77, 77, 77}, 3);       // the wall in the corner
+        pipeline->postProcessing = false;  // the chain is off: the smoothing pass runs on its own
+        renderer->RenderFrame();
+        EXPECT_GT(midTones(), hard + 20);
+        ExpectNear(Pixel(32, 32), {255, 255, 255}, 2);
+        pipeline->msaaSamples = 1;
+        renderer->RenderFrame();
+        EXPECT_NEAR(midTones(), hard, 4);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, PostEffectsGL,
