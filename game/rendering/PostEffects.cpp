@@ -1,7 +1,10 @@
 #include "game/rendering/PostEffects.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
@@ -11,6 +14,7 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
+#include "engine/render/Texture.h"
 #include "engine/time/Time.h"
 
 namespace game {
@@ -26,11 +30,7 @@ const PropertyId kTempA("_MobileBloomTempA");
 const PropertyId kTempB("_MobileBloomTempB");
 const PropertyId kCAIntensity("_CAIntensity");
 const PropertyId kVignetteColor("_VignetteColor");
-const PropertyId kVignetteCenter("_VignetteCenter");
-const PropertyId kVignetteIntensity("_VignetteIntensity");
-const PropertyId kVignetteSmoothness("_VignetteSmoothness");
-const PropertyId kVignetteRoundness("_VignetteRoundness");
-const PropertyId kVignetteAspect("_VignetteAspect");
+const PropertyId kVignetteMask("_VignetteMask");
 const PropertyId kPostFxTemp("_PostFxTemp");
 const PropertyId kBloomTex("_BloomTex");
 const PropertyId kFxaaTemp("_FxaaTemp");
@@ -111,11 +111,7 @@ const char* kFxaaMain = "void main() { vec3 c; o_Color = vec4(Fxaa(c), 1.0); }\n
 const char* kUberMain = R"(
 uniform float _CAIntensity;
 uniform vec4 _VignetteColor;
-uniform vec4 _VignetteCenter;
-uniform float _VignetteIntensity;
-uniform float _VignetteSmoothness;
-uniform float _VignetteRoundness;
-uniform float _VignetteAspect;
+uniform sampler2D _VignetteMask;
 uniform sampler2D _BloomTex;
 uniform float _BloomIntensity;
 
@@ -139,11 +135,7 @@ void main() {
     color += texture(_BloomTex, v_UV).rgb * _BloomIntensity;
 #endif
 #ifdef _VIGNETTE_ON
-    vec2 dist = abs(v_UV - _VignetteCenter.xy) * _VignetteIntensity;
-    dist.x *= mix(1.0, _VignetteAspect, _VignetteRoundness);
-    float power = (1.0 - _VignetteRoundness) * 6.0 + _VignetteRoundness;
-    dist = pow(clamp(dist, 0.0, 1.0), vec2(power));
-    float v = pow(clamp(1.0 - dot(dist, dist), 0.0, 1.0), _VignetteSmoothness * 5.0);
+    float v = texture(_VignetteMask, v_UV).r;
     color = mix(_VignetteColor.rgb, color, mix(1.0, v, _VignetteColor.a));
 #endif
     o_Color = vec4(color, 1.0);
@@ -377,12 +369,11 @@ void PostFxPass::Execute(const CameraFrame& frame) {
     m.SetFloat(kCAIntensity, s.chromaticAberration.intensity);
     const auto& v = s.vignette;
     m.SetColor(kVignetteColor, Vec4(v.color.x, v.color.y, v.color.z, v.opacity));
-    m.SetVector(kVignetteCenter, Vec4(v.center.x, v.center.y, 0.f, 0.f));
-    m.SetFloat(kVignetteIntensity, v.intensity);
-    m.SetFloat(kVignetteSmoothness, v.smoothness);
-    m.SetFloat(kVignetteRoundness, v.roundness);
     const int w = frame.targetDescriptor.width, h = frame.targetDescriptor.height;
-    m.SetFloat(kVignetteAspect, h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1.f);
+    if (s.vignette.enabled) {
+        UpdateVignetteMask(v, h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 1.f);
+        m.SetTexture(kVignetteMask, ShaderTexture(m_VignetteMask));
+    }
 
     std::shared_ptr<RenderTexture> glow;
     float glowIntensity = 0.f;
@@ -413,6 +404,38 @@ void PostFxPass::Execute(const CameraFrame& frame) {
     renderer->Execute(cmd);
 }
 
+float VignetteFactor(const VignetteSettings& v, float aspect, engine::Vec2 uv) {
+    float dx = std::abs(uv.x - v.center.x) * v.intensity;
+    float dy = std::abs(uv.y - v.center.y) * v.intensity;
+    dx *= 1.f + (aspect - 1.f) * v.roundness;
+    const float power = (1.f - v.roundness) * 6.f + v.roundness;
+    dx = std::pow(std::clamp(dx, 0.f, 1.f), power);
+    dy = std::pow(std::clamp(dy, 0.f, 1.f), power);
+    return std::pow(std::clamp(1.f - (dx * dx + dy * dy), 0.f, 1.f), v.smoothness * 5.f);
+}
+
+// The falloff is smooth, so a small mask read with bilinear filtering matches it; drawn again only when the
+// settings or the view's shape change.
+void PostFxPass::UpdateVignetteMask(const VignetteSettings& v, float aspect) {
+    const std::array<float, 6> key{v.center.x, v.center.y, v.intensity, v.smoothness, v.roundness, aspect};
+    if (m_VignetteMask && key == m_VignetteKey) return;
+    m_VignetteKey = key;
+    constexpr int kSide = kVignetteMaskSide;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kSide * kSide));
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            const engine::Vec2 uv((static_cast<float>(x) + 0.5f) / kSide,
+                                  (static_cast<float>(y) + 0.5f) / kSide);
+            pixels[static_cast<std::size_t>(y * kSide + x)] =
+                static_cast<std::uint8_t>(std::lround(VignetteFactor(v, aspect, uv) * 255.f));
+        }
+    }
+    if (m_VignetteMask)
+        m_VignetteMask->Update(0, 0, kSide, kSide, pixels.data());
+    else
+        m_VignetteMask = Texture::CreateR8(kSide, kSide, pixels.data());
+}
+
 // --- edge smoothing ---
 
 class FxaaFeature::Pass final : public RenderPass {
@@ -424,8 +447,14 @@ public:
     void Execute(const CameraFrame& frame) override {
         Renderer* renderer = Renderer::Instance();
         if (!material || !source || !renderer || !UsableTarget(frame)) return;
+        // As the camera's last copy onto the window it costs one full-screen pass, not a copy out and back.
+        if (frame.resolvesToWindow) {
+            renderer->TakeOverWindowResolve(material, 0);
+            return;
+        }
         RenderTextureDescriptor d = frame.targetDescriptor;
         d.depthBufferBits = 0;
+        d.msaaSamples = 1;
         CommandBuffer cmd("Fxaa");
         cmd.GetTemporaryRT(kFxaaTemp, d, FilterMode::Bilinear);
         cmd.Blit(source, kFxaaTemp);

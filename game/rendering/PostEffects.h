@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <memory>
 #include <string>
 
@@ -8,6 +9,7 @@
 namespace engine::render {
 class Material;
 class Shader;
+class Texture;
 }  // namespace engine::render
 
 namespace game {
@@ -89,6 +91,19 @@ private:
 
 class PostFxFeature;
 
+struct VignetteSettings {
+    bool enabled = true;
+    engine::Vec4 color{0.f, 0.f, 0.f, 1.f};
+    float opacity = 1.f;
+    engine::Vec2 center{0.5f, 0.5f};
+    float intensity = 0.9f;
+    float smoothness = 0.3f;
+    float roundness = 1.f;
+};
+// The vignette's strength at a screen position (0..1 across the view): 1 leaves the colour, 0 is all
+// vignette.
+float VignetteFactor(const VignetteSettings& v, float aspect, engine::Vec2 uv);
+
 class PostFxPass final : public engine::render::RenderPass {
 public:
     static constexpr int PASS_UBER = 0;
@@ -102,11 +117,16 @@ public:
     void OnCameraSetup(const engine::render::CameraFrame& frame) override;
     void Execute(const engine::render::CameraFrame& frame) override;
     engine::render::Material* material() const { return m_Material.get(); }
+    static constexpr int kVignetteMaskSide = 128;
 
 private:
+    void UpdateVignetteMask(const VignetteSettings& v, float aspect);
     const PostFxFeature& m_Settings;
     std::shared_ptr<engine::render::Material> m_Material;
     std::shared_ptr<engine::render::RenderTexture> m_Source;
+    // The vignette's falloff by screen position, read in one fetch where two powers a pixel cost more.
+    std::shared_ptr<engine::render::Texture> m_VignetteMask;
+    std::array<float, 6> m_VignetteKey{};
 };
 
 // Chromatic aberration, a vignette, the bloom's glow and edge smoothing in one full-screen pass, drawn as the
@@ -117,15 +137,7 @@ public:
         bool enabled = true;
         float intensity = 0.015f;
     };
-    struct VignetteSettings {
-        bool enabled = true;
-        engine::Vec4 color{0.f, 0.f, 0.f, 1.f};
-        float opacity = 1.f;
-        engine::Vec2 center{0.5f, 0.5f};
-        float intensity = 0.9f;
-        float smoothness = 0.3f;
-        float roundness = 1.f;
-    };
+    using VignetteSettings = game::VignetteSettings;
     struct Settings {
         engine::render::RenderPassEvent renderPassEvent =
             engine::render::RenderPassEvent::BeforeRenderingPostProcessing;
