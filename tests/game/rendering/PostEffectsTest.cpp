@@ -147,6 +147,17 @@ TEST_P(PostEffectsGL, VignetteDarkensTheCornersAndLeavesTheCentre) {
     post->settings.vignette.opacity = 0.8f;
     renderer->RenderFrame();
     EXPECT_FLOAT_EQ(post->pass()->material()->GetColor("_VignetteColor").w, 0.8f);
+    // The falloff follows its settings from one frame to the next.
+    post->settings.vignette.color = Vec4(0.f, 0.f, 0.f, 1.f);
+    post->settings.vignette.opacity = 1.f;
+    post->settings.vignette.intensity = 0.2f;
+    renderer->RenderFrame();
+    EXPECT_NEAR(Pixel(1, 1)[0], 77.f * VignetteFactor(post->settings.vignette, 1.f, {1.5f / 64, 1.5f / 64}),
+                4);
+    EXPECT_GT(Pixel(1, 1)[0], 60);
+    post->settings.vignette.intensity = 0.9f;
+    renderer->RenderFrame();
+    EXPECT_LT(Pixel(1, 1)[0], 40);
 
     post->settings.vignette.enabled = false;  // both off: the pass is not even enqueued
     renderer->RenderFrame();
