@@ -68,6 +68,7 @@
 #include "scenes/mission/EnemyDeaths.h"
 #include "scenes/mission/LauncherWiring.h"
 #include "scenes/mission/MissionContent.h"
+#include "scenes/mission/MissionPrefill.h"
 #include "scenes/overlay/BattleOverlay.h"
 
 namespace scenes {
@@ -474,6 +475,7 @@ void BuildMissionFromLayout(const MissionLayout& layout, const MissionBuildOptio
     MissionFlow();
     PlayAmbience("BattlefieldAmbience");
     PlayAmbience("MissionMusic");
+    PrefillMissionPools(layout);
 }
 
 void BuildMissionScene(engine::Scene& scene) {
