@@ -52,7 +52,9 @@ void VehicleImpactHandler::OnBulletImpact(const engine::Vec3& hitPoint, const en
     SpawnTimedEffect(bulletSparkEffectTemplate, hitPoint,
                      ImpactNotify::RotationFromHitNormal(hitNormal, hitDirectionFromWeapon), 4.f);
     StartTilt(hitDirectionFromWeapon, bulletTiltAngle, bulletTiltDuration);
-    CombatEvents::Publish(CameraShakeRequestedEvent("projectile.bullet.impact", 1.f));
+    static const CameraShakeRequestedEvent kShake("projectile.bullet.impact",
+                                                  1.f);  // made once: the id outgrows a short string
+    CombatEvents::Publish(kShake);
 }
 
 void VehicleImpactHandler::OnRocketDirectImpact(const engine::Vec3& hitPoint, const engine::Vec3& hitNormal,
@@ -60,7 +62,9 @@ void VehicleImpactHandler::OnRocketDirectImpact(const engine::Vec3& hitPoint, co
     SpawnTimedEffect(rocketDirectEffectTemplate, hitPoint,
                      ImpactNotify::RotationFromHitNormal(hitNormal, hitDirectionFromWeapon), 5.f);
     StartTilt(hitDirectionFromWeapon, rocketDirectTiltAngle, rocketDirectTiltDuration);
-    CombatEvents::Publish(CameraShakeRequestedEvent("projectile.rocket.impact", 1.f));
+    static const CameraShakeRequestedEvent kShake("projectile.rocket.impact",
+                                                  1.f);  // made once: the id outgrows a short string
+    CombatEvents::Publish(kShake);
 }
 
 void VehicleImpactHandler::OnRocketBlastImpact(const engine::Vec3& explosionCenter, float, float) {
@@ -73,7 +77,19 @@ void VehicleImpactHandler::OnRocketBlastImpact(const engine::Vec3& explosionCent
         if (_shakeRoutine) StopRoutine(_shakeRoutine);
         _shakeRoutine = StartRoutine(ShakeRoutine(blastShakeAmount, blastShakeDuration));
     }
-    CombatEvents::Publish(CameraShakeRequestedEvent("explosion.heavy", 1.f));
+    static const CameraShakeRequestedEvent kShake("explosion.heavy",
+                                                  1.f);  // made once: the id outgrows a short string
+    CombatEvents::Publish(kShake);
+}
+
+void VehicleImpactHandler::PrepareRoutineFrames(const std::vector<VehicleImpactHandler*>& handlers) {
+    std::vector<engine::Routine> made;
+    made.reserve(handlers.size() * 2);
+    for (VehicleImpactHandler* handler : handlers) {
+        if (!handler) continue;
+        made.push_back(handler->TiltRoutine(engine::Quat(1.f, 0.f, 0.f, 0.f), 0.f, false));
+        made.push_back(handler->ShakeRoutine(0.f, 0.f));
+    }
 }
 
 void VehicleImpactHandler::StartTilt(const engine::Vec3& impactDirection, float angle, float duration) {

@@ -5,7 +5,9 @@
 #include <cstdio>
 
 #include "engine/core/Log.h"
+#include "engine/scene/Scene.h"
 #include "game/battle/LevelAmmoConfig.h"
+#include "game/battle/VehicleImpactHandler.h"
 #include "game/weapons/WeaponConfigBase.h"
 #include "scenes/mission/BattleTemplates.h"
 #include "scenes/mission/MissionContent.h"
@@ -65,6 +67,8 @@ void PrefillMissionPools(const MissionLayout& layout) {
     const auto start = std::chrono::steady_clock::now();
     game::BattlePrefill plan = PlanMissionPrefill(layout);
     plan.Apply();
+    game::impact::VehicleImpactHandler::PrepareRoutineFrames(
+        engine::FindAll<game::impact::VehicleImpactHandler>(true));
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     char line[96];
