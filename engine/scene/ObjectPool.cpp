@@ -122,6 +122,12 @@ int ObjectPool::ParkedCount() const {
     return n;
 }
 
+GameObject* ObjectPool::PeekParked() const {
+    for (const auto& r : _parked)
+        if (GameObject* go = r.Get(); go && !go->IsDestroyPending()) return go;
+    return nullptr;
+}
+
 int ObjectPool::OutCount() const {
     int n = 0;
     for (const auto& [id, m] : _members)

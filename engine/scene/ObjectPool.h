@@ -38,6 +38,8 @@ public:
 
     const ObjectTemplate& Template() const { return _template; }
     int ParkedCount() const;
+    // One of the parked objects, to read what the template made; null when none waits.
+    GameObject* PeekParked() const;
     int OutCount() const;  // handed out, not released, still alive
     bool Owns(const GameObject& object) const;
 

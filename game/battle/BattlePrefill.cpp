@@ -51,11 +51,12 @@ void BattlePrefill::AddEffect(const EffectTemplateRef& effect, int count) {
 }
 
 void BattlePrefill::Apply() {
+    // The hits add to a copy: applying the plan again asks for the same peaks.
+    const std::vector<Effects> planned = _effects;
     for (const Shots& shots : _shots) {
         engine::ObjectPool* pool = TemplateLibrary::PoolOf(shots.projectileTemplate);
         if (!pool) continue;
-        // The hit effects are the shot's own: read off the first one made (none made: the pool was already
-        // filled, its effects with it).
+        // The hit effects are the shot's own: read off the first one made, or one already parked.
         std::vector<EffectTemplateRef> onHit;
         auto noteEffects = [&](const Projectile& p) {
             if (!onHit.empty()) return;
@@ -69,12 +70,16 @@ void BattlePrefill::Apply() {
             for (const WeaponConfigBase* weapon : shots.weapons) projectile->PrepareFor(weapon);
             noteEffects(*projectile);
         });
+        if (const engine::GameObject* parked = onHit.empty() ? pool->PeekParked() : nullptr)
+            if (const auto* projectile = parked->GetComponent<Projectile>()) noteEffects(*projectile);
         // Any surface may take every hit: each of the shot's effects is sized for all of them.
         std::sort(onHit.begin(), onHit.end());
         onHit.erase(std::unique(onHit.begin(), onHit.end()), onHit.end());
         for (const EffectTemplateRef& effect : onHit) EffectEntry(effect).count += shots.hits;
     }
     for (const Effects& e : _effects) EffectPool::Prewarm(e.effect, PoolSize(e.count));
+    _filled = std::move(_effects);
+    _effects = planned;
 }
 
 int BattlePrefill::ShotsFor(const std::string& projectileTemplate) const {
@@ -84,7 +89,7 @@ int BattlePrefill::ShotsFor(const std::string& projectileTemplate) const {
 }
 
 int BattlePrefill::EffectsFor(const EffectTemplateRef& effect) const {
-    for (const Effects& e : _effects)
+    for (const Effects& e : _filled)
         if (e.effect == effect) return PoolSize(e.count);
     return 0;
 }

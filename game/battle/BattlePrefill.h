@@ -27,6 +27,7 @@ public:
     void Apply();
 
     int ShotsFor(const std::string& projectileTemplate) const;
+    // What the last Apply filled the effect's pool to, its shots' hits included.
     int EffectsFor(const EffectTemplateRef& effect) const;
 
 private:
@@ -43,7 +44,8 @@ private:
     Effects& EffectEntry(const EffectTemplateRef& effect);
 
     std::vector<Shots> _shots;
-    std::vector<Effects> _effects;
+    std::vector<Effects> _effects;  // the ones added
+    std::vector<Effects> _filled;   // the last Apply's, hits included
 };
 
 }  // namespace game
