@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/anim/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
 #include "game/battle/EffectPool.h"
 #include "game/battle/Projectile.h"
@@ -68,6 +69,9 @@ void BattlePrefill::Apply() {
             auto* projectile = made.GetComponent<Projectile>();
             if (!projectile) return;
             for (const WeaponConfigBase* weapon : shots.weapons) projectile->PrepareFor(weapon);
+            for (engine::ParticleSystem* particles :
+                 made.GetComponentsInChildren<engine::ParticleSystem>(true))
+                particles->PrepareBuffers();  // the exhaust: its first play and draw
             noteEffects(*projectile);
         });
         if (const engine::GameObject* parked = onHit.empty() ? pool->PeekParked() : nullptr)

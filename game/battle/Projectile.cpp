@@ -34,6 +34,11 @@ namespace {
 
 int Mask(std::uint32_t layers) { return static_cast<int>(layers); }
 
+// Made with the program: a record's name would cost an allocation per hit, or on the first hit as a local
+// static.
+const CameraShakeRequestedEvent kRocketShake("projectile.rocket.impact", 1.f);
+const CameraShakeRequestedEvent kBulletShake("projectile.bullet.impact", 1.f);
+
 std::shared_ptr<const SoundEvent> FindSound(const std::string& name) {
     if (name.empty()) return nullptr;
     engine::AssetDatabase& db = engine::AssetDatabase::Default();
@@ -211,9 +216,6 @@ void Projectile::HandleHit(const engine::RaycastHit& hit, bool isRocketHit) {
     engine::GameObject* hitObject = collider ? &collider->gameObject() : nullptr;
     const engine::Vec3 forward = transform().forward();
 
-    // Made once: a record's name would cost an allocation per hit.
-    static const CameraShakeRequestedEvent kRocketShake("projectile.rocket.impact", 1.f);
-    static const CameraShakeRequestedEvent kBulletShake("projectile.bullet.impact", 1.f);
     CombatEvents::Publish(isRocketHit ? kRocketShake : kBulletShake);
 
     EffectTemplateRef effect;

@@ -17,6 +17,12 @@ namespace m = engine::math;
 
 namespace {
 
+// Made with the program: each id outgrows a short string, so a request made per hit (or on the first hit,
+// as a local static would be) allocates.
+const CameraShakeRequestedEvent kBulletShake("projectile.bullet.impact", 1.f);
+const CameraShakeRequestedEvent kRocketShake("projectile.rocket.impact", 1.f);
+const CameraShakeRequestedEvent kBlastShake("explosion.heavy", 1.f);
+
 void SpawnTimedEffect(const engine::ObjectTemplate& effect, const engine::Vec3& position,
                       const engine::Quat& rotation, float lifetime) {
     if (effect.IsValid()) engine::Destroy(&engine::Spawn(effect, position, rotation), lifetime);
@@ -52,9 +58,7 @@ void VehicleImpactHandler::OnBulletImpact(const engine::Vec3& hitPoint, const en
     SpawnTimedEffect(bulletSparkEffectTemplate, hitPoint,
                      ImpactNotify::RotationFromHitNormal(hitNormal, hitDirectionFromWeapon), 4.f);
     StartTilt(hitDirectionFromWeapon, bulletTiltAngle, bulletTiltDuration);
-    static const CameraShakeRequestedEvent kShake("projectile.bullet.impact",
-                                                  1.f);  // made once: the id outgrows a short string
-    CombatEvents::Publish(kShake);
+    CombatEvents::Publish(kBulletShake);
 }
 
 void VehicleImpactHandler::OnRocketDirectImpact(const engine::Vec3& hitPoint, const engine::Vec3& hitNormal,
@@ -62,9 +66,7 @@ void VehicleImpactHandler::OnRocketDirectImpact(const engine::Vec3& hitPoint, co
     SpawnTimedEffect(rocketDirectEffectTemplate, hitPoint,
                      ImpactNotify::RotationFromHitNormal(hitNormal, hitDirectionFromWeapon), 5.f);
     StartTilt(hitDirectionFromWeapon, rocketDirectTiltAngle, rocketDirectTiltDuration);
-    static const CameraShakeRequestedEvent kShake("projectile.rocket.impact",
-                                                  1.f);  // made once: the id outgrows a short string
-    CombatEvents::Publish(kShake);
+    CombatEvents::Publish(kRocketShake);
 }
 
 void VehicleImpactHandler::OnRocketBlastImpact(const engine::Vec3& explosionCenter, float, float) {
@@ -77,9 +79,7 @@ void VehicleImpactHandler::OnRocketBlastImpact(const engine::Vec3& explosionCent
         if (_shakeRoutine) StopRoutine(_shakeRoutine);
         _shakeRoutine = StartRoutine(ShakeRoutine(blastShakeAmount, blastShakeDuration));
     }
-    static const CameraShakeRequestedEvent kShake("explosion.heavy",
-                                                  1.f);  // made once: the id outgrows a short string
-    CombatEvents::Publish(kShake);
+    CombatEvents::Publish(kBlastShake);
 }
 
 void VehicleImpactHandler::PrepareRoutineFrames(const std::vector<VehicleImpactHandler*>& handlers) {

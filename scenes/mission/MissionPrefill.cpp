@@ -4,9 +4,13 @@
 #include <chrono>
 #include <cstdio>
 
+#include "engine/anim/ParticleSystem.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
 #include "engine/scene/Scene.h"
+#include "game/audio/GameAudioManager.h"
 #include "game/battle/LevelAmmoConfig.h"
+#include "game/battle/SplashDamageHelper.h"
 #include "game/battle/VehicleImpactHandler.h"
 #include "game/weapons/WeaponConfigBase.h"
 #include "scenes/mission/BattleTemplates.h"
@@ -69,6 +73,16 @@ void PrefillMissionPools(const MissionLayout& layout) {
     plan.Apply();
     game::impact::VehicleImpactHandler::PrepareRoutineFrames(
         engine::FindAll<game::impact::VehicleImpactHandler>(true));
+    // The battlefield's own systems (launch boosts, wreck fires, exhausts) played and drawn first mid-battle.
+    for (engine::ParticleSystem* particles : engine::FindAll<engine::ParticleSystem>(true))
+        particles->PrepareBuffers();
+    game::GameAudioManager::Instance().PrewarmVoices();
+    // A splash may catch every collider of the field; a breaking barrel's blast may set off the next.
+    std::size_t chained = 1;
+    for (const MissionLayout::Placement& p : layout.props)
+        if (p.unit && p.unit->breakable && p.unit->breaks.blastRadius > 0.f) ++chained;
+    game::SplashDamageHelper::Reserve(engine::FindAll<engine::Collider>(true).size(),
+                                      std::min<std::size_t>(chained, 8));
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     char line[96];
