@@ -117,6 +117,19 @@ int ParticleSystem::ExpectedPeakCount() const {
     return static_cast<int>(std::clamp(peak, 0.0, static_cast<double>(std::max(0, main.maxParticles))));
 }
 
+void ParticleSystem::PrepareBuffers() {
+    const auto peak = static_cast<std::size_t>(ExpectedPeakCount());
+    _particles.reserve(peak);
+    _order.reserve(peak);
+    if (renderer.blendMode == ParticleBlendMode::AlphaBlend) _sortKeys.reserve(peak);
+    if (sizeOverLifetime.enabled) _sizeTable.reserve(kCurveSteps + 1);
+    if (colorOverLifetime.enabled) _colorTable.reserve(kCurveSteps + 1);
+    auto* drawn = GetComponent<ParticleSystemRenderer>();
+    if (!drawn) drawn = &gameObject().AddComponent<ParticleSystemRenderer>();
+    _rendererChecked = true;
+    drawn->ReserveQuads(peak);
+}
+
 void ParticleSystem::StopSelf(ParticleStopBehavior behavior) {
     _pendingAutoPlay = false;
     _emitting = false;
@@ -373,7 +386,7 @@ void ParticleSystem::BuildBillboards(const Vec3& cameraPosition, const Vec3& cam
     }
 
     // Over-lifetime curves are sampled once per call into small tables and read with linear steps between.
-    constexpr int kSteps = 64;
+    constexpr int kSteps = kCurveSteps;
     const bool sizeCurve = sizeOverLifetime.enabled;
     const bool colorCurve = colorOverLifetime.enabled;
     if (sizeCurve) {

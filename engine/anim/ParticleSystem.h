@@ -155,6 +155,9 @@ public:
     // overlap one lifetime), at most main.maxParticles: the buffers are sized to it once rather than grown
     // mid-battle.
     int ExpectedPeakCount() const;
+    // What a first play and a first draw would allocate, done now without playing (no random draw): the
+    // buffers at the expected peak, the curve tables and the renderer. For effects made ahead of a battle.
+    void PrepareBuffers();
 
     // Appends four vertices per live particle, in world space, facing the camera. Alpha-blended systems are
     // written back to front from `cameraPosition`.
@@ -164,6 +167,7 @@ public:
 
 private:
     friend class Animation;
+    static constexpr int kCurveSteps = 64;
     enum class State { Stopped, Playing, Paused };
 
     void OnEnable() override;

@@ -76,6 +76,15 @@ render::Bounds ParticleSystemRenderer::bounds() const {
     return b;
 }
 
+void ParticleSystemRenderer::ReserveQuads(std::size_t quads) {
+    if (_vertices.capacity() >= quads * 4) return;
+    _vertices.reserve(quads * 4);
+    _mesh->vertices.reserve(quads * 4);
+    _mesh->uv.reserve(quads * 4);
+    _mesh->colors.reserve(quads * 4);
+    _mesh->indices.reserve(quads * 6);
+}
+
 render::Mesh* ParticleSystemRenderer::PrepareMesh(const render::Camera& camera) {
     ParticleSystem* ps = System();
     if (!ps || ps->particleCount() == 0) return nullptr;
@@ -87,13 +96,7 @@ render::Mesh* ParticleSystemRenderer::PrepareMesh(const render::Camera& camera) 
     }
     // Sized once for the most the system can hold, so a pooled effect's bursts never regrow them.
     const auto quads = static_cast<std::size_t>(std::max(ps->ExpectedPeakCount(), ps->particleCount()));
-    if (_vertices.capacity() < quads * 4) {
-        _vertices.reserve(quads * 4);
-        _mesh->vertices.reserve(quads * 4);
-        _mesh->uv.reserve(quads * 4);
-        _mesh->colors.reserve(quads * 4);
-        _mesh->indices.reserve(quads * 6);
-    }
+    ReserveQuads(quads);
     const Transform& cam = camera.transform();
     _vertices.clear();
     ps->BuildBillboards(cam.position(), cam.up(), cam.right(), _vertices);

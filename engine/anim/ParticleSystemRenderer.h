@@ -20,6 +20,9 @@ public:
     render::Mesh* PrepareMesh(const render::Camera& camera) override;
     Mat4 DrawMatrix() const override { return Mat4(1.f); }
 
+    // Sizes the vertex and index buffers for `quads` particles (never shrinks them).
+    void ReserveQuads(std::size_t quads);
+
     // The quads of the last PrepareMesh (world space).
     const render::Mesh& mesh() const { return *_mesh; }
 

@@ -54,12 +54,13 @@ GameObject& ObjectPool::Park(GameObject& object) {
     return object;
 }
 
-void ObjectPool::Prewarm(int count) {
-    while (ParkedCount() < count) {
+void ObjectPool::Prewarm(int count, const std::function<void(GameObject&)>& prepare) {
+    for (int parked = ParkedCount(); parked < count; ++parked) {
         Transform& root = ParkingRoot();
         GameObject& made = Spawn(_template, &root);  // under an inactive root: nothing wakes yet
         Adopt(made);
         Park(made);
+        if (prepare) prepare(made);
     }
 }
 
@@ -119,6 +120,12 @@ int ObjectPool::ParkedCount() const {
     for (const auto& r : _parked)
         if (GameObject* go = r.Get(); go && !go->IsDestroyPending()) ++n;
     return n;
+}
+
+GameObject* ObjectPool::PeekParked() const {
+    for (const auto& r : _parked)
+        if (GameObject* go = r.Get(); go && !go->IsDestroyPending()) return go;
+    return nullptr;
 }
 
 int ObjectPool::OutCount() const {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -32,11 +33,13 @@ public:
     // For an object that ends itself (an effect, a projectile): back to the live pool that made it, else
     // destroyed.
     static void ReleaseOrDestroy(GameObject& object);
-    // Spawns parked objects until `count` are waiting.
-    void Prewarm(int count);
+    // Spawns parked objects until `count` are waiting; `prepare` sees each new one, still inactive.
+    void Prewarm(int count, const std::function<void(GameObject&)>& prepare = {});
 
     const ObjectTemplate& Template() const { return _template; }
     int ParkedCount() const;
+    // One of the parked objects, to read what the template made; null when none waits.
+    GameObject* PeekParked() const;
     int OutCount() const;  // handed out, not released, still alive
     bool Owns(const GameObject& object) const;
 

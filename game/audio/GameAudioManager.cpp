@@ -220,6 +220,30 @@ void GameAudioManager::Update() {
     }
 }
 
+int GameAudioManager::PeakVoices() {
+    const GameAudioSettings& s = Settings();
+    int peak = 0;
+    for (int c = 0; c < kAudioCategoryCount; ++c) {
+        const int most = s.GetCategory(static_cast<AudioCategory>(c)).maxConcurrent;
+        peak += most > 0 ? most : MaxPoolSize;
+        if (peak >= MaxPoolSize) return MaxPoolSize;
+    }
+    return peak;
+}
+
+void GameAudioManager::PrewarmVoices() {
+    const int peak = PeakVoices();
+    _free.reserve(static_cast<std::size_t>(peak));
+    _active.reserve(static_cast<std::size_t>(peak));
+    while (static_cast<int>(_free.size() + _active.size()) < peak) {
+        engine::GameObject& go = engine::GameObject::Create("AudioVoice", &transform());
+        go.SetActive(false);
+        engine::AudioSource& source = go.AddComponent<engine::AudioSource>();
+        source.playOnAwake = false;
+        _free.push_back(&source);
+    }
+}
+
 engine::AudioSource* GameAudioManager::RentVoice() {
     while (!_free.empty()) {
         engine::AudioSource* s = _free.back().Get();

@@ -39,6 +39,11 @@ public:
                        float fadeInSeconds);
     void StopLoop(int handle);
     void StopAllAmbience(float fadeSeconds);
+    // Voices made ahead until as many wait as the categories' limits let play at once (at most
+    // MaxPoolSize): a battle's first busy moments then rent voices instead of making them.
+    void PrewarmVoices();
+    // The most one-shots the settings let play at once; categories without a limit count MaxPoolSize.
+    int PeakVoices();
 
     // The placement a positioned sound would get: false when it is culled.
     bool TryComputeSpatial(const SoundEvent& sound, const engine::Vec3& worldPosition, float& spatialVolume,

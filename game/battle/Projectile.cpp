@@ -34,6 +34,11 @@ namespace {
 
 int Mask(std::uint32_t layers) { return static_cast<int>(layers); }
 
+// Made with the program: a record's name would cost an allocation per hit, or on the first hit as a local
+// static.
+const CameraShakeRequestedEvent kRocketShake("projectile.rocket.impact", 1.f);
+const CameraShakeRequestedEvent kBulletShake("projectile.bullet.impact", 1.f);
+
 std::shared_ptr<const SoundEvent> FindSound(const std::string& name) {
     if (name.empty()) return nullptr;
     engine::AssetDatabase& db = engine::AssetDatabase::Default();
@@ -44,7 +49,11 @@ std::shared_ptr<const SoundEvent> FindSound(const std::string& name) {
 
 }  // namespace
 
-void Projectile::Awake() {
+void Projectile::Awake() { CacheParts(); }
+
+void Projectile::CacheParts() {
+    if (_partsCached) return;
+    _partsCached = true;
     _cachedTrails.clear();
     for (auto* trail : GetComponentsInChildren<engine::render::TrailRenderer>(true))
         _cachedTrails.emplace_back(trail);
@@ -66,19 +75,7 @@ void Projectile::ApplyWeaponConfig(const WeaponConfigBase* config) {
     _splashRadius = config->splashRadius;
     _splashEnabled = config->enableSplash && config->splashRadius > 0.f;
     _splashDamageLayers = config->splashDamageLayers;
-    // A pooled shot fires the same weapons again and again: each one's sound is looked up once.
-    const ImpactSoundOf* known = nullptr;
-    for (const ImpactSoundOf& k : _impactSounds) {
-        if (k.config == config) known = &k;
-    }
-    if (!known) {
-        ImpactSoundOf& slot = _impactSounds[_nextImpactSound];
-        _nextImpactSound = static_cast<std::uint8_t>((_nextImpactSound + 1) % _impactSounds.size());
-        slot.config = config;
-        slot.sound = FindSound(config->impactSound);
-        known = &slot;
-    }
-    _impactSound = known->sound.get();
+    _impactSound = ImpactSoundFor(config);
     if (dynamic_cast<const GuidedRocketWeaponConfig*>(config)) {
         _shotEventId = PlayerShotEventId::GuidedRocketShot;
     } else if (dynamic_cast<const RocketWeaponConfig*>(config)) {
@@ -86,6 +83,22 @@ void Projectile::ApplyWeaponConfig(const WeaponConfigBase* config) {
     } else {
         _shotEventId = PlayerShotEventId::BulletShot;
     }
+}
+
+const SoundEvent* Projectile::ImpactSoundFor(const WeaponConfigBase* config) {
+    // A pooled shot fires the same weapons again and again: each one's sound is looked up once.
+    for (const ImpactSoundOf& k : _impactSounds)
+        if (k.config == config) return k.sound.get();
+    ImpactSoundOf& slot = _impactSounds[_nextImpactSound];
+    _nextImpactSound = static_cast<std::uint8_t>((_nextImpactSound + 1) % _impactSounds.size());
+    slot.config = config;
+    slot.sound = FindSound(config->impactSound);
+    return slot.sound.get();
+}
+
+void Projectile::PrepareFor(const WeaponConfigBase* config) {
+    CacheParts();
+    if (config) (void)ImpactSoundFor(config);
 }
 
 void Projectile::ApplyDamageMultiplier(float multiplier) {
@@ -203,9 +216,6 @@ void Projectile::HandleHit(const engine::RaycastHit& hit, bool isRocketHit) {
     engine::GameObject* hitObject = collider ? &collider->gameObject() : nullptr;
     const engine::Vec3 forward = transform().forward();
 
-    // Made once: a record's name would cost an allocation per hit.
-    static const CameraShakeRequestedEvent kRocketShake("projectile.rocket.impact", 1.f);
-    static const CameraShakeRequestedEvent kBulletShake("projectile.bullet.impact", 1.f);
     CombatEvents::Publish(isRocketHit ? kRocketShake : kBulletShake);
 
     EffectTemplateRef effect;

@@ -60,6 +60,9 @@ public:
     engine::Event<int, bool> OnDealDamage;
 
     void ApplyWeaponConfig(const WeaponConfigBase* config);
+    // For a shot made ahead of the battle: its parts found and the weapon's impact sound looked up now, so
+    // its first flight allocates nothing.
+    void PrepareFor(const WeaponConfigBase* config);
     void ApplyDamageMultiplier(float multiplier);
     void SetImpactSound(const SoundEvent* sound) { _impactSound = sound; }
     void Initialize(const engine::Vec3& shootDirection);
@@ -102,6 +105,8 @@ private:
     bool ReportDamage(IDamageable& target, int damage);
     bool ApplySplash(const engine::Vec3& center, const engine::Collider* directHit);
     void Remove(const engine::Vec3& finalPosition);
+    void CacheParts();
+    const SoundEvent* ImpactSoundFor(const WeaponConfigBase* config);
 
     float _speed = 0.f;
     float _lifetime = 5.f;
@@ -123,6 +128,7 @@ private:
     };
     std::array<ImpactSoundOf, 4> _impactSounds;
     std::uint8_t _nextImpactSound = 0;  // the slot a new weapon takes
+    bool _partsCached = false;
     double spawnTime = 0.0;
     bool _isPlayerOwned = false;
     bool _removed = false;

@@ -44,6 +44,14 @@ struct ScratchLease {
 
 }  // namespace
 
+void SplashDamageHelper::Reserve(std::size_t colliders, std::size_t depth) {
+    while (g_scratch.size() < depth) g_scratch.emplace_back();
+    for (SplashScratch& s : g_scratch) {
+        s.colliders.reserve(colliders);
+        s.damaged.reserve(colliders);
+    }
+}
+
 bool SplashDamageHelper::CanSplashDamageTarget(const IDamageable* target) {
     const auto* component = dynamic_cast<const engine::Component*>(target);
     if (!component) return true;

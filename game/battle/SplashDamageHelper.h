@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 
 #include "engine/math/MathTypes.h"
@@ -28,6 +29,8 @@ public:
                                   engine::GameObject* damageInstigator, const DamageCallback& onDamageForUi,
                                   float baseImpactForce);
     // False only for a part of an enemy that is not gameplay-active.
+    // Sizes the kept lists of `depth` nested splashes for `colliders` hits each, ahead of the battle.
+    static void Reserve(std::size_t colliders, std::size_t depth);
     static bool CanSplashDamageTarget(const IDamageable* target);
     // True for a breakable object that keeps its intact look (its hits are not reported to the player).
     static bool ShouldSuppressDamageEvent(const IDamageable* target);

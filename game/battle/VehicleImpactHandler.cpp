@@ -17,6 +17,12 @@ namespace m = engine::math;
 
 namespace {
 
+// Made with the program: each id outgrows a short string, so a request made per hit (or on the first hit,
+// as a local static would be) allocates.
+const CameraShakeRequestedEvent kBulletShake("projectile.bullet.impact", 1.f);
+const CameraShakeRequestedEvent kRocketShake("projectile.rocket.impact", 1.f);
+const CameraShakeRequestedEvent kBlastShake("explosion.heavy", 1.f);
+
 void SpawnTimedEffect(const engine::ObjectTemplate& effect, const engine::Vec3& position,
                       const engine::Quat& rotation, float lifetime) {
     if (effect.IsValid()) engine::Destroy(&engine::Spawn(effect, position, rotation), lifetime);
@@ -52,7 +58,7 @@ void VehicleImpactHandler::OnBulletImpact(const engine::Vec3& hitPoint, const en
     SpawnTimedEffect(bulletSparkEffectTemplate, hitPoint,
                      ImpactNotify::RotationFromHitNormal(hitNormal, hitDirectionFromWeapon), 4.f);
     StartTilt(hitDirectionFromWeapon, bulletTiltAngle, bulletTiltDuration);
-    CombatEvents::Publish(CameraShakeRequestedEvent("projectile.bullet.impact", 1.f));
+    CombatEvents::Publish(kBulletShake);
 }
 
 void VehicleImpactHandler::OnRocketDirectImpact(const engine::Vec3& hitPoint, const engine::Vec3& hitNormal,
@@ -60,7 +66,7 @@ void VehicleImpactHandler::OnRocketDirectImpact(const engine::Vec3& hitPoint, co
     SpawnTimedEffect(rocketDirectEffectTemplate, hitPoint,
                      ImpactNotify::RotationFromHitNormal(hitNormal, hitDirectionFromWeapon), 5.f);
     StartTilt(hitDirectionFromWeapon, rocketDirectTiltAngle, rocketDirectTiltDuration);
-    CombatEvents::Publish(CameraShakeRequestedEvent("projectile.rocket.impact", 1.f));
+    CombatEvents::Publish(kRocketShake);
 }
 
 void VehicleImpactHandler::OnRocketBlastImpact(const engine::Vec3& explosionCenter, float, float) {
@@ -73,7 +79,17 @@ void VehicleImpactHandler::OnRocketBlastImpact(const engine::Vec3& explosionCent
         if (_shakeRoutine) StopRoutine(_shakeRoutine);
         _shakeRoutine = StartRoutine(ShakeRoutine(blastShakeAmount, blastShakeDuration));
     }
-    CombatEvents::Publish(CameraShakeRequestedEvent("explosion.heavy", 1.f));
+    CombatEvents::Publish(kBlastShake);
+}
+
+void VehicleImpactHandler::PrepareRoutineFrames(const std::vector<VehicleImpactHandler*>& handlers) {
+    std::vector<engine::Routine> made;
+    made.reserve(handlers.size() * 2);
+    for (VehicleImpactHandler* handler : handlers) {
+        if (!handler) continue;
+        made.push_back(handler->TiltRoutine(engine::Quat(1.f, 0.f, 0.f, 0.f), 0.f, false));
+        made.push_back(handler->ShakeRoutine(0.f, 0.f));
+    }
 }
 
 void VehicleImpactHandler::StartTilt(const engine::Vec3& impactDirection, float angle, float duration) {

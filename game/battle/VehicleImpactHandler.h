@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
@@ -40,6 +41,11 @@ public:
                              float damageAmount) override;
 
     engine::Quat BaseTiltLocalRotation() const { return _baseTiltLocalRotation; }
+
+    // The frames their tilt and shake routines run in, made together and freed at once, never run: the
+    // routine frame pool then holds one of each per vehicle before the battle and the first hits on them
+    // allocate nothing.
+    static void PrepareRoutineFrames(const std::vector<VehicleImpactHandler*>& handlers);
 
 private:
     void Awake() override;

@@ -1,6 +1,7 @@
 set(_korvanth_sources
     AllyRegistry.cpp
     AllyUnit.cpp
+    BattlePrefill.cpp
     AmmoInventory.cpp
     ArcRocketBehavior.cpp
     BattleStatics.cpp

@@ -359,31 +359,83 @@ engine::RectTransform* AimCanvasLogicUI::AllyContour(std::size_t i) const {
     return _spawnedAllyContours.at(i).rect.Get();
 }
 
-void AimCanvasLogicUI::ResizeMarkers(std::vector<Marker>& markers, std::vector<float>& alphas, std::size_t n,
+AimCanvasLogicUI::Marker AimCanvasLogicUI::MakeMarker(const engine::ObjectTemplate& tpl,
+                                                      engine::Transform& parent, bool spanWidth) {
+    engine::GameObject& go = engine::Spawn(tpl, &parent);
+    auto& rect = engine::RectTransform::Ensure(go);
+    go.transform().SetLocalScale(Vec3(1.f));
+    if (spanWidth) {
+        const Vec2 offMin = rect.offsetMin();
+        const Vec2 offMax = rect.offsetMax();
+        rect.SetAnchors(Vec2(0.f, 0.5f), Vec2(1.f, 0.5f));
+        rect.SetOffsetMin(Vec2(0.f, offMin.y));
+        rect.SetOffsetMax(Vec2(0.f, offMax.y));
+    } else {
+        rect.SetAnchors(Vec2(0.5f), Vec2(0.5f));
+    }
+    rect.SetPivot(Vec2(0.5f));
+    auto* group = go.GetComponent<engine::CanvasGroup>();
+    if (!group) group = &go.AddComponent<engine::CanvasGroup>();
+    group->alpha = 0.f;
+    return Marker{&rect, group};
+}
+
+void AimCanvasLogicUI::PrefillKind(std::vector<Marker>& markers, std::vector<float>& alphas,
+                                   std::vector<Marker>& spare, std::size_t n,
+                                   const engine::ObjectTemplate& tpl, engine::RectTransform* container,
+                                   bool spanWidth) {
+    markers.reserve(n);
+    alphas.reserve(n);
+    spare.reserve(n);
+    if (!container || !tpl.IsValid() || markers.size() + spare.size() >= n) return;
+    // Made under an inactive holder, so nothing of theirs wakes or waits to start before they are shown.
+    engine::GameObject& holder = engine::GameObject::Create("Markers (made ahead)", &container->transform());
+    holder.SetActive(false);
+    while (markers.size() + spare.size() < n) {
+        const Marker made = MakeMarker(tpl, holder.transform(), spanWidth);
+        spare.push_back(made);
+        if (engine::RectTransform* rect = made.rect.Get()) {
+            rect->gameObject().SetActive(false);
+            rect->transform().SetParent(&container->transform(), false);
+        }
+    }
+    engine::Destroy(&holder);
+}
+
+void AimCanvasLogicUI::PrefillMarkers(std::size_t enemies, std::size_t allies) {
+    PrefillKind(_spawnedArrows, _arrowAlphas, _spareArrows, enemies, enemyCompassArrowTemplate,
+                enemyCompassContainer.Get(), true);
+    PrefillKind(_spawnedContours, _contourAlphas, _spareContours, enemies, enemyContourTemplate,
+                enemyDetectionContainer.Get(), false);
+    PrefillKind(_spawnedAllyContours, _allyContourAlphas, _spareAllyContours, allies, allyContourTemplate,
+                allyDetectionContainer.Get(), false);
+    _sortScratch.reserve(std::max(enemies, allies));
+    _zoneScratch.reserve(std::max(enemies, allies));
+}
+
+void AimCanvasLogicUI::ResizeMarkers(std::vector<Marker>& markers, std::vector<float>& alphas,
+                                     std::vector<Marker>& spare, std::size_t n,
                                      const engine::ObjectTemplate& tpl, engine::RectTransform& container,
                                      bool spanWidth) {
+    while (markers.size() < n && !spare.empty()) {
+        const Marker back = spare.back();
+        spare.pop_back();
+        engine::RectTransform* rect = back.rect.Get();
+        if (!rect || rect->gameObject().IsDestroyPending()) continue;
+        rect->gameObject().SetActive(true);
+        if (engine::CanvasGroup* group = back.group.Get()) group->alpha = 0.f;
+        markers.push_back(back);
+        alphas.push_back(0.f);
+    }
     while (markers.size() < n) {
-        engine::GameObject& go = engine::Spawn(tpl, &container.transform());
-        auto& rect = engine::RectTransform::Ensure(go);
-        go.transform().SetLocalScale(Vec3(1.f));
-        if (spanWidth) {
-            const Vec2 offMin = rect.offsetMin();
-            const Vec2 offMax = rect.offsetMax();
-            rect.SetAnchors(Vec2(0.f, 0.5f), Vec2(1.f, 0.5f));
-            rect.SetOffsetMin(Vec2(0.f, offMin.y));
-            rect.SetOffsetMax(Vec2(0.f, offMax.y));
-        } else {
-            rect.SetAnchors(Vec2(0.5f), Vec2(0.5f));
-        }
-        rect.SetPivot(Vec2(0.5f));
-        auto* group = go.GetComponent<engine::CanvasGroup>();
-        if (!group) group = &go.AddComponent<engine::CanvasGroup>();
-        group->alpha = 0.f;
-        markers.push_back({&rect, group});
+        markers.push_back(MakeMarker(tpl, container.transform(), spanWidth));
         alphas.push_back(0.f);
     }
     while (markers.size() > n) {
-        if (engine::RectTransform* rect = markers.back().rect.Get()) engine::Destroy(&rect->gameObject());
+        if (engine::RectTransform* rect = markers.back().rect.Get()) {
+            rect->gameObject().SetActive(false);
+            spare.push_back(markers.back());
+        }
         markers.pop_back();
         alphas.pop_back();
     }
@@ -396,7 +448,8 @@ void AimCanvasLogicUI::UpdateEnemyCompassArrows(const std::vector<Vec3>* points,
     const bool any = points && !points->empty();
     SetActiveIfChanged(container->gameObject(), any);
     if (!any) return;
-    ResizeMarkers(_spawnedArrows, _arrowAlphas, points->size(), enemyCompassArrowTemplate, *container, true);
+    ResizeMarkers(_spawnedArrows, _arrowAlphas, _spareArrows, points->size(), enemyCompassArrowTemplate,
+                  *container, true);
     const float w = ReferenceWidth(container);
     const float hideR = std::max(1.f, w * enemyCompassHideRadiusFactor);
     const float showR = std::max(hideR + 1.f, w * enemyCompassShowRadiusFactor);
@@ -533,7 +586,8 @@ void AimCanvasLogicUI::UpdateEnemyContours(const std::vector<MarkerUnit>* list,
     }
     const std::size_t n = list ? list->size() : 0;
     SetActiveIfChanged(container->gameObject(), n > 0);
-    ResizeMarkers(_spawnedContours, _contourAlphas, n, enemyContourTemplate, *container, false);
+    ResizeMarkers(_spawnedContours, _contourAlphas, _spareContours, n, enemyContourTemplate, *container,
+                  false);
     if (n == 0) return;
     PlaceContours(_spawnedContours, _contourAlphas, *list, *container, *camera, enemyContourFadeSpeed,
                   enemyContourPadding);
@@ -546,7 +600,8 @@ void AimCanvasLogicUI::UpdateAllyContours(const std::vector<MarkerUnit>* list,
     SetActiveIfChanged(container->gameObject(), true);
     if (!allyContourTemplate.IsValid() || !camera) return;
     const std::size_t n = list ? list->size() : 0;
-    ResizeMarkers(_spawnedAllyContours, _allyContourAlphas, n, allyContourTemplate, *container, false);
+    ResizeMarkers(_spawnedAllyContours, _allyContourAlphas, _spareAllyContours, n, allyContourTemplate,
+                  *container, false);
     if (n == 0) return;
     PlaceContours(_spawnedAllyContours, _allyContourAlphas, *list, *container, *camera, allyContourFadeSpeed,
                   allyContourPadding);
@@ -593,6 +648,18 @@ void AimCanvasUI::Update() {
     view->SetCameraVerticalTiltAngle(std::asin(std::clamp(f.y, -1.f, 1.f)) * kDeg);
     view->SetCompassYaw(std::atan2(f.x, f.z) * kDeg);
 
+    // Every unit of the mission is registered from its start, later waves included: the markers and lists
+    // are made for all of them at once rather than one by one as they come into view.
+    if (EnemyRegistry::All().size() > _preparedEnemies || AllyRegistry::All().size() > _preparedAllies) {
+        _preparedEnemies = std::max(_preparedEnemies, EnemyRegistry::All().size());
+        _preparedAllies = std::max(_preparedAllies, AllyRegistry::All().size());
+        view->PrefillMarkers(_preparedEnemies, _preparedAllies);
+        _enemyPositions.reserve(_preparedEnemies);
+        _enemies.reserve(_preparedEnemies);
+        _enemiesInZone.reserve(_preparedEnemies);
+        _allies.reserve(_preparedAllies);
+        _alliesInZone.reserve(_preparedAllies);
+    }
     _enemyPositions.clear();
     _enemies.clear();
     for (const EnemyRegistry::Entry& entry : EnemyRegistry::All()) {

@@ -120,6 +120,8 @@ public:
     std::size_t ArrowCount() const { return _spawnedArrows.size(); }
     std::size_t EnemyContourCount() const { return _spawnedContours.size(); }
     std::size_t AllyContourCount() const { return _spawnedAllyContours.size(); }
+    // Makes markers ahead, inactive, until each kind has one per unit it can show.
+    void PrefillMarkers(std::size_t enemies, std::size_t allies);
     float ArrowAlpha(std::size_t i) const { return _arrowAlphas.at(i); }
     float EnemyContourAlpha(std::size_t i) const { return _contourAlphas.at(i); }
     engine::RectTransform* Arrow(std::size_t i) const;
@@ -145,8 +147,15 @@ private:
     void ApplyAlpha(float alpha);
     engine::Routine ShotImpact();
     engine::Routine DamageIndicator(bool wasKill);
-    void ResizeMarkers(std::vector<Marker>& markers, std::vector<float>& alphas, std::size_t n,
-                       const engine::ObjectTemplate& tpl, engine::RectTransform& container, bool spanWidth);
+    // Markers past `n` wait inactive in `spare` and come back from it: counts that rise and fall as units
+    // come into view reuse them rather than making and destroying markers frame after frame.
+    void ResizeMarkers(std::vector<Marker>& markers, std::vector<float>& alphas, std::vector<Marker>& spare,
+                       std::size_t n, const engine::ObjectTemplate& tpl, engine::RectTransform& container,
+                       bool spanWidth);
+    Marker MakeMarker(const engine::ObjectTemplate& tpl, engine::Transform& parent, bool spanWidth);
+    void PrefillKind(std::vector<Marker>& markers, std::vector<float>& alphas, std::vector<Marker>& spare,
+                     std::size_t n, const engine::ObjectTemplate& tpl, engine::RectTransform* container,
+                     bool spanWidth);
     void PlaceContours(std::vector<Marker>& markers, std::vector<float>& alphas,
                        const std::vector<MarkerUnit>& units, engine::RectTransform& container,
                        const engine::render::Camera& camera, float fadeSpeed, float padding);
@@ -168,6 +177,9 @@ private:
     std::vector<float> _contourAlphas;
     std::vector<Marker> _spawnedAllyContours;
     std::vector<float> _allyContourAlphas;
+    std::vector<Marker> _spareArrows;
+    std::vector<Marker> _spareContours;
+    std::vector<Marker> _spareAllyContours;
     std::vector<std::pair<float, std::size_t>> _sortScratch;
     std::vector<MarkerUnit> _zoneScratch;
 };
@@ -197,6 +209,8 @@ private:
     std::vector<MarkerUnit> _enemiesInZone;
     std::vector<MarkerUnit> _allies;
     std::vector<MarkerUnit> _alliesInZone;
+    std::size_t _preparedEnemies = 0;
+    std::size_t _preparedAllies = 0;
 };
 
 }  // namespace game

@@ -68,6 +68,7 @@
 #include "scenes/mission/EnemyDeaths.h"
 #include "scenes/mission/LauncherWiring.h"
 #include "scenes/mission/MissionContent.h"
+#include "scenes/mission/MissionPrefill.h"
 #include "scenes/overlay/BattleOverlay.h"
 
 namespace scenes {
@@ -104,7 +105,8 @@ private:
     void OnDeath() {
         const Vec3 at = transform().position();
         game::GameAudio::PlayAtPosition(sound.get(), at);
-        for (auto* collider : GetComponentsInChildren<engine::Collider>(false)) collider->SetEnabled(false);
+        gameObject().ForEachComponentInChildren<engine::Collider>(
+            false, [](engine::Collider& collider) { collider.SetEnabled(false); });  // walked, not collected
         if (vehicle) {
             if (engine::Transform* t = model.Get()) battle::ApplyScorchedLook(t->gameObject());
             game::EffectPool::Spawn(BattleEffectTemplate(BattleEffect::LargeBlast), at + Vec3(0.f, 1.2f, 0.f),
@@ -474,6 +476,7 @@ void BuildMissionFromLayout(const MissionLayout& layout, const MissionBuildOptio
     MissionFlow();
     PlayAmbience("BattlefieldAmbience");
     PlayAmbience("MissionMusic");
+    PrefillMissionPools(layout);
 }
 
 void BuildMissionScene(engine::Scene& scene) {

@@ -1,6 +1,10 @@
-// Steady battle frames, 30 s in with the gun held, allocate nothing on the heap but where a pool still grows
-// or a trail reaches a new length: at most one frame in six allocates at all, where anything allocated per
-// frame or per shot would make every frame count. The program replaces operator new to count (so it has
+// Steady battle frames, 30 s in with the gun held, allocate nothing on the heap: the mission's load filled
+// the pools (shots, hit and death effects with their particle buffers, overlay markers, routine frames) to
+// what its content can keep alive at once. What is left is a few one-off events of the scripted battle (a
+// timeline signal delivered, a unit's first death, a routine owner the scheduler has not seen, a character
+// the HUD shows for the first time, when the case runs alone and the font has baked nothing yet): a handful
+// of frames, a handful of allocations; pools still growing (hundreds of allocations) or anything allocated
+// per frame or per shot would break both limits. The program replaces operator new to count (so it has
 // this test to itself); the battle is seeded and the counts exact, so no timing is involved.
 #include <gtest/gtest.h>
 
@@ -32,8 +36,10 @@ namespace {
 
 struct SteadyCase {
     const char* scene;
-    int warmupFrames;  // until the enemies are in and the pools have what the fight needs
+    int warmupFrames;  // until the enemies are in and the fight is on
     int countedFrames;
+    int maxAllocatingFrames;  // 0 where no scripted event falls in the counted frames
+    int maxAllocations;
 };
 
 class SteadyFrameAllocationTest : public testing_support::EngineTest,
@@ -72,7 +78,7 @@ protected:
     testing_support::ScopedDataFolder data;
 };
 
-TEST_P(SteadyFrameAllocationTest, MostFramesAllocateNothing) {
+TEST_P(SteadyFrameAllocationTest, SteadyFramesAllocateNothingButScriptedEvents) {
     const SteadyCase& c = GetParam();
     engine::Random::InitState(7);
     (void)engine::SceneManager::LoadSceneAsync(c.scene, engine::LoadSceneMode::Single);
@@ -88,17 +94,20 @@ TEST_P(SteadyFrameAllocationTest, MostFramesAllocateNothing) {
         allocations += counted.Count();
         if (counted.Count() > 0) ++allocatingFrames;
     }
-    EXPECT_LE(allocatingFrames * 6, c.countedFrames)
+    EXPECT_LE(allocatingFrames, c.maxAllocatingFrames)
+        << c.scene << ": " << allocations << " heap allocations in " << allocatingFrames << " of "
+        << c.countedFrames << " steady frames (KORVANTH_ALLOC_TRACE=all prints their stacks)";
+    EXPECT_LE(allocations, c.maxAllocations)
         << c.scene << ": " << allocations << " heap allocations in " << allocatingFrames << " of "
         << c.countedFrames << " steady frames (KORVANTH_ALLOC_TRACE=all prints their stacks)";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Missions, SteadyFrameAllocationTest,
-    ::testing::Values(SteadyCase{"Level_04", 1800, 120}, SteadyCase{"Level_05", 1800, 120},
-                      SteadyCase{"Level_06", 1800, 120}, SteadyCase{"Level_07", 1800, 120},
-                      SteadyCase{"Level_08", 1800, 120}, SteadyCase{"Level_09", 1800, 120},
-                      SteadyCase{"Level_10", 1800, 120}),
+    ::testing::Values(SteadyCase{"Level_04", 1800, 120, 0, 0}, SteadyCase{"Level_05", 1800, 120, 5, 16},
+                      SteadyCase{"Level_06", 1800, 120, 0, 0}, SteadyCase{"Level_07", 1800, 120, 5, 16},
+                      SteadyCase{"Level_08", 1800, 120, 5, 16}, SteadyCase{"Level_09", 1800, 120, 5, 16},
+                      SteadyCase{"Level_10", 1800, 120, 5, 16}),
     [](const ::testing::TestParamInfo<SteadyCase>& p) { return std::string(p.param.scene); });
 
 }  // namespace

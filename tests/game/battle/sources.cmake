@@ -1,6 +1,7 @@
 set(_korvanth_sources
     AllyRegistryTest.cpp
     AmmoInventoryTest.cpp
+    BattlePrefillTest.cpp
     ArcRocketBehaviorTest.cpp
     CameraOrbitTest.cpp
     DeathSequencesTest.cpp

@@ -262,3 +262,26 @@ TEST_F(AimCanvasTest, AUnitWithoutHealthOrWithZeroMaximumShowsFullBars) {
     EXPECT_EQ(bars->hpBarInstant->transform().localScale().x, 1.f);
     EXPECT_EQ(bars->SmoothScaleX(), 1.f);
 }
+
+TEST_F(AimCanvasTest, AContourOutOfUseWaitsForTheNextUnitInsteadOfBeingRemade) {
+    LevelBuffs::SetEnemyOutlineEnabled(true);
+    Spawn<EnemyUnit>("First", Vec3(0.f, 0.f, 20.f));
+    auto& second = Spawn<EnemyUnit>("Second", Vec3(1.f, 0.f, 20.f));
+    Step(30);
+    ASSERT_EQ(view->EnemyContourCount(), 2u);
+    engine::RectTransform* spareBox = view->EnemyContour(1);
+
+    engine::DestroyImmediate(&second.gameObject());
+    Step();
+    ASSERT_EQ(view->EnemyContourCount(), 1u);
+    ASSERT_TRUE(engine::Object::IsAlive(spareBox->Handle())) << "the box out of use was destroyed";
+    EXPECT_FALSE(spareBox->gameObject().activeSelf());
+
+    // The next unit in the zone gets the same box back, fading in from nothing like a new one.
+    Spawn<EnemyUnit>("Third", Vec3(-1.f, 0.f, 20.f));
+    Step();
+    ASSERT_EQ(view->EnemyContourCount(), 2u);
+    EXPECT_EQ(view->EnemyContour(1), spareBox);
+    EXPECT_TRUE(spareBox->gameObject().activeSelf());
+    EXPECT_NEAR(view->EnemyContourAlpha(1), 3.f / 60.f, 1e-5f);
+}

@@ -1,0 +1,93 @@
+#include "scenes/mission/MissionPrefill.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "engine/anim/ParticleSystem.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/Scene.h"
+#include "game/audio/GameAudioManager.h"
+#include "game/battle/LevelAmmoConfig.h"
+#include "game/battle/SplashDamageHelper.h"
+#include "game/battle/VehicleImpactHandler.h"
+#include "game/weapons/WeaponConfigBase.h"
+#include "scenes/mission/BattleTemplates.h"
+#include "scenes/mission/MissionContent.h"
+
+namespace scenes {
+namespace {
+
+// The effects a unit's end spawns, once each (EnemyDeaths and the wrecks of allies and props).
+void AddEnemyDeath(game::BattlePrefill& plan, const UnitTemplateDef& def) {
+    switch (def.visual) {
+        case UnitVisual::EnemySoldier:
+        case UnitVisual::AllySoldier:
+            return;  // a ragdoll, no effect
+        case UnitVisual::Tank:
+            plan.AddEffect(BattleEffectTemplate(BattleEffect::Fire), 1);
+            plan.AddEffect(BattleEffectTemplate(BattleEffect::LargeBlast), 1);
+            return;
+        case UnitVisual::Helicopter:
+            plan.AddEffect(BattleEffectTemplate(BattleEffect::Fire), 2);
+            plan.AddEffect(BattleEffectTemplate(BattleEffect::LargeBlast), 1);
+            return;
+        case UnitVisual::NuclearTruck:
+            plan.AddEffect(BattleEffectTemplate(BattleEffect::NuclearBlast), 1);
+            return;
+        default:
+            plan.AddEffect(BattleEffectTemplate(BattleEffect::WreckBlast), 1);
+            return;
+    }
+}
+
+void AddShooter(game::BattlePrefill& plan, const UnitTemplateDef& def) {
+    if (!def.hasWeapon) return;
+    const UnitTemplateDef::Weapon& w = def.weapon;
+    plan.AddWeapon(w.definition.get(), w.fireInterval, std::max(1, w.salvoCount));
+}
+
+}  // namespace
+
+game::BattlePrefill PlanMissionPrefill(const MissionLayout& layout) {
+    game::BattlePrefill plan;
+    if (layout.ammoConfig)
+        for (const game::WeaponConfigBase* weapon : layout.ammoConfig->EnumerateWeapons())
+            plan.AddWeapon(weapon, weapon->FireInterval());
+    for (const MissionLayout::Enemy& e : layout.enemies) {
+        if (!e.placement.unit) continue;
+        AddShooter(plan, *e.placement.unit);
+        AddEnemyDeath(plan, *e.placement.unit);
+    }
+    for (const MissionLayout::Placement& a : layout.allies)
+        if (a.unit && a.unit->IsVehicle()) plan.AddEffect(BattleEffectTemplate(BattleEffect::LargeBlast), 1);
+    for (const MissionLayout::Placement& p : layout.props)
+        if (p.unit && p.unit->breakable) plan.AddEffect(BattleEffectTemplate(BattleEffect::LargeBlast), 1);
+    return plan;
+}
+
+void PrefillMissionPools(const MissionLayout& layout) {
+    const auto start = std::chrono::steady_clock::now();
+    game::BattlePrefill plan = PlanMissionPrefill(layout);
+    plan.Apply();
+    game::impact::VehicleImpactHandler::PrepareRoutineFrames(
+        engine::FindAll<game::impact::VehicleImpactHandler>(true));
+    // The battlefield's own systems (launch boosts, wreck fires, exhausts) played and drawn first mid-battle.
+    for (engine::ParticleSystem* particles : engine::FindAll<engine::ParticleSystem>(true))
+        particles->PrepareBuffers();
+    game::GameAudioManager::Instance().PrewarmVoices();
+    // A splash may catch every collider of the field; a breaking barrel's blast may set off the next.
+    std::size_t chained = 1;
+    for (const MissionLayout::Placement& p : layout.props)
+        if (p.unit && p.unit->breakable && p.unit->breaks.blastRadius > 0.f) ++chained;
+    game::SplashDamageHelper::Reserve(engine::FindAll<engine::Collider>(true).size(),
+                                      std::min<std::size_t>(chained, 8));
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    char line[96];
+    std::snprintf(line, sizeof line, "Battle pools filled in %.1f ms", ms);
+    engine::Log(line);
+}
+
+}  // namespace scenes
