@@ -207,7 +207,9 @@ void Lifecycle::RunStarts() {
             continue;
         }
         if (!c->IsActiveAndEnabled()) {
-            s.startQueue.push_back(c);  // starts once it is enabled and active
+            // Enabling it or its object queues it again, so a component kept disabled is not carried and
+            // re-sorted every frame.
+            c->_inStartQueue = false;
             continue;
         }
         c->_inStartQueue = false;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,66 @@ TEST_F(LifecycleTest, ActivationTable) {
         EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "x.Awake"), 1);
         EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "x.OnEnable"), 1);
         DestroyImmediate(&parent);
+    }
+}
+
+// A component that cannot start yet leaves the start queue and comes back when it or its object is
+// enabled: it starts once, on the next frame, in priority order, however long it waited and however many
+// wait.
+TEST_F(LifecycleTest, WaitingComponentsStartOnceWhenEnabled) {
+    struct Case {
+        const char* name;
+        bool byObject;   // the object is switched off, not the component
+        int waitFrames;  // frames it waits switched off
+        bool flicker;    // switched on and off again before the frame it finally wakes in
+    };
+    const Case cases[] = {
+        {"component disabled before its first frame", false, 0, false},
+        {"component disabled for many frames", false, 5, false},
+        {"object inactive for many frames", true, 5, false},
+        {"enabled, disabled and enabled between two frames", false, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // More than the start queue sorts in place, so the waiting ones would cost a buffer every frame.
+        constexpr int kWaiting = 80;
+        GameObject& holder = GameObject::Create("holder");
+        std::vector<Recorder*> waiting;
+        for (int i = 0; i < kWaiting; ++i) {
+            GameObject& go = GameObject::Create("w", &holder.transform());
+            Recorder& r = Add<Recorder>(go, "w" + std::to_string(i));
+            if (c.byObject)
+                go.SetActive(false);
+            else
+                r.SetEnabled(false);
+            waiting.push_back(&r);
+        }
+        Late& late = Add<Late>(holder, "late");
+        for (int f = 0; f <= c.waitFrames; ++f) Step();
+        g_calls.clear();
+        for (Recorder* r : waiting) {
+            auto set = [&](bool on) {
+                if (c.byObject)
+                    r->gameObject().SetActive(on);
+                else
+                    r->SetEnabled(on);
+            };
+            set(true);
+            if (c.flicker) {
+                set(false);
+                set(true);
+            }
+        }
+        Step();
+        const std::vector<std::string> starts = Only(".Start");
+        ASSERT_EQ(starts.size(), static_cast<std::size_t>(kWaiting));
+        for (int i = 0; i < kWaiting; ++i) EXPECT_EQ(starts[i], "w" + std::to_string(i) + ".Start");
+        EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "late.Start"), 0) << "started long before";
+        Step();
+        EXPECT_EQ(Only(".Start").size(), static_cast<std::size_t>(kWaiting)) << "each starts once";
+        EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "w0.Update"), 2);
+        (void)late;
+        DestroyImmediate(&holder);
     }
 }
 
