@@ -142,12 +142,17 @@ std::string_view LogChannelOf(std::string_view file) {
     const std::string_view root = RootOfTree();
     if (!root.empty() && file.substr(0, root.size()) == root) {
         file.remove_prefix(root.size());
+    } else if (!file.empty() && file.front() != '/') {
+        // Relative to a build folder inside the tree, as the build tools spell it.
+        while (file.substr(0, 3) == "../" || file.substr(0, 2) == "./")
+            file.remove_prefix(file[1] == '/' ? 2 : 3);
     } else {
-        // Another spelling of the path: from its last "engine/" folder on, if it has one.
+        // Another checkout of the tree: from its last "engine/" folder on, if it has one (tests/engine/ is
+        // the tests' copy of the layout, not engine code).
         std::size_t at = std::string_view::npos;
         for (std::size_t p = file.find("engine/"); p != std::string_view::npos;
              p = file.find("engine/", p + 1))
-            if (p == 0 || file[p - 1] == '/') at = p;
+            if (file[p - 1] == '/' && !(p >= 7 && file.substr(p - 7, 7) == "/tests/")) at = p;
         if (at == std::string_view::npos) return "game";
         file.remove_prefix(at);
     }

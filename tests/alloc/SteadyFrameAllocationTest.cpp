@@ -8,6 +8,8 @@
 // this test to itself); the battle is seeded and the counts exact, so no timing is involved.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <memory>
 #include <string>
 
@@ -41,6 +43,10 @@ struct SteadyCase {
     int maxAllocatingFrames;  // 0 where no scripted event falls in the counted frames
     int maxAllocations;
 };
+
+void PrintTo(const SteadyCase& c, std::ostream* os) {
+    *os << c.scene << ", " << c.countedFrames << " frames after " << c.warmupFrames;
+}
 
 class SteadyFrameAllocationTest : public testing_support::EngineTest,
                                   public ::testing::WithParamInterface<SteadyCase> {

@@ -135,6 +135,11 @@ TEST(LogChannel, EngineModulesHaveTheirOwnChannelsAndEverythingElseIsGame) {
         {"/src/korvanth/engine/Engine.cpp", "engine"},
         {"/src/korvanth/game/frame/BootstrapLoader.cpp", "game"},
         {"main.cpp", "game"},
+        // Spellings of a file outside the tree this build's root names (another checkout, a cached object).
+        {"../tests/engine/core/LogTest.cpp", "game"},
+        {"./../engine/anim/Animator.cpp", "anim"},
+        {"/elsewhere/checkout/tests/engine/core/LogTest.cpp", "game"},
+        {"/elsewhere/checkout/engine/ui/Text.cpp", "ui"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
