@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/anim/ActivationTrack.h"
 #include "engine/anim/Animation.h"
@@ -18,6 +22,11 @@
 
 namespace engine {
 namespace {
+
+struct SignalDelivery {
+    std::vector<ISignalReceiver*> receivers;
+    std::vector<std::pair<ISignalReceiver*, ObjectHandle>> calls;
+};
 
 // A frame whose delta spans more loops than this fires the keys of this many loops only.
 constexpr int kMaxLoopsPerFrame = 16;
@@ -328,17 +337,31 @@ void PlayableDirector::DeliverSignal(const SignalRef& ref) {
     Object* bound = GetBinding(track);
     GameObject* go = bound ? GameObjectOf(bound) : &gameObject();
     if (!go) return;
-    std::vector<ISignalReceiver*> receivers;
-    go->GetComponents<ISignalReceiver>(receivers);
-    if (receivers.empty()) return;
+    // A receiver may deliver another signal before this one is done: each depth of delivery keeps its own
+    // lists, which keep their capacity from one signal to the next.
+    static std::vector<std::unique_ptr<SignalDelivery>> deliveries;
+    static std::size_t depth = 0;
+    if (depth == deliveries.size()) deliveries.push_back(std::make_unique<SignalDelivery>());
+    SignalDelivery& d = *deliveries[depth];
+    struct Nest {
+        SignalDelivery& d;
+        std::size_t& depth;
+        ~Nest() {
+            d.receivers.clear();
+            d.calls.clear();
+            --depth;
+        }
+    } nest{d, ++depth};
+    go->GetComponents<ISignalReceiver>(d.receivers);
+    if (d.receivers.empty()) return;
     // Receivers may change the scene; each is checked by handle before it is called.
-    std::vector<std::pair<ISignalReceiver*, ObjectHandle>> calls;
-    calls.reserve(receivers.size());
-    for (ISignalReceiver* r : receivers)
-        if (auto* c = dynamic_cast<Component*>(r)) calls.emplace_back(r, c->Handle());
-    const std::string signal = key.signal;  // the asset may not outlive a receiver that stops playback
+    for (ISignalReceiver* r : d.receivers)
+        if (auto* c = dynamic_cast<Component*>(r)) d.calls.emplace_back(r, c->Handle());
+    // Held here: a receiver that stops playback or plays another asset would otherwise free the key's name.
+    const std::shared_ptr<const TimelineAsset> asset = _playingAsset;
+    const std::string_view signal = key.signal;
     const ObjectHandle self = Handle();
-    for (auto& [receiver, handle] : calls) {
+    for (auto& [receiver, handle] : d.calls) {
         if (!Object::IsAlive(self)) return;
         if (!Object::IsAlive(handle)) continue;
         receiver->OnSignal(signal, *this);

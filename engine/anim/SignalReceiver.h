@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,7 +23,10 @@ public:
     void OnSignal(std::string_view signal, PlayableDirector& source) override;
 
 private:
-    std::vector<std::pair<std::string, Reaction>> _reactions;
+    using List = std::vector<std::pair<std::string, Reaction>>;
+    // Copied on change (the scene builder wires them), so a signal walks the list it started with and
+    // allocates nothing while reactions add or remove reactions.
+    std::shared_ptr<const List> _reactions;
 };
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 // Steady battle frames, 30 s in with the gun held, allocate nothing on the heap: the mission's load filled
 // the pools (shots, hit and death effects with their particle buffers, overlay markers, routine frames) to
 // what its content can keep alive at once. What is left is a few one-off events of the scripted battle (a
-// timeline signal delivered, a unit's first death, a routine owner the scheduler has not seen, a character
+// unit's first death, more routines at once than the scheduler has held before, a character
 // the HUD shows for the first time, when the case runs alone and the font has baked nothing yet): a handful
 // of frames, a handful of allocations; pools still growing (hundreds of allocations) or anything allocated
 // per frame or per shot would break both limits. The program replaces operator new to count (so it has
@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
     Missions, SteadyFrameAllocationTest,
     ::testing::Values(SteadyCase{"Level_04", 1800, 120, 0, 0}, SteadyCase{"Level_05", 1800, 120, 5, 16},
                       SteadyCase{"Level_06", 1800, 120, 0, 0}, SteadyCase{"Level_07", 1800, 120, 5, 16},
-                      SteadyCase{"Level_08", 1800, 120, 5, 16}, SteadyCase{"Level_09", 1800, 120, 5, 16},
+                      SteadyCase{"Level_08", 1800, 120, 0, 0}, SteadyCase{"Level_09", 1800, 120, 5, 16},
                       SteadyCase{"Level_10", 1800, 120, 5, 16}),
     [](const ::testing::TestParamInfo<SteadyCase>& p) { return std::string(p.param.scene); });
 

@@ -386,6 +386,45 @@ TEST_F(PlayableDirectorTest, ReceiverThatDestroysTheDirectorsObjectAtOnceIsSafe)
     EXPECT_EQ(later, 0);
 }
 
+// Signal lists are reused from one delivery to the next; a reaction may deliver another director's signal,
+// rewire its receiver or replace the playing asset (the last holder of the signal's name) mid-delivery.
+TEST_F(PlayableDirectorTest, ReactionsThatDeliverRewireOrReplayLeaveTheSignalWhole) {
+    const std::string name = "a signal name longer than any short string keeps in place";
+    auto inner = std::make_shared<TimelineAsset>();
+    inner->AddTrack<SignalTrack>("signals").AddSignal(0.05, "inner");
+    GameObject& nestedGo = GameObject::Create("Nested");
+    auto& nestedLog = nestedGo.AddComponent<SignalLog>();
+    auto& nested = nestedGo.AddComponent<PlayableDirector>();
+    nested.timeUpdateMode = DirectorUpdateMode::Manual;
+    nested.playableAsset = inner;
+    nested.Play();
+    nested.Tick(0.0);  // its first evaluation shows the start
+
+    GameObject& go = GameObject::Create("Director");
+    auto& receiver = go.AddComponent<SignalReceiver>();
+    auto& d = go.AddComponent<PlayableDirector>();
+    {
+        auto outer = std::make_shared<TimelineAsset>();
+        outer->AddTrack<SignalTrack>("signals").AddSignal(0.1, name);
+        d.playableAsset = std::move(outer);  // the director holds it alone
+    }
+    auto& after = go.AddComponent<SignalLog>();  // hears the signal once the reactions have run
+    int added = 0;
+    receiver.AddReaction(name, [&] {
+        nested.Tick(0.1);
+        receiver.AddReaction(name, [&added] { ++added; });
+        d.Play(inner);
+    });
+    FrameLoop::Tick(kDt);
+    FrameLoop::Tick(kDt);
+    EXPECT_EQ(nestedLog.Names(), std::vector<std::string>{"inner"});
+    ASSERT_FALSE(after.hits.empty());
+    EXPECT_EQ(after.hits.front().signal, name);
+    EXPECT_EQ(added, 0) << "a reaction added during a signal waits for the next one";
+    EXPECT_EQ(receiver.ReactionCount(name), 2);
+    EXPECT_EQ(d.playableAsset, inner);
+}
+
 TEST_F(PlayableDirectorTest, PlayWithoutAssetLogsAndStaysStopped) {
     testing_support::LogCapture capture;
     GameObject& go = GameObject::Create("Director");
