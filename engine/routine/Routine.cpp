@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <exception>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Assert.h"
@@ -27,6 +26,10 @@ struct RoutineTask {
     bool running = false;
     bool stopRequested = false;
     bool finished = false;
+    // The owner's routines, linked in the order they started.
+    RoutineTask* ownerPrev = nullptr;
+    RoutineTask* ownerNext = nullptr;
+    bool ownerLinked = false;
 };
 
 namespace {
@@ -36,15 +39,16 @@ struct Scheduler {
     std::vector<std::unique_ptr<RoutineTask>> spare;  // ended tasks kept for the next starts
     // Ids only grow, so appending keeps this sorted.
     std::vector<std::pair<std::uint64_t, RoutineTask*>> byId;
-    // By the owner's handle, so that stopping an owner's routines touches only those. An owner's entry
-    // stays when its list empties (a shot's pulse routine comes and goes all battle long); emptied entries
-    // are pruned once they could outnumber the rest.
-    std::unordered_map<std::uint64_t, std::vector<RoutineTask*>> byOwner;
-    std::size_t pruneOwnersAt = 64;
+    // By the owner's object slot, so that stopping an owner's routines touches only those; the lists run
+    // through the tasks themselves, so a new owner costs nothing once the table covers its slot.
+    struct OwnerList {
+        std::uint32_t generation = 0;
+        RoutineTask* first = nullptr;
+        RoutineTask* last = nullptr;
+    };
+    std::vector<OwnerList> byOwner;
     std::uint64_t nextId = 1;
 };
-
-std::uint64_t OwnerKey(ObjectHandle h) { return (std::uint64_t{h.index} << 32) | h.generation; }
 
 Scheduler& S() {
     static Scheduler s;
@@ -63,21 +67,41 @@ RoutineTask* Find(std::uint64_t id) {
     return it != S().byId.end() && it->first == id && !it->second->finished ? it->second : nullptr;
 }
 
+void Unlink(RoutineTask& t) {
+    if (!t.ownerLinked) return;
+    Scheduler::OwnerList& list = S().byOwner[t.ownerHandle.index];
+    (t.ownerPrev ? t.ownerPrev->ownerNext : list.first) = t.ownerNext;
+    (t.ownerNext ? t.ownerNext->ownerPrev : list.last) = t.ownerPrev;
+    t.ownerPrev = t.ownerNext = nullptr;
+    t.ownerLinked = false;
+}
+
+// The owner's list, emptied of the routines of an earlier object in the same slot (ended, not yet
+// compacted away).
+Scheduler::OwnerList& ListOf(ObjectHandle owner) {
+    auto& table = S().byOwner;
+    if (owner.index >= table.size()) table.resize(std::max<std::size_t>(owner.index + 1, table.size() * 2));
+    Scheduler::OwnerList& list = table[owner.index];
+    if (list.generation != owner.generation) {
+        while (list.first) Unlink(*list.first);
+        list.generation = owner.generation;
+    }
+    return list;
+}
+
+void Link(RoutineTask& t) {
+    Scheduler::OwnerList& list = ListOf(t.ownerHandle);
+    t.ownerPrev = list.last;
+    t.ownerNext = nullptr;
+    (list.last ? list.last->ownerNext : list.first) = &t;
+    list.last = &t;
+    t.ownerLinked = true;
+}
+
 void Forget(RoutineTask& t) {
     Scheduler& s = S();
     if (const auto it = IdSlot(t.id); it != s.byId.end() && it->first == t.id) s.byId.erase(it);
-    if (!t.owner) return;
-    const auto it = s.byOwner.find(OwnerKey(t.ownerHandle));
-    if (it == s.byOwner.end()) return;
-    auto& list = it->second;
-    const auto pos = std::find(list.begin(), list.end(), &t);
-    if (pos != list.end()) {
-        *pos = list.back();
-        list.pop_back();
-    }
-    if (s.byOwner.size() < s.pruneOwnersAt) return;
-    std::erase_if(s.byOwner, [](const auto& entry) { return entry.second.empty(); });
-    s.pruneOwnersAt = std::max<std::size_t>(64, s.byOwner.size() * 2);
+    Unlink(t);
 }
 
 void DestroyStack(RoutineTask& t) {
@@ -271,7 +295,7 @@ RoutineHandle Routines::Start(Component* owner, Routine routine) {
     h.promise().task = task.get();
     RoutineTask& t = *task;
     S().byId.emplace_back(t.id, &t);
-    if (owner) S().byOwner[OwnerKey(t.ownerHandle)].push_back(&t);
+    if (owner) Link(t);
     S().tasks.push_back(std::move(task));
     const std::uint64_t id = t.id;
     Resume(t);  // the first step runs at once
@@ -290,19 +314,32 @@ void Routines::Stop(RoutineHandle handle) {
 
 void Routines::StopAllOf(const Component* owner) {
     if (!owner) return;
-    const std::uint64_t key = OwnerKey(owner->Handle());
-    // Looked up again each time: a routine's locals, destroyed here, may start or stop routines.
-    for (std::size_t i = 0;; ++i) {
-        const auto it = S().byOwner.find(key);
-        if (it == S().byOwner.end() || i >= it->second.size()) break;
-        RoutineTask& t = *it->second[i];
-        if (t.finished) continue;
-        if (t.running) {
-            t.stopRequested = true;
+    const ObjectHandle h = owner->Handle();
+    if (h.index >= S().byOwner.size() || S().byOwner[h.index].generation != h.generation) return;
+    // A routine's locals, destroyed here, may start routines (joining the end of this list, so they are
+    // stopped too) or stop others; nothing leaves the list before the next compaction.
+    for (RoutineTask* t = S().byOwner[h.index].first; t; t = t->ownerNext) {
+        if (t->finished) continue;
+        if (t->running) {
+            t->stopRequested = true;
         } else {
-            DestroyStack(t);
+            DestroyStack(*t);
         }
     }
+}
+
+void Routines::Reserve(std::size_t routines) {
+    Scheduler& s = S();
+    s.tasks.reserve(routines);
+    s.byId.reserve(routines);
+    s.spare.reserve(routines);
+    while (s.tasks.size() + s.spare.size() < routines) {
+        auto task = std::make_unique<RoutineTask>();
+        task->stack.reserve(4);
+        s.spare.push_back(std::move(task));
+    }
+    s.byOwner.reserve(Object::SlotCount() + Object::SlotCount() / 2);
+    s.byOwner.resize(s.byOwner.capacity());
 }
 
 bool Routines::IsRunning(RoutineHandle handle) { return Find(handle.id) != nullptr; }
@@ -372,7 +409,6 @@ void Routines::Reset() {
     S().spare.clear();
     S().byId.clear();
     S().byOwner.clear();
-    S().pruneOwnersAt = 64;
 }
 
 }  // namespace engine

@@ -104,6 +104,9 @@ public:
     static void StepFrame();  // resumes routines waiting on a frame, on time, on a predicate or an operation
     static void StepEndOfFrame();  // resumes routines waiting for the end of the frame
     static std::size_t Count();
+    // Room for this many routines at once and for owners in every object slot made so far, so that a
+    // battle's busiest moment starts its routines without the heap.
+    static void Reserve(std::size_t routines);
     static void Reset();  // stops every routine
 };
 

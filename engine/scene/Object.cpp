@@ -52,6 +52,8 @@ void Object::MarkDead() {
     t.free.push_back(_handle.index);
 }
 
+std::size_t Object::SlotCount() { return Objects().slots.size(); }
+
 bool Object::IsAlive(ObjectHandle handle) {
     const Table& t = Objects();
     if (handle.index == 0 || handle.index >= t.slots.size()) return false;

@@ -31,6 +31,8 @@ public:
     // Alive means not yet destroyed; a destroy that is still pending leaves the object alive.
     static bool IsAlive(ObjectHandle handle);
     bool IsAlive() const { return IsAlive(_handle); }
+    // Slots handed out so far, live or free: every handle's index is below it.
+    static std::size_t SlotCount();
 
 protected:
     // Ends the object's life for every handle now; the memory may go later.

@@ -92,6 +92,13 @@ int BattlePrefill::ShotsFor(const std::string& projectileTemplate) const {
     return 0;
 }
 
+int BattlePrefill::PeakObjects() const {
+    int n = 0;
+    for (const Shots& s : _shots) n += PoolSize(s.inFlight);
+    for (const Effects& e : _filled) n += PoolSize(e.count);
+    return n;
+}
+
 int BattlePrefill::EffectsFor(const EffectTemplateRef& effect) const {
     for (const Effects& e : _filled)
         if (e.effect == effect) return PoolSize(e.count);

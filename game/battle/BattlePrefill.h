@@ -29,6 +29,8 @@ public:
     int ShotsFor(const std::string& projectileTemplate) const;
     // What the last Apply filled the effect's pool to, its shots' hits included.
     int EffectsFor(const EffectTemplateRef& effect) const;
+    // Every shot and effect the last Apply filled for, out at once.
+    int PeakObjects() const;
 
 private:
     struct Shots {

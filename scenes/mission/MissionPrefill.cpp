@@ -7,6 +7,7 @@
 #include "engine/anim/ParticleSystem.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
+#include "engine/routine/Routine.h"
 #include "engine/scene/Scene.h"
 #include "game/audio/GameAudioManager.h"
 #include "game/battle/LevelAmmoConfig.h"
@@ -77,6 +78,9 @@ void PrefillMissionPools(const MissionLayout& layout) {
     for (engine::ParticleSystem* particles : engine::FindAll<engine::ParticleSystem>(true))
         particles->PrepareBuffers();
     game::GameAudioManager::Instance().PrewarmVoices();
+    // Every shot, effect and unit may run a routine at once (a pulse, a fade, a tilt), a few of them two.
+    engine::Routines::Reserve(2 * (static_cast<std::size_t>(plan.PeakObjects()) + layout.enemies.size() +
+                                   layout.allies.size() + layout.props.size()));
     // A splash may catch every collider of the field; a breaking barrel's blast may set off the next.
     std::size_t chained = 1;
     for (const MissionLayout::Placement& p : layout.props)

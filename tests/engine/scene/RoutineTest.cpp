@@ -191,3 +191,47 @@ TEST_F(RoutineTest, StoppingOneOwnersRoutinesLeavesTheOthersAndSurvivesReentry) 
     EXPECT_EQ(steps[3], before[3] + 2);
     EXPECT_EQ(Routines::Count(), 2u);
 }
+
+// Owners come and go in the same object slots all battle long: a new owner's routines are its own, never
+// the ones a destroyed owner in its slot left behind, and stopping it leaves every other owner's running.
+TEST_F(RoutineTest, AnOwnerInAReusedSlotStopsOnlyItsOwnRoutines) {
+    Routines::Reserve(8);  // fewer than the owners below: the tables grow past a reserve as well
+    std::vector<int> keptSteps(6, 0);
+    std::vector<Host*> kept;
+    for (int round = 0; round < 3; ++round) {
+        std::vector<int> goneSteps(10, 0);
+        std::vector<GameObject*> gone;
+        for (int i = 0; i < 10; ++i) {
+            gone.push_back(&GameObject::Create("gone"));
+            Host& h = gone.back()->AddComponent<Host>();
+            h.StartRoutine(Counter(goneSteps[static_cast<std::size_t>(i)]));
+            h.StartRoutine(Counter(goneSteps[static_cast<std::size_t>(i)]));
+        }
+        if (round == 0)
+            for (int i = 0; i < 6; ++i) {
+                kept.push_back(&GameObject::Create("kept").AddComponent<Host>());
+                kept.back()->StartRoutine(Counter(keptSteps[static_cast<std::size_t>(i)]));
+            }
+        for (GameObject* go : gone) DestroyImmediate(go);  // their routines wait to be swept
+        std::vector<int> newSteps(10, 0);
+        std::vector<Host*> fresh;
+        for (int i = 0; i < 10; ++i) {
+            fresh.push_back(&GameObject::Create("fresh").AddComponent<Host>());
+            fresh.back()->StartRoutine(Counter(newSteps[static_cast<std::size_t>(i)]));
+        }
+        for (int i = 0; i < 10; i += 2) fresh[static_cast<std::size_t>(i)]->StopAllRoutines();
+        const std::vector<int> keptBefore = keptSteps;
+        const std::vector<int> goneBefore = goneSteps;
+        Step();
+        for (int i = 0; i < 10; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(newSteps[static_cast<std::size_t>(i)], i % 2 == 0 ? 1 : 2)
+                << "only the stopped ones wait";
+            EXPECT_EQ(goneSteps[static_cast<std::size_t>(i)], goneBefore[static_cast<std::size_t>(i)]);
+        }
+        for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(keptSteps[i], keptBefore[i] + 1);
+        for (Host* h : fresh) DestroyImmediate(&h->gameObject());
+        Step();
+    }
+    EXPECT_EQ(Routines::Count(), kept.size());
+}
