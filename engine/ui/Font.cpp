@@ -147,9 +147,9 @@ const Font::Glyph& Font::Bake(char32_t c, int pixelSize) {
     g.h = ph;
     g.left = static_cast<float>(x0 - kPadding);
     g.top = static_cast<float>(-y0 + kPadding);
-    std::vector<unsigned char> bitmap(static_cast<std::size_t>(pw) * static_cast<std::size_t>(ph), 0);
-    stbtt_MakeGlyphBitmap(info, bitmap.data() + kPadding * pw + kPadding, w, h, pw, scale, scale, index);
-    _atlas->Update(g.x, g.y, pw, ph, bitmap.data());
+    _bitmap.assign(static_cast<std::size_t>(pw) * static_cast<std::size_t>(ph), 0);
+    stbtt_MakeGlyphBitmap(info, _bitmap.data() + kPadding * pw + kPadding, w, h, pw, scale, scale, index);
+    _atlas->Update(g.x, g.y, pw, ph, _bitmap.data());
     _shelfX += pw;
     _shelfHeight = std::max(_shelfHeight, ph);
     return _glyphs.emplace(key, g).first->second;

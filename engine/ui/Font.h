@@ -58,6 +58,7 @@ private:
     float _emScale = 1.f;  // font units to ems
 
     std::unordered_map<std::uint64_t, Glyph> _glyphs;
+    std::vector<unsigned char> _bitmap;  // one glyph's pixels on their way to the atlas, kept for the next
     mutable std::unordered_map<char32_t, int> _glyphIndex;
     mutable std::unordered_map<char32_t, float> _advance;
     std::shared_ptr<render::Texture> _atlas;

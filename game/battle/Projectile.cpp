@@ -60,6 +60,7 @@ void Projectile::CacheParts() {
     _cachedRenderers.clear();
     for (auto* r : GetComponentsInChildren<engine::render::RendererComponent>(true))
         _cachedRenderers.emplace_back(r);
+    _hiddenRenderers.reserve(_cachedRenderers.size());  // a removal hides them all, mid-battle
     _cachedRootCollider = GetComponent<engine::Collider>();
     _cachedRootTrail = GetComponent<engine::render::TrailRenderer>();
 }

@@ -1,11 +1,10 @@
 // Steady battle frames, 30 s in with the gun held, allocate nothing on the heap: the mission's load filled
-// the pools (shots, hit and death effects with their particle buffers, overlay markers, routine frames) to
-// what its content can keep alive at once. What is left is a few one-off events of the scripted battle (a
-// unit's first death, more routines at once than the scheduler has held before, a character
-// the HUD shows for the first time, when the case runs alone and the font has baked nothing yet): a handful
-// of frames, a handful of allocations; pools still growing (hundreds of allocations) or anything allocated
-// per frame or per shot would break both limits. The program replaces operator new to count (so it has
-// this test to itself); the battle is seeded and the counts exact, so no timing is involved.
+// the pools (shots, hit and death effects with their particle buffers, overlay markers, routine frames and
+// the scheduler's room) to what its content can keep alive at once. The one exception is a character the
+// HUD shows for the first time (mission 10, when the case runs alone and the font has baked nothing yet):
+// its glyph joins the font's table. Pools still growing or anything allocated per frame or per shot would
+// break the limits. The program replaces operator new to count (so it has this test to itself); the battle
+// is seeded and the counts exact, so no timing is involved.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -40,7 +39,7 @@ struct SteadyCase {
     const char* scene;
     int warmupFrames;  // until the enemies are in and the fight is on
     int countedFrames;
-    int maxAllocatingFrames;  // 0 where no scripted event falls in the counted frames
+    int maxAllocatingFrames;  // 0 unless a first-seen character falls in the counted frames
     int maxAllocations;
 };
 
@@ -110,10 +109,10 @@ TEST_P(SteadyFrameAllocationTest, SteadyFramesAllocateNothingButScriptedEvents) 
 
 INSTANTIATE_TEST_SUITE_P(
     Missions, SteadyFrameAllocationTest,
-    ::testing::Values(SteadyCase{"Level_04", 1800, 120, 0, 0}, SteadyCase{"Level_05", 1800, 120, 5, 16},
-                      SteadyCase{"Level_06", 1800, 120, 0, 0}, SteadyCase{"Level_07", 1800, 120, 5, 16},
-                      SteadyCase{"Level_08", 1800, 120, 0, 0}, SteadyCase{"Level_09", 1800, 120, 5, 16},
-                      SteadyCase{"Level_10", 1800, 120, 5, 16}),
+    ::testing::Values(SteadyCase{"Level_04", 1800, 120, 0, 0}, SteadyCase{"Level_05", 1800, 120, 0, 0},
+                      SteadyCase{"Level_06", 1800, 120, 0, 0}, SteadyCase{"Level_07", 1800, 120, 0, 0},
+                      SteadyCase{"Level_08", 1800, 120, 0, 0}, SteadyCase{"Level_09", 1800, 120, 0, 0},
+                      SteadyCase{"Level_10", 1800, 120, 2, 2}),
     [](const ::testing::TestParamInfo<SteadyCase>& p) { return std::string(p.param.scene); });
 
 }  // namespace
