@@ -235,13 +235,15 @@ void GameAudioManager::PrewarmVoices() {
     const int peak = PeakVoices();
     _free.reserve(static_cast<std::size_t>(peak));
     _active.reserve(static_cast<std::size_t>(peak));
-    while (static_cast<int>(_free.size() + _active.size()) < peak) {
-        engine::GameObject& go = engine::GameObject::Create("AudioVoice", &transform());
-        go.SetActive(false);
-        engine::AudioSource& source = go.AddComponent<engine::AudioSource>();
-        source.playOnAwake = false;
-        _free.push_back(&source);
-    }
+    while (static_cast<int>(_free.size() + _active.size()) < peak) _free.push_back(&MakeVoice());
+}
+
+engine::AudioSource& GameAudioManager::MakeVoice() {
+    engine::GameObject& go = engine::GameObject::Create("AudioVoice", &transform());
+    go.SetActive(false);
+    engine::AudioSource& source = go.AddComponent<engine::AudioSource>();
+    source.playOnAwake = false;
+    return source;
 }
 
 engine::AudioSource* GameAudioManager::RentVoice() {
@@ -252,11 +254,8 @@ engine::AudioSource* GameAudioManager::RentVoice() {
         s->gameObject().SetActive(true);
         return s;
     }
-    engine::GameObject& go = engine::GameObject::Create("AudioVoice", &transform());
-    go.SetActive(false);
-    engine::AudioSource& source = go.AddComponent<engine::AudioSource>();
-    source.playOnAwake = false;
-    go.SetActive(true);
+    engine::AudioSource& source = MakeVoice();
+    source.gameObject().SetActive(true);
     return &source;
 }
 

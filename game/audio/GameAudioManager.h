@@ -86,6 +86,7 @@ private:
     const GameAudioSettings& Settings();
     engine::render::Camera* FindCamera();
     engine::AudioSource* RentVoice();
+    engine::AudioSource& MakeVoice();  // a new voice, inactive until rented
     void ReturnVoice(engine::AudioSource* source);
     void Recycle(std::size_t index);
     static float UserVolume(AudioCategory category);
