@@ -170,8 +170,8 @@ uniform vec4 _SkyTint;
 in vec3 v_Dir;
 void main() {
     vec3 d = normalize(v_Dir);
-    vec3 c = d.y >= 0.0 ? mix(_ColorHorizon.rgb, _ColorZenith.rgb, pow(d.y, 0.5))
-                        : mix(_ColorHorizon.rgb, _ColorBottom.rgb, pow(-d.y, 0.5));
+    vec3 c = d.y >= 0.0 ? mix(_ColorHorizon.rgb, _ColorZenith.rgb, sqrt(d.y))
+                        : mix(_ColorHorizon.rgb, _ColorBottom.rgb, sqrt(-d.y));
     o_Color = vec4(c * _SkyTint.rgb * 2.0 * _Exposure, 1.0);
 }
 )";
