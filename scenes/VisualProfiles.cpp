@@ -14,7 +14,7 @@ namespace scenes {
 
 namespace render = engine::render;
 
-game::VisualSettings& ApplyVisualProfile(const std::string& profileName) {
+game::VisualSettings& ApplyVisualProfile(const std::string& profileName, WorldAO worldAO) {
     auto& db = engine::AssetDatabase::Default();
     if (!db.HasKind("visual_profiles"))
         db.RegisterKind<game::VisualProfile>("visual_profiles", &game::VisualProfile::Parse);
@@ -38,6 +38,11 @@ game::VisualSettings& ApplyVisualProfile(const std::string& profileName) {
     settings.profile = profile;
     settings.atmosphere = &atmosphere;
     settings.sun = sun;
+    render::RenderSettings::fog = true;
+    if (worldAO == WorldAO::None) {
+        settings.Apply();
+        return settings;
+    }
     // The ambient-occlusion bake: its own capture camera (never drawn to the screen) and the capture volume
     // fitted to whatever the scene holds when it bakes.
     game::RegisterWorldAOShaders();
@@ -50,7 +55,6 @@ game::VisualSettings& ApplyVisualProfile(const std::string& profileName) {
     baker.blurMaterial = render::Material::Create("Hidden/WorldAOBlur", "WorldAO Blur");
     baker.autoFitBeforeBake = true;
     settings.worldAO = &baker;
-    render::RenderSettings::fog = true;
     settings.Apply();
     return settings;
 }

@@ -107,7 +107,10 @@ void Block(const std::string& name, const Vec3& at, const Vec3& size, Paint pain
 
 void BuildMainMenuVisual(engine::Scene&) {
     namespace render = engine::render;
-    ApplyVisualProfile("MenuBackdrop");
+    // No ambient-occlusion bake: the drone hovers over a flat pad and the hangars stand far behind the
+    // panels, so the bake darkens nothing a player sees (a few pixels at the screen's edge), while its
+    // capture and blur would be built, drawn and compiled on every start and every return from a battle.
+    ApplyVisualProfile("MenuBackdrop", WorldAO::None);
 
     // An airfield apron: the pad under the drone and hangars behind it.
     Block("Apron", Vec3(0.f, -0.5f, 10.f), Vec3(200.f, 1.f, 200.f), Paint::Hedge);

@@ -14,7 +14,10 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Shader.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Lifecycle.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
+#include "game/rendering/WorldAOBaker.h"
 #include "scenes/VisualProfiles.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/ScopedDataFolder.h"
@@ -146,6 +149,7 @@ TEST_F(VisualProfileTest, ApplyingAProfilePointsTheSunAndSetsFogSkyAndExposure) 
                             p.horizonTemp)
                     .intensity,
                 1e-5f);
+    EXPECT_NE(settings.worldAO.Get(), nullptr);
     ASSERT_NE(settings.atmosphere.Get(), nullptr);
     render::Material* sky = settings.atmosphere.Get()->skyMaterial();
     ASSERT_NE(sky, nullptr);
@@ -158,6 +162,24 @@ TEST_F(VisualProfileTest, ApplyingAProfilePointsTheSunAndSetsFogSkyAndExposure) 
     ASSERT_NE(fallback.profile, nullptr);
     EXPECT_EQ(render::RenderSettings::fogEndDistance, 100.f);
     EXPECT_TRUE(log.Contains("NoSuchProfile"));
+    render::RenderSettings::Reset();
+    render::Shader::ResetGlobals();
+}
+
+// The menu's backdrop goes without the bake; the rest of the profile still applies.
+TEST_F(VisualProfileTest, AProfileWithoutTheBakeStillSetsFogAndSky) {
+    render::RenderSettings::Reset();
+    render::Shader::ResetGlobals();
+    VisualSettings& settings = scenes::ApplyVisualProfile("MenuBackdrop", scenes::WorldAO::None);
+    engine::Lifecycle::RunStarts();
+    EXPECT_EQ(settings.worldAO.Get(), nullptr);
+    EXPECT_EQ(engine::SceneManager::FindFirst<WorldAOBaker>(true), nullptr);
+    EXPECT_FALSE(render::Shader::IsKeywordEnabled("_WORLD_AO_ON"));
+    EXPECT_TRUE(render::RenderSettings::fog);
+    EXPECT_EQ(render::RenderSettings::fogEndDistance, settings.profile->fogEnd);
+    EXPECT_EQ(render::Shader::GetGlobalVector("_ColorZenith"), settings.profile->skyColorZenith);
+    ASSERT_NE(settings.atmosphere.Get(), nullptr);
+    EXPECT_NE(render::RenderSettings::skybox.get(), nullptr);
     render::RenderSettings::Reset();
     render::Shader::ResetGlobals();
 }
