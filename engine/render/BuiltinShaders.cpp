@@ -71,7 +71,11 @@ in vec3 v_Normal;
 in vec2 v_UV;
 in vec4 v_Color;
 void main() {
+#ifdef _MAINTEX_ON
     vec4 albedo = texture(_MainTex, v_UV) * _BaseColor * v_Color;
+#else
+    vec4 albedo = _BaseColor * v_Color;
+#endif
     float alpha = albedo.a * _Opacity;
 #ifdef _ALPHATEST_ON
     if (alpha < _Cutoff) discard;
@@ -111,7 +115,10 @@ in vec3 v_Normal;
 in vec2 v_UV;
 in vec4 v_Color;
 void main() {
-    float alpha = texture(_MainTex, v_UV).a * _BaseColor.a * v_Color.a * _Opacity;
+    float alpha = _BaseColor.a * v_Color.a * _Opacity;
+#ifdef _MAINTEX_ON
+    alpha *= texture(_MainTex, v_UV).a;
+#endif
 #ifdef _ALPHATEST_ON
     if (alpha < _Cutoff) discard;
 #endif
@@ -141,7 +148,11 @@ in vec3 v_Normal;
 in vec2 v_UV;
 in vec4 v_Color;
 void main() {
+#ifdef _MAINTEX_ON
     vec4 c = texture(_MainTex, v_UV) * _BaseColor * v_Color;
+#else
+    vec4 c = _BaseColor * v_Color;
+#endif
     vec3 rgb = c.rgb;
 #ifdef _FOG_ON
     rgb = KorvApplyFog(rgb, v_WorldPos);
@@ -227,7 +238,8 @@ void RegisterBuiltinShaders() {
                         Vec("_EmissionColor", Vec4(0, 0, 0, 1)),
                         Flt("_Opacity", 1.f),
                         Flt("_Cutoff", 0.5f)};
-        d.keywords = {"_ALPHATEST_ON", "_FOG_OFF", "_SHADOWS_ON", "_WORLD_AO_ON", "_DEBUG_WORLD_AO"};
+        d.keywords = {"_ALPHATEST_ON", "_FOG_OFF",        "_SHADOWS_ON",
+                      "_WORLD_AO_ON",  "_DEBUG_WORLD_AO", "_MAINTEX_ON"};
         Shader::Create(std::move(d));
     }
     {
@@ -236,7 +248,7 @@ void RegisterBuiltinShaders() {
         d.passes.push_back({"Forward", kWorldVertex, kUnlitFragment, {}, {}, {}, {}});
         d.properties = {Vec("_BaseColor", Vec4(1.f)), Tex("_MainTex"), Vec("_MainTex_ST", Vec4(1, 1, 0, 0)),
                         Flt("_Opacity", 1.f)};
-        d.keywords = {"_FOG_ON"};
+        d.keywords = {"_FOG_ON", "_MAINTEX_ON"};
         Shader::Create(std::move(d));
     }
     {

@@ -10,6 +10,7 @@ namespace engine::render {
 namespace {
 const PropertyId kBaseColor("_BaseColor");
 const PropertyId kMainTex("_MainTex");
+const PropertyId kMainTexKeyword("_MAINTEX_ON");
 }  // namespace
 
 Material::Material(std::shared_ptr<Shader> shader, std::string materialName)
@@ -104,6 +105,14 @@ void Material::SetMatrix(PropertyId id, const Mat4& value) {
     v.matrix = value;
 }
 void Material::SetTexture(PropertyId id, ShaderTexture texture) {
+    // The world shaders read their main texture only while a material has one: most have none, and a fetch
+    // of white on every pixel costs every device (a software rasteriser its shader build too) for nothing.
+    if (id == kMainTex) {
+        const int keyword = kMainTexKeyword.id();
+        const auto it = std::find(_keywords.begin(), _keywords.end(), keyword);
+        if (texture && it == _keywords.end()) _keywords.push_back(keyword);
+        if (!texture && it != _keywords.end()) _keywords.erase(it);
+    }
     PropertyValue& v = Slot(id);
     v.type = PropertyType::Texture;
     v.texture = std::move(texture);

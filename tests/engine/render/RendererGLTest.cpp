@@ -74,6 +74,35 @@ TEST_P(RenderGL, UnlitQuadShowsItsColourOverTheClearColour) {
     EXPECT_EQ(renderer->lastFrameStats().drawCalls, 1);
 }
 
+// The world shaders fetch their main texture only while the material has one; without it they draw the
+// colour alone, as a white texture would.
+TEST_P(RenderGL, WorldShadersTakeTheMainTextureWhileTheMaterialHasOne) {
+    MakeCamera(Vec4(0.f, 0.f, 0.f, 1.f));
+    RenderSettings::ambientMode = AmbientMode::Flat;
+    RenderSettings::ambientLight = Vec4(1.f);
+    const std::uint8_t blue[4] = {0, 0, 255, 255};
+    auto tex = Texture::CreateRGBA8(1, 1, blue);
+    for (const char* shader : {"Korvanth/Unlit", "Korvanth/Lit"}) {
+        SCOPED_TRACE(shader);
+        auto m = Material::Create(shader);
+        m->SetFloat("_Opacity", 1.f);
+        GameObject& wall = Wall(3.f, m);
+        m->SetMainTexture(tex);
+        EXPECT_TRUE(m->IsKeywordEnabled("_MAINTEX_ON"));
+        renderer->RenderFrame();
+        const auto textured = Pixel(32, 32);
+        EXPECT_LT(textured[0], 40);
+        EXPECT_GT(textured[2], 150);
+        m->SetMainTexture(nullptr);
+        EXPECT_FALSE(m->IsKeywordEnabled("_MAINTEX_ON"));
+        renderer->RenderFrame();
+        const auto plain = Pixel(32, 32);
+        EXPECT_GT(plain[0], 150);
+        EXPECT_GT(plain[1], 150);
+        DestroyImmediate(&wall);
+    }
+}
+
 TEST_P(RenderGL, LitSphereIsBrighterOnTheSideFacingTheLight) {
     MakeCamera();
     RenderSettings::ambientMode = AmbientMode::Flat;
