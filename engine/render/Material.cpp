@@ -107,12 +107,7 @@ void Material::SetMatrix(PropertyId id, const Mat4& value) {
 void Material::SetTexture(PropertyId id, ShaderTexture texture) {
     // The world shaders read their main texture only while a material has one: most have none, and a fetch
     // of white on every pixel costs every device (a software rasteriser its shader build too) for nothing.
-    if (id == kMainTex) {
-        const int keyword = kMainTexKeyword.id();
-        const auto it = std::find(_keywords.begin(), _keywords.end(), keyword);
-        if (texture && it == _keywords.end()) _keywords.push_back(keyword);
-        if (!texture && it != _keywords.end()) _keywords.erase(it);
-    }
+    if (id == kMainTex) SetKeywordId(kMainTexKeyword.id(), static_cast<bool>(texture));
     PropertyValue& v = Slot(id);
     v.type = PropertyType::Texture;
     v.texture = std::move(texture);
@@ -144,21 +139,14 @@ void Material::SetColor(const Vec4& value) { SetVector(kBaseColor, value); }
 ShaderTexture Material::mainTexture() const { return GetTexture(kMainTex); }
 void Material::SetMainTexture(ShaderTexture texture) { SetTexture(kMainTex, std::move(texture)); }
 
-void Material::EnableKeyword(std::string_view keyword) {
-    const int id = PropertyId(keyword).id();
-    if (std::find(_keywords.begin(), _keywords.end(), id) == _keywords.end()) _keywords.push_back(id);
+void Material::SetKeywordId(int id, bool on) {
+    const auto it = std::find(_keywords.begin(), _keywords.end(), id);
+    if (on && it == _keywords.end()) _keywords.push_back(id);
+    if (!on && it != _keywords.end()) _keywords.erase(it);
 }
-void Material::DisableKeyword(std::string_view keyword) {
-    const int id = PropertyId(keyword).id();
-    _keywords.erase(std::remove(_keywords.begin(), _keywords.end(), id), _keywords.end());
-}
-void Material::SetKeyword(std::string_view keyword, bool on) {
-    if (on) {
-        EnableKeyword(keyword);
-    } else {
-        DisableKeyword(keyword);
-    }
-}
+void Material::EnableKeyword(std::string_view keyword) { SetKeywordId(PropertyId(keyword).id(), true); }
+void Material::DisableKeyword(std::string_view keyword) { SetKeywordId(PropertyId(keyword).id(), false); }
+void Material::SetKeyword(std::string_view keyword, bool on) { SetKeywordId(PropertyId(keyword).id(), on); }
 bool Material::IsKeywordEnabled(std::string_view keyword) const {
     const int id = PropertyId(keyword).id();
     return std::find(_keywords.begin(), _keywords.end(), id) != _keywords.end();

@@ -64,6 +64,7 @@ public:
 
 private:
     PropertyValue& Slot(PropertyId id);
+    void SetKeywordId(int id, bool on);
     std::shared_ptr<Shader> _shader;
     std::vector<std::pair<int, PropertyValue>> _props;
     std::vector<int> _keywords;
