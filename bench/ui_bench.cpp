@@ -100,7 +100,10 @@ void Report(benchmark::State& state, Hud& hud) {
     const auto stats = UiSystem::LastFrameStats();
     state.counters["drawCommands"] = stats.drawCommands;
     state.counters["vertices"] = stats.vertices;
-    state.counters["glyphs"] = VisibleGlyphs(hud);
+    const int glyphs = VisibleGlyphs(hud);
+    if (glyphs != kTexts * kGlyphsPerText)
+        state.SkipWithError("the labels lay out fewer glyphs than they hold");
+    state.counters["glyphs"] = glyphs;
     state.counters["elements"] = kElements;
 }
 

@@ -140,7 +140,7 @@ void AimingEnemyShooter::StopShooting(const engine::Vec3&, engine::GameObject*) 
     _shootingActive = false;
 }
 
-void AimingEnemyShooter::Start(AllyUnit* preferred) {
+void AimingEnemyShooter::StartAiming(AllyUnit* preferred) {
     _shootingActive = true;
     AllyUnit* target = Living(preferred) ? preferred : NearestLivingAlly();
     if (target) _pendingTarget = target;
@@ -148,12 +148,12 @@ void AimingEnemyShooter::Start(AllyUnit* preferred) {
 
 void AimingEnemyShooter::OnTimelineSignal(std::string_view signalKey) {
     if (signalKey != shootSignalKey || IsUnitDead()) return;
-    Start(nullptr);
+    StartAiming(nullptr);
 }
 
 void AimingEnemyShooter::OnTimelineSignalWithAlly(AllyUnit* ally) {
     if (IsUnitDead()) return;
-    Start(ally);
+    StartAiming(ally);
 }
 
 void AimingEnemyShooter::TryFireAt(AllyUnit* target) {

@@ -97,7 +97,7 @@ protected:
     void Update() override;
 
 private:
-    void Start(AllyUnit* preferred);
+    void StartAiming(AllyUnit* preferred);
 
     engine::Ref<AllyUnit> _pendingTarget;
     bool _subscribed = false;

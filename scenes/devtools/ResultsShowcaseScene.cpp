@@ -32,9 +32,6 @@ using engine::Vec2;
 using engine::Vec4;
 
 constexpr Vec4 kSlate{0.071f, 0.086f, 0.102f, 0.85f};  // #12161A at 85 %
-constexpr Vec4 kAmber{0.941f, 0.627f, 0.125f, 1.f};    // #F0A020
-constexpr Vec4 kWin{0.22f, 0.88f, 0.42f, 1.f};
-constexpr Vec4 kLose{0.92f, 0.2f, 0.22f, 1.f};
 
 // Plays the four outcomes on the results screen one after another.
 class ResultsShowcaseDirector final : public engine::Component {

@@ -291,7 +291,7 @@ TEST_F(FirstRunSceneOnScreenTest, ANewPlayerIsTaughtThroughTheTutorialAndTheFirs
     EXPECT_EQ(Stage(), 19);
     ASSERT_TRUE(PlayUntil([] { return ActiveScene() == "MainMenu"; }, 300.0)) << "mission 3 not won";
     ASSERT_TRUE(PlayUntil([] { return Stage() == 21; }, 10.0)) << Stage();
-    ASSERT_TRUE(PlayUntil([this] { return StageShown(21); }, 10.0));
+    ASSERT_TRUE(PlayUntil([] { return StageShown(21); }, 10.0));
     playing = false;  // the player stops here, at the console
     Step(120);
     EXPECT_EQ(Stage(), 21) << "the last stage waits for the next launch";
