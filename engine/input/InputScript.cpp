@@ -7,6 +7,7 @@
 #include <limits>
 #include <sstream>
 
+#include "engine/core/ParseFloat.h"
 #include "engine/input/Screen.h"
 
 namespace engine {
@@ -42,13 +43,6 @@ constexpr NamedKey kKeyNames[] = {
     {"F3", KeyCode::F3},
     {"F4", KeyCode::F4},
 };
-
-bool ParseFloat(std::string_view s, float& out) {
-    if (s.empty()) return false;
-    const char* end = s.data() + s.size();
-    auto [ptr, ec] = std::from_chars(s.data(), end, out);
-    return ec == std::errc() && ptr == end && std::isfinite(out);
-}
 
 // Whole numbers only: no sign, no fraction, no exponent, within an int.
 bool ParseCount(std::string_view s, int& out) {

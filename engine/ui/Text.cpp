@@ -1,12 +1,12 @@
 #include "engine/ui/Text.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <string_view>
 
 #include "engine/core/Mathf.h"
+#include "engine/core/ParseFloat.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Font.h"
@@ -35,8 +35,7 @@ bool IsBreakable(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000; }
 bool ParseNumber(std::string_view s, float& out) {
     if (s.empty()) return false;
     if (s.front() == '+') s.remove_prefix(1);
-    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && ptr == s.data() + s.size() && std::isfinite(out);
+    return ParseFloat(s, out);
 }
 
 bool ParseHexColor(std::string_view s, Color32& out) {

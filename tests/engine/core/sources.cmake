@@ -1,1 +1,1 @@
-set(_korvanth_sources EventTest.cpp CoreMathTest.cpp LogTest.cpp)
+set(_korvanth_sources EventTest.cpp CoreMathTest.cpp LogTest.cpp ParseFloatTest.cpp)
