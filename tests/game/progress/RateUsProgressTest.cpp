@@ -17,7 +17,7 @@ TEST_F(RateUsProgressTest, FreshInstallMayAskAtOnce) {
     EXPECT_FALSE(RateUsProgress::WasRewarded());
     const auto doc =
         nlohmann::json::parse(testing_support::ScopedDataFolder::Read(folder->File("KorvanthRateUs.json")));
-    EXPECT_EQ(doc, nlohmann::json({{"KorvanthRateUs_Expiryready", true}}));
+    EXPECT_EQ(doc, nlohmann::json::object({{"KorvanthRateUs_Expiryready", true}}));
 }
 
 TEST_F(RateUsProgressTest, NotRatedComesBackADayLaterAcrossARestart) {

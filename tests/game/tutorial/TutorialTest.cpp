@@ -107,11 +107,12 @@ protected:
         nlohmann::json j = {{"stages_range", {first, last}}, {"useConvertedStage", convert}};
         j["stages"] = nlohmann::json::array();
         for (int i = first; i <= last; ++i)
-            j["stages"].push_back({{"stage", i},
-                                   {"transition", {{"message", "Етап " + std::to_string(i)}}},
-                                   {"main", {{"target", "First"}, {"finger", true}}},
-                                   {"complete", {{"type", "ButtonClicked"}, {"buttonId", 1}}}});
-        j["trackers"] = {{{"object", "First"}, {"buttonId", 1}}};
+            j["stages"].push_back(
+                {{"stage", i},
+                 {"transition", nlohmann::json::object({{"message", "Етап " + std::to_string(i)}})},
+                 {"main", {{"target", "First"}, {"finger", true}}},
+                 {"complete", {{"type", "ButtonClicked"}, {"buttonId", 1}}}});
+        j["trackers"] = nlohmann::json::array({{{"object", "First"}, {"buttonId", 1}}});
         return j;
     }
     static game::UITutorialService& Runner() { return *engine::FindFirst<game::UITutorialService>(); }
@@ -212,7 +213,7 @@ TEST_F(TutorialTest, ABadStageListNamesFileFieldAndReason) {
         {with([](nlohmann::json& j) { j["stages"][0]["complete"]["type"] = "Clicked"; }),
          "unknown condition"},
         {with([](nlohmann::json& j) {
-             j["stages"][0]["main"] = {{"finger", true}};
+             j["stages"][0]["main"] = nlohmann::json::object({{"finger", true}});
          }),
          "needs a target"},
         {with([](nlohmann::json& j) { j["stages"][0]["transition"]["message"] = std::string(120, 'a'); }),
@@ -378,8 +379,10 @@ TEST_F(TutorialTest, SideEventsActivateOrEndABuffEachTimeTheirStageStarts) {
     engine::AssetDatabase& db = Definitions();
     nlohmann::json j = Stages(0, 1, false);
     j["stages"][0]["delay"] = 5;
-    j["stages"][0]["sideEvents"] = {{{"type", "ActivateBuff"}, {"buff", "EnemyOutlineBuff"}}};
-    j["stages"][1]["sideEvents"] = {{{"type", "EndBuff"}, {"buff", "EnemyOutlineBuff"}}};
+    j["stages"][0]["sideEvents"] =
+        nlohmann::json::array({{{"type", "ActivateBuff"}, {"buff", "EnemyOutlineBuff"}}});
+    j["stages"][1]["sideEvents"] =
+        nlohmann::json::array({{{"type", "EndBuff"}, {"buff", "EnemyOutlineBuff"}}});
     const auto expiry = [] {
         return game::BuffProgress::Instance().GetExpiryUnixSeconds(game::BuffId::EnemyOutline);
     };
@@ -412,17 +415,18 @@ TEST_F(TutorialTest, ABadSideEventOrArsenalButtonNamesItsField) {
     engine::AssetDatabase& db = Definitions();
     const auto with = [](nlohmann::json event) {
         nlohmann::json j = Stages(0, 0, false);
-        j["stages"][0]["sideEvents"] = {std::move(event)};
+        j["stages"][0]["sideEvents"] = nlohmann::json::array({std::move(event)});
         return j;
     };
     nlohmann::json noTarget = Stages(0, 0, false);
-    noTarget["stages"][0]["main"] = {{"finder", {{"type", "ArsenalButton"}}}};
+    noTarget["stages"][0]["main"] =
+        nlohmann::json::object({{"finder", nlohmann::json::object({{"type", "ArsenalButton"}})}});
     const struct {
         nlohmann::json file;
         const char* expected;
     } cases[] = {
         {with({{"type", "Buff"}, {"buff", "EnemyOutlineBuff"}}), "type"},
-        {with({{"type", "ActivateBuff"}}), "buff"},
+        {with(nlohmann::json::object({{"type", "ActivateBuff"}})), "buff"},
         {with({{"type", "EndBuff"}, {"buff", "NoSuchBuff"}}), "cannot load buffs \"NoSuchBuff\""},
         {noTarget, "the arsenal button needs a target"},
     };
@@ -444,8 +448,10 @@ TEST_F(TutorialTest, ABadSideEventOrArsenalButtonNamesItsField) {
 TEST_F(TutorialTest, TheBattleAndWeaponConditionsNeverHoldAPlayerForEver) {
     engine::AssetDatabase& db = Definitions();
     const nlohmann::json conditions[] = {
-        {{"type", "EnemyOnCrosshair"}, {"radius", 80}},        {{"type", "EnemyArrowVisible"}},
-        {{"type", "EnemyArrowVisible"}, {"isDenial", true}},   {{"type", "EnemyArrowExists"}},
+        {{"type", "EnemyOnCrosshair"}, {"radius", 80}},
+        nlohmann::json::object({{"type", "EnemyArrowVisible"}}),
+        {{"type", "EnemyArrowVisible"}, {"isDenial", true}},
+        nlohmann::json::object({{"type", "EnemyArrowExists"}}),
         {{"type", "WeaponIsOpened"}, {"weapon", "NoSuchGun"}},
     };
     for (const nlohmann::json& condition : conditions) {
@@ -470,7 +476,8 @@ TEST_F(TutorialTest, TheArrowDenialTheWeaponGateAndTheArsenalButtonFallback) {
     nlohmann::json j = Stages(0, 2, false);
     j["stages"][0]["complete"] = {{"type", "EnemyArrowVisible"}, {"isDenial", true}};
     j["stages"][1]["show"] = {{"type", "WeaponIsOpened"}, {"weapon", "MachineGun"}};
-    j["stages"][2]["main"] = {{"finder", {{"type", "ArsenalButton"}}}, {"target", "Second"}};
+    j["stages"][2]["main"] = {{"finder", nlohmann::json::object({{"type", "ArsenalButton"}})},
+                              {"target", "Second"}};
     game::TutorialGlobal::SetTempTutorialStage(0);
     withAim = true;
     list = Parse(j, &db);
