@@ -1,5 +1,6 @@
 # make run   — install what is missing, build, start the game in a window
-# make test  — install what is missing, build, run every test (SANITIZE=1 for address/UB sanitizers)
+# make test  — install what is missing, build, run every test (SANITIZE=1 for address/UB sanitizers,
+#              TOOLCHAIN=clang or clang-libc++ for another compiler and standard library)
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -15,8 +16,31 @@ CMAKE_FLAGS += -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake -D
 else ifneq ($(ARCH),)
 $(error ARCH=$(ARCH): the builds are the host's (no ARCH) and arm64)
 endif
+# TOOLCHAIN=gcc (GCC and libstdc++, the default), clang (clang and libstdc++) or clang-libc++ (clang and LLVM's
+# libc++, the phone's compiler and standard library); each in its own build folder. The sanitizer build is
+# clang-libc++ unless told otherwise, so that every CI run builds and tests with both compilers and libraries.
 ifeq ($(SANITIZE),1)
-BUILD_DIR := build-sanitize
+TOOLCHAIN ?= clang-libc++
+endif
+TOOLCHAIN ?= gcc
+ifeq ($(TOOLCHAIN),gcc)
+else ifeq ($(TOOLCHAIN),clang)
+BUILD_DIR := build-clang
+CMAKE_FLAGS += -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+else ifeq ($(TOOLCHAIN),clang-libc++)
+BUILD_DIR := build-libcxx
+# Debian's Google Benchmark is built against libstdc++.
+CMAKE_FLAGS += -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKORVANTH_LIBCXX=ON -DKORVANTH_BENCH=OFF
+else
+$(error TOOLCHAIN=$(TOOLCHAIN): the toolchains are gcc, clang and clang-libc++)
+endif
+ifneq ($(ARCH),)
+ifneq ($(TOOLCHAIN),gcc)
+$(error ARCH=$(ARCH) builds with the cross GCC only (TOOLCHAIN=gcc))
+endif
+endif
+ifeq ($(SANITIZE),1)
+BUILD_DIR := $(BUILD_DIR)-sanitize
 CMAKE_FLAGS += -DKORVANTH_SANITIZE=ON -DKORVANTH_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 endif
 
@@ -72,4 +96,4 @@ format-check: deps
 	@git ls-files '*.h' '*.cpp' | xargs clang-format --dry-run --Werror
 
 clean:
-	@rm -rf build build-sanitize build-fuzz build-arm64
+	@rm -rf build build-sanitize build-clang build-clang-sanitize build-libcxx build-libcxx-sanitize build-fuzz build-arm64
