@@ -6,6 +6,7 @@
 
 #include "engine/assets/AssetReader.h"
 #include "engine/core/Log.h"
+#include "engine/core/ParseFloat.h"
 #include "engine/math/WorldMath.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -49,13 +50,8 @@ std::shared_ptr<VisualProfile> VisualProfile::Parse(const engine::AssetReader& r
         const auto star = text.find('*');
         const std::string hex = text.substr(0, star);
         float scale = 1.f;
-        if (star != std::string::npos) {
-            try {
-                scale = std::stof(text.substr(star + 1));
-            } catch (...) {
-                r.Fail(key, "\"" + text + "\" has no number after '*'");
-            }
-        }
+        if (star != std::string::npos && !engine::ParseFloat(std::string_view(text).substr(star + 1), scale))
+            r.Fail(key, "\"" + text + "\" has no number after '*'");
         if ((hex.size() != 7 && hex.size() != 9) || hex[0] != '#' ||
             !std::all_of(hex.begin() + 1, hex.end(), [](unsigned char c) { return std::isxdigit(c) != 0; }))
             r.Fail(key, "\"" + text + "\" is not a colour \"#RRGGBB\" (or \"#RRGGBB*2\")");

@@ -88,6 +88,8 @@ TEST_F(VisualProfileTest, BadFieldsAreNamedAndABrokenFogRangeFallsBack) {
         {R"({"fogStart": 40, "fogEnd": 40})", "", "zero or negative fog range", 40.f, 140.f},
         {R"({"fogStart": -5, "fogEnd": 60})", "", "fogStart", 0.f, 60.f},
         {R"({"skyColorZenith": "blue"})", "skyColorZenith", "", 0.f, 0.f},
+        {R"({"skyColorZenith": "#FFFFFF*2x"})", "has no number after", "", 0.f, 0.f},
+        {R"({"skyColorZenith": "#FFFFFF*nan"})", "has no number after", "", 0.f, 0.f},
         {R"({"aoResolution": 300})", "aoResolution", "", 0.f, 0.f},
         {R"({"fogEnd": "far"})", "fogEnd", "", 0.f, 0.f},
         {R"({"fogColour": "#FFFFFF"})", "", "fogColour", 0.f, 100.f},
