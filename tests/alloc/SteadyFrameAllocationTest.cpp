@@ -40,6 +40,7 @@ struct SteadyCase {
     int warmupFrames;  // until the enemies are in and the fight is on
     int countedFrames;
     int maxAllocatingFrames;  // 0 unless a first-seen character falls in the counted frames
+    // A first-seen character costs its atlas entry and stb_truetype's rasteriser buffers (malloc counts too).
     int maxAllocations;
 };
 
@@ -112,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SteadyCase{"Level_04", 1800, 120, 0, 0}, SteadyCase{"Level_05", 1800, 120, 0, 0},
                       SteadyCase{"Level_06", 1800, 120, 0, 0}, SteadyCase{"Level_07", 1800, 120, 0, 0},
                       SteadyCase{"Level_08", 1800, 120, 0, 0}, SteadyCase{"Level_09", 1800, 120, 0, 0},
-                      SteadyCase{"Level_10", 1800, 120, 2, 2}),
+                      SteadyCase{"Level_10", 1800, 120, 2, 12}),
     [](const ::testing::TestParamInfo<SteadyCase>& p) { return std::string(p.param.scene); });
 
 }  // namespace
