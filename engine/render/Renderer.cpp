@@ -551,7 +551,7 @@ bool Renderer::DrawMesh(Mesh& mesh, int submesh, Material& material, int pass, c
     _device->SetRenderState(state);
     ApplyUniforms(variant, material, model);
     _device->DrawIndexed(geometry, sm.topology, sm.firstIndex, sm.indexCount);
-    if (kind != 3) ++_stats.drawCalls;  // shadow-map draws are counted as shadowCasters
+    ++_stats.drawCalls;
     return true;
 }
 

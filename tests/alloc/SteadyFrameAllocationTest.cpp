@@ -108,6 +108,12 @@ TEST_P(SteadyFrameAllocationTest, SteadyFramesAllocateNothingButScriptedEvents) 
         Step(1);
         allocations += counted.Count();
         if (counted.Count() > 0) ++allocatingFrames;
+        if (i == 0) {
+            // The frame's figures are what the benches report: every device draw counts, shadows included.
+            long long deviceDraws = 0;
+            for (const auto& call : _device->calls()) deviceDraws += call.op == "DrawIndexed";
+            EXPECT_EQ(_renderer->lastFrameStats().drawCalls, deviceDraws);
+        }
     }
     EXPECT_LE(allocatingFrames, c.maxAllocatingFrames)
         << c.scene << ": " << allocations << " heap allocations in " << allocatingFrames << " of "
