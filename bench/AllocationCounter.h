@@ -1,7 +1,9 @@
 #pragma once
 // Heap allocations for the benchmarks that report them (and the test that guards a steady frame). Include
-// this in exactly one source file of a program: it replaces the global operator new and delete, counting
-// through malloc. A program without Google Benchmark defines KORVANTH_ALLOC_COUNTER_NO_BENCHMARK first.
+// this in exactly one source file of a program: it takes the C library's malloc family over (glibc's
+// __libc_* entry points underneath), so every allocation counts once, whether it came from operator new,
+// Bullet's aligned allocator, the driver or a C library; the global operator new and delete go through it.
+// A program without Google Benchmark defines KORVANTH_ALLOC_COUNTER_NO_BENCHMARK first.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #ifndef KORVANTH_ALLOC_COUNTER_NO_BENCHMARK
 #include <benchmark/benchmark.h>
@@ -11,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <new>
 #include <string_view>
@@ -68,18 +71,46 @@ private:
 
 }  // namespace bench_support
 
-void* operator new(std::size_t n) {
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void* __libc_memalign(std::size_t, std::size_t);
+
+void* malloc(std::size_t n) {
     bench_support::detail::Note();
+    return __libc_malloc(n);
+}
+void* calloc(std::size_t count, std::size_t n) {
+    bench_support::detail::Note();
+    return __libc_calloc(count, n);
+}
+void* realloc(void* p, std::size_t n) {
+    bench_support::detail::Note();
+    return __libc_realloc(p, n);
+}
+void* memalign(std::size_t align, std::size_t n) {
+    bench_support::detail::Note();
+    return __libc_memalign(align, n);
+}
+void* aligned_alloc(std::size_t align, std::size_t n) { return memalign(align, n); }
+int posix_memalign(void** out, std::size_t align, std::size_t n) {
+    if (align < sizeof(void*) || (align & (align - 1)) != 0) return EINVAL;
+    void* p = memalign(align, n);
+    if (!p) return ENOMEM;
+    *out = p;
+    return 0;
+}
+}
+
+void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t n) { return operator new(n); }
 // The nothrow forms too (std::stable_sort's buffer comes from one): left to the library, they would hand out
 // memory that the replaced deletes below free with another allocator.
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    bench_support::detail::Note();
-    return std::malloc(n ? n : 1);
-}
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return std::malloc(n ? n : 1); }
 void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }

@@ -7,6 +7,7 @@ set(_korvanth_sources
     MeshCollider.cpp
     Rigidbody.cpp
     Joint.cpp
+    detail/BulletMemory.cpp
     detail/PhysicsWorld.cpp
     detail/PhysicsSync.cpp
     detail/PhysicsContacts.cpp

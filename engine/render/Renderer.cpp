@@ -391,6 +391,11 @@ void Renderer::CullAndSort(Camera& camera, const CameraView& view) {
     const Vec3 camFwd = camera.transform().forward();
     _opaque.clear();
     _transparent.clear();
+    // Room for every renderer's sub-meshes (a few each) ahead of the cull, so the lists grow when renderers
+    // are made (at the load, with the pools), not on the frame a new peak of them comes into view.
+    const std::size_t room = RendererComponent::Existing() * 4;
+    if (_opaque.capacity() < room) _opaque.reserve(room);
+    if (_transparent.capacity() < room) _transparent.reserve(room);
     int order = 0;
     for (RendererComponent* r : RendererComponent::Enabled()) {
         if (!r->IsActiveAndEnabled()) continue;
@@ -546,7 +551,7 @@ bool Renderer::DrawMesh(Mesh& mesh, int submesh, Material& material, int pass, c
     _device->SetRenderState(state);
     ApplyUniforms(variant, material, model);
     _device->DrawIndexed(geometry, sm.topology, sm.firstIndex, sm.indexCount);
-    if (kind != 3) ++_stats.drawCalls;  // shadow-map draws are counted as shadowCasters
+    ++_stats.drawCalls;
     return true;
 }
 

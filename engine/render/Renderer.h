@@ -21,12 +21,12 @@ struct PipelineSettings;
 struct SubMesh;
 
 struct FrameStats {
-    int drawCalls = 0;  // every device draw of the cameras' own passes: world, sky, blits, overlay
+    int drawCalls = 0;  // every device draw of the frame: shadow map, world, sky, blits, overlay
     int renderersDrawn = 0;
     int renderersCulled = 0;
     int camerasRendered = 0;
     int overlayDrawCalls = 0;
-    int shadowCasters = 0;  // sub-meshes drawn into the sun's shadow map
+    int shadowCasters = 0;  // sub-meshes drawn into the sun's shadow map (counted in drawCalls too)
 };
 
 // The sun's shadow camera for a view: an orthographic box around the sphere that holds the view frustum up

@@ -14,9 +14,15 @@ std::vector<RendererComponent*>& Registry() {
     static std::vector<RendererComponent*> list;
     return list;
 }
+std::size_t g_existing = 0;
 }  // namespace
 
+RendererComponent::RendererComponent() { ++g_existing; }
+
+std::size_t RendererComponent::Existing() { return g_existing; }
+
 RendererComponent::~RendererComponent() {
+    --g_existing;
     if (_registered) {
         auto& r = Registry();
         r.erase(std::remove(r.begin(), r.end(), this), r.end());

@@ -37,9 +37,11 @@ public:
 
     // Renderers that are enabled on active objects.
     static const std::vector<RendererComponent*>& Enabled();
+    // Renderers that exist, enabled or not (a pool's parked shots among them): what a frame could draw.
+    static std::size_t Existing();
 
 protected:
-    RendererComponent() = default;
+    RendererComponent();
 
 private:
     void OnEnable() override;

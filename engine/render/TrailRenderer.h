@@ -25,6 +25,9 @@ public:
     void Clear();
     int positionCount() const { return static_cast<int>(_points.size()); }
     Vec3 GetPosition(int index) const;
+    // Room for `time` seconds of points and their strip; a trail made ahead (a pooled shot) calls it at load
+    // so its first flight allocates nothing.
+    void ReserveForLifetime();
 
     Bounds bounds() const override;
     Mesh* PrepareMesh(const Camera& camera) override;
@@ -32,7 +35,6 @@ public:
 
 private:
     void LateUpdate() override;
-    void ReserveForLifetime();
     struct Point {
         Vec3 position;
         double time;

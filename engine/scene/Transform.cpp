@@ -16,7 +16,13 @@ namespace {
 std::uint64_t g_latestVersion = 0;
 std::uint64_t NextVersion() { return ++g_latestVersion; }
 std::vector<Transform*>& DirtyStack() {
-    static std::vector<Transform*> stack;  // kept: marking a subtree allocates nothing once warm
+    // Kept, and made roomy up front: the first wide subtree marked mid-battle (a vehicle's parts turning
+    // for the first time) would otherwise grow it then.
+    static std::vector<Transform*> stack = [] {
+        std::vector<Transform*> s;
+        s.reserve(1024);
+        return s;
+    }();
     return stack;
 }
 }  // namespace

@@ -20,6 +20,10 @@ ArcRocketBehavior::ArcRocketBehavior(Projectile& projectile, const engine::Vec3&
     Launch(shootDirection, arcParams, targetWorldPosition);
 }
 
+ArcRocketBehavior::ArcRocketBehavior(Projectile& projectile, int bends) : proj(projectile) {
+    arcWaypoints.reserve(static_cast<std::size_t>(std::max(0, bends)) + 5);
+}
+
 void ArcRocketBehavior::Launch(const engine::Vec3& shootDirection, const RocketArcParams& arcParams,
                                const engine::Vec3& targetWorldPosition) {
     direction = m::Normalize(shootDirection);

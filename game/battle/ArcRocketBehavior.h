@@ -18,6 +18,9 @@ public:
 
     ArcRocketBehavior(Projectile& proj, const engine::Vec3& shootDirection, const RocketArcParams& arcParams,
                       const engine::Vec3& targetWorldPosition);
+    // Made ahead of its first flight (a shot filled into its pool at the mission's load): room for the
+    // waypoints of an arc of up to `bends` bends, so that flight allocates nothing; Launch starts one.
+    ArcRocketBehavior(Projectile& proj, int bends);
 
     // A new flight for the same behaviour: a pooled rocket keeps its behaviour and its waypoint buffer.
     void Launch(const engine::Vec3& shootDirection, const RocketArcParams& arcParams,

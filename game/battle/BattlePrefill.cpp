@@ -13,6 +13,9 @@
 namespace game {
 namespace {
 
+// Room for the waypoints of a bent arc: the shipped rockets and launchers bend at most 3 times.
+constexpr int kArcBendsRoom = 8;
+
 int PoolSize(double peak) {
     if (!(peak > 0.0)) return 0;
     return static_cast<int>(std::min(std::ceil(peak - 1e-9), static_cast<double>(BattlePrefill::MaxPerPool)));
@@ -69,6 +72,7 @@ void BattlePrefill::Apply() {
             auto* projectile = made.GetComponent<Projectile>();
             if (!projectile) return;
             for (const WeaponConfigBase* weapon : shots.weapons) projectile->PrepareFor(weapon);
+            projectile->PrepareFlight(kArcBendsRoom);
             for (engine::ParticleSystem* particles :
                  made.GetComponentsInChildren<engine::ParticleSystem>(true))
                 particles->PrepareBuffers();  // the exhaust: its first play and draw

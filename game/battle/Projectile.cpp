@@ -102,6 +102,13 @@ void Projectile::PrepareFor(const WeaponConfigBase* config) {
     if (config) (void)ImpactSoundFor(config);
 }
 
+void Projectile::PrepareFlight(int arcBends) {
+    for (engine::render::TrailRenderer* trail :
+         gameObject().GetComponentsInChildren<engine::render::TrailRenderer>(true))
+        trail->ReserveForLifetime();
+    if (!_arc) _arc.emplace(*this, arcBends);
+}
+
 void Projectile::ApplyDamageMultiplier(float multiplier) {
     if (multiplier <= 0.f) return;
     const float tolerance = std::max(1e-6f * std::max(std::fabs(multiplier), 1.f),

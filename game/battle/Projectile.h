@@ -63,6 +63,8 @@ public:
     // For a shot made ahead of the battle: its parts found and the weapon's impact sound looked up now, so
     // its first flight allocates nothing.
     void PrepareFor(const WeaponConfigBase* config);
+    // The same for the flight's own buffers: the trails' room for their lifetime and an arc's waypoints.
+    void PrepareFlight(int arcBends);
     void ApplyDamageMultiplier(float multiplier);
     void SetImpactSound(const SoundEvent* sound) { _impactSound = sound; }
     void Initialize(const engine::Vec3& shootDirection);

@@ -259,7 +259,8 @@ void MobileBloomPass::Execute(const CameraFrame& frame) {
     Renderer* renderer = Renderer::Instance();
     if (!m_Material || !m_Source || !renderer || !UsableTarget(frame)) return;
     const MobileBloomFeature::Settings& s = m_Settings.settings;
-    CommandBuffer cmd("MobileBloom");
+    CommandBuffer& cmd = m_Cmd;
+    cmd.Clear();
     RenderTextureDescriptor d = frame.targetDescriptor;
     d.depthBufferBits = 0;
     d.msaaSamples = 1;
@@ -390,7 +391,8 @@ void PostFxPass::Execute(const CameraFrame& frame) {
         renderer->TakeOverWindowResolve(m_Material, PASS_UBER);
         return;
     }
-    CommandBuffer cmd("PostFxUber");
+    CommandBuffer& cmd = m_Cmd;
+    cmd.Clear();
     RenderTextureDescriptor d = frame.targetDescriptor;
     d.depthBufferBits = 0;
     d.msaaSamples = 1;
@@ -455,7 +457,8 @@ public:
         RenderTextureDescriptor d = frame.targetDescriptor;
         d.depthBufferBits = 0;
         d.msaaSamples = 1;
-        CommandBuffer cmd("Fxaa");
+        CommandBuffer& cmd = _cmd;
+        cmd.Clear();
         cmd.GetTemporaryRT(kFxaaTemp, d, FilterMode::Bilinear);
         cmd.Blit(source, kFxaaTemp);
         cmd.Blit(kFxaaTemp, source, material, 0);
@@ -464,6 +467,7 @@ public:
     }
     std::shared_ptr<Material> material;
     std::shared_ptr<RenderTexture> source;
+    CommandBuffer _cmd{"Fxaa"};  // refilled each frame in the room it kept
 };
 
 FxaaFeature::FxaaFeature() = default;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/math/MathTypes.h"
+#include "engine/render/CommandBuffer.h"
 #include "engine/render/RenderPass.h"
 
 namespace engine::render {
@@ -52,6 +53,7 @@ private:
     std::shared_ptr<engine::render::Material> m_Material;
     std::shared_ptr<engine::render::RenderTexture> m_Source;
     std::shared_ptr<engine::render::RenderTexture> m_Result;  // kept from frame to frame at the bloom's size
+    engine::render::CommandBuffer m_Cmd{"MobileBloom"};       // refilled each frame in the room it kept
     bool m_HandedOff = false;
     double m_LastLogTime = -1e9;
     int _lastW = 0, _lastH = 0;
@@ -124,6 +126,7 @@ private:
     const PostFxFeature& m_Settings;
     std::shared_ptr<engine::render::Material> m_Material;
     std::shared_ptr<engine::render::RenderTexture> m_Source;
+    engine::render::CommandBuffer m_Cmd{"PostFxUber"};  // refilled each frame in the room it kept
     // The vignette's falloff by screen position, read in one fetch where two powers a pixel cost more.
     std::shared_ptr<engine::render::Texture> m_VignetteMask;
     std::array<float, 6> m_VignetteKey{};

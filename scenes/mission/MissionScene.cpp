@@ -133,6 +133,15 @@ private:
 
     engine::Ref<game::Health> _subscribed;
     engine::Event<const Vec3&, engine::GameObject*>::Handler _handler;
+
+public:
+    // Every soldier may fall at once: their routines' frames are made and given back at the load, so the
+    // scheduler's pool holds them when the deaths come.
+    static void PrepareFallFrames() {
+        std::vector<engine::Routine> made;
+        for (UnitWreck* wreck : engine::FindAll<UnitWreck>(true))
+            if (!wreck->vehicle) made.push_back(wreck->Fall());
+    }
 };
 
 // A broken barrel throws a blast that hurts what stands near it.
@@ -477,6 +486,7 @@ void BuildMissionFromLayout(const MissionLayout& layout, const MissionBuildOptio
     PlayAmbience("BattlefieldAmbience");
     PlayAmbience("MissionMusic");
     PrefillMissionPools(layout);
+    UnitWreck::PrepareFallFrames();
 }
 
 void BuildMissionScene(engine::Scene& scene) {

@@ -1,11 +1,18 @@
-// Steady battle frames, 30 s in with the gun held, allocate nothing on the heap: the mission's load filled
-// the pools (shots, hit and death effects with their particle buffers, overlay markers, routine frames and
-// the scheduler's room) to what its content can keep alive at once. The one exception is a character the
-// HUD shows for the first time (mission 10, when the case runs alone and the font has baked nothing yet):
-// its glyph joins the font's table. Pools still growing or anything allocated per frame or per shot would
-// break the limits. The program replaces operator new to count (so it has this test to itself); the battle
+// Steady battle frames, 30 s in with the gun held and for the 12 s after (later waves, launcher salvoes,
+// first deaths), allocate nothing on the heap, at the lowest and at the highest quality level (shadow and
+// post passes with their real command paths): the mission's load filled the pools (shots with their trails
+// and arcs, hit and death effects with their particle buffers, overlay markers, routine frames and the
+// scheduler's room, the draw lists) to what its content can keep alive at once. The one exception is a
+// character the HUD shows for the first time (mission 10, as each case runs in a process of its own and
+// the font has baked nothing yet): its glyph joins the font's table. Pools still growing or anything
+// allocated per frame or per shot would break the limits. The program takes the malloc family over to
+// count (so it has this test to itself), so Bullet's and the libraries' allocations count too; the battle
 // is seeded and the counts exact, so no timing is involved.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
 
 #include <ostream>
 
@@ -37,14 +44,16 @@ namespace {
 
 struct SteadyCase {
     const char* scene;
+    const char* quality;
     int warmupFrames;  // until the enemies are in and the fight is on
     int countedFrames;
     int maxAllocatingFrames;  // 0 unless a first-seen character falls in the counted frames
+    // A first-seen character costs its atlas entry and stb_truetype's rasteriser buffers (malloc counts too).
     int maxAllocations;
 };
 
 void PrintTo(const SteadyCase& c, std::ostream* os) {
-    *os << c.scene << ", " << c.countedFrames << " frames after " << c.warmupFrames;
+    *os << c.scene << " at " << c.quality << ", " << c.countedFrames << " frames after " << c.warmupFrames;
 }
 
 class SteadyFrameAllocationTest : public testing_support::EngineTest,
@@ -55,8 +64,9 @@ protected:
         engine::Screen::SetSize(1280, 720);
         game::InstallGameServices();
         game::InstallQualityLevels();
-        if (const auto level = game::FindQualityLevel("Low"))
-            engine::render::QualitySettings::SetQualityLevel(*level);
+        const auto level = game::FindQualityLevel(GetParam().quality);
+        ASSERT_TRUE(level.has_value()) << GetParam().quality;
+        engine::render::QualitySettings::SetQualityLevel(*level);
         scenes::RegisterAllScenes();
         auto device = std::make_unique<engine::render::NullDevice>(glm::ivec2(1280, 720));
         _device = device.get();
@@ -98,6 +108,12 @@ TEST_P(SteadyFrameAllocationTest, SteadyFramesAllocateNothingButScriptedEvents) 
         Step(1);
         allocations += counted.Count();
         if (counted.Count() > 0) ++allocatingFrames;
+        if (i == 0) {
+            // The frame's figures are what the benches report: every device draw counts, shadows included.
+            long long deviceDraws = 0;
+            for (const auto& call : _device->calls()) deviceDraws += call.op == "DrawIndexed";
+            EXPECT_EQ(_renderer->lastFrameStats().drawCalls, deviceDraws);
+        }
     }
     EXPECT_LE(allocatingFrames, c.maxAllocatingFrames)
         << c.scene << ": " << allocations << " heap allocations in " << allocatingFrames << " of "
@@ -107,12 +123,23 @@ TEST_P(SteadyFrameAllocationTest, SteadyFramesAllocateNothingButScriptedEvents) 
         << c.countedFrames << " steady frames (KORVANTH_ALLOC_TRACE=all prints their stacks)";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Missions, SteadyFrameAllocationTest,
-    ::testing::Values(SteadyCase{"Level_04", 1800, 120, 0, 0}, SteadyCase{"Level_05", 1800, 120, 0, 0},
-                      SteadyCase{"Level_06", 1800, 120, 0, 0}, SteadyCase{"Level_07", 1800, 120, 0, 0},
-                      SteadyCase{"Level_08", 1800, 120, 0, 0}, SteadyCase{"Level_09", 1800, 120, 0, 0},
-                      SteadyCase{"Level_10", 1800, 120, 2, 2}),
-    [](const ::testing::TestParamInfo<SteadyCase>& p) { return std::string(p.param.scene); });
+std::vector<SteadyCase> Cases() {
+    std::vector<SteadyCase> cases;
+    static const char* const kScenes[] = {"Level_01", "Level_02", "Level_03", "Level_04", "Level_05",
+                                          "Level_06", "Level_07", "Level_08", "Level_09", "Level_10"};
+    for (const char* quality : {"Very Low", "Ultra"})
+        for (const char* scene : kScenes) {
+            const bool firstGlyph = std::string_view(scene) == "Level_10";
+            cases.push_back(SteadyCase{scene, quality, 1800, 720, firstGlyph ? 2 : 0, firstGlyph ? 12 : 0});
+        }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Missions, SteadyFrameAllocationTest, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<SteadyCase>& p) {
+                             std::string name = std::string(p.param.scene) + "_" + p.param.quality;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
 
 }  // namespace

@@ -168,13 +168,30 @@ void PhysicsWorld::SyncCollider(ColliderProxy& c, bool recheck) {
         const btQuaternion q0 = local.getRotation(), q1 = c.localInBody.getRotation();
         if (d.length2() > 1e-12f || std::fabs(std::fabs(q0.dot(q1)) - 1.f) > 1e-7f) {
             c.localInBody = local;
-            c.body->shapeDirty = true;
+            c.body->posesDirty = true;
         }
     } else if (c.object && c.inWorld) {
         PlaceStandalone(c);
     }
     c.version = v;
 }
+
+namespace {
+
+// The children's centres weighted by the volume of their bounds.
+btVector3 CentreOfMass(const BodyProxy& b) {
+    btVector3 com(0.f, 0.f, 0.f);
+    float total = 0.f;
+    for (const ColliderProxy* c : b.children) {
+        const float w = VolumeOf(c->shape.get());
+        com += c->localInBody.getOrigin() * w;
+        total += w;
+    }
+    if (total > 0.f) com /= total;
+    return com;
+}
+
+}  // namespace
 
 void PhysicsWorld::RebuildBody(BodyProxy& b) {
     Rigidbody& owner = *b.owner;
@@ -193,21 +210,14 @@ void PhysicsWorld::RebuildBody(BodyProxy& b) {
     for (auto& c : _colliders)
         if (c->body == &b) b.children.push_back(c.get());
 
-    // Centre of mass: the children's centres weighted by the volume of their bounds.
-    btVector3 com(0.f, 0.f, 0.f);
-    float total = 0.f;
-    for (ColliderProxy* c : b.children) {
-        const float w = VolumeOf(c->shape.get());
-        com += c->localInBody.getOrigin() * w;
-        total += w;
-    }
-    if (total > 0.f) com /= total;
+    const btVector3 com = CentreOfMass(b);
     b.com = com;
 
     auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(b.children.size()));
     for (ColliderProxy* c : b.children) {
         btTransform t = c->localInBody;
         t.setOrigin(t.getOrigin() - com);
+        c->indexInBody = compound->getNumChildShapes();
         compound->addChildShape(t, c->shape.get());
     }
     const float mass = std::max(owner.mass, 1e-6f);
@@ -260,15 +270,64 @@ void PhysicsWorld::RebuildBody(BodyProxy& b) {
     _world->addRigidBody(rb, 1, -1);
     b.inWorld = true;
     b.shapeDirty = false;
+    b.posesDirty = false;
     b.kinematicInWorld = kinematic;
     b.massInWorld = owner.mass;
     b.version = t.Version();
     ++b.generation;
 }
 
+// A child that moved against its body (a spinning rotor hub, a turning turret, a truck's rocking load)
+// keeps its place in the compound: its transform is replaced there, with no new shape and no trip out of the
+// world (which would also drop the body's contacts and rebuild its joints). False when the compound no
+// longer matches the children, which then takes the full rebuild.
+bool PhysicsWorld::UpdateChildPoses(BodyProxy& b) {
+    btCompoundShape& compound = *b.compound;
+    if (compound.getNumChildShapes() != static_cast<int>(b.children.size())) return false;
+    for (const ColliderProxy* c : b.children)
+        if (c->indexInBody < 0 || c->indexInBody >= compound.getNumChildShapes() ||
+            compound.getChildShape(c->indexInBody) != c->shape.get())
+            return false;
+    // The children's poses come from world transforms, so a body far from the origin sees its centre wander
+    // by float noise (~1e-5 m at 100 m) as its parts turn; under a millimetre the old centre stands (the
+    // children themselves still land exactly where they are).
+    const btVector3 com = CentreOfMass(b);
+    const bool comMoved = (com - b.com).length2() > 1e-6f;
+    if (comMoved) b.com = com;
+    for (ColliderProxy* c : b.children) {
+        btTransform t = c->localInBody;
+        t.setOrigin(t.getOrigin() - b.com);
+        compound.updateChildTransform(c->indexInBody, t, false);
+    }
+    compound.recalculateLocalAabb();
+    btRigidBody* rb = b.body.get();
+    if (!b.kinematicInWorld && !b.children.empty()) {
+        const float mass = std::max(b.owner->mass, 1e-6f);
+        btVector3 inertia;
+        compound.calculateLocalInertia(mass, inertia);
+        rb->setMassProps(mass, inertia);
+        rb->updateInertiaTensor();
+        b.massInWorld = b.owner->mass;
+    }
+    if (comMoved) {
+        // The body's frame sits at the centre of mass: move it so the object's own frame stays put.
+        btTransform pose = PoseOf(b.owner->transform());
+        pose.setOrigin(pose * b.com);
+        if (b.kinematicInWorld)
+            rb->setWorldTransform(pose);
+        else
+            rb->setCenterOfMassTransform(pose);
+        rb->setInterpolationWorldTransform(pose);
+    }
+    if (b.inWorld) _world->updateSingleAabb(rb);
+    b.posesDirty = false;
+    return true;
+}
+
 void PhysicsWorld::SyncBody(BodyProxy& b) {
     Rigidbody& owner = *b.owner;
-    if (b.shapeDirty || !b.body || owner._isKinematic != b.kinematicInWorld) {
+    if (b.shapeDirty || !b.body || owner._isKinematic != b.kinematicInWorld ||
+        (b.posesDirty && !UpdateChildPoses(b))) {
         RebuildBody(b);
         return;
     }

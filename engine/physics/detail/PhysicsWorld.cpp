@@ -12,7 +12,12 @@
 #include "engine/time/Time.h"
 
 namespace engine::detail {
+
+bool BulletMemoryPooled();  // BulletMemory.cpp; named here so the hooks are always linked in
+
 namespace {
+
+[[maybe_unused]] const bool g_bulletMemoryPooled = BulletMemoryPooled();
 
 BodyProxy* BodyOf(Entry* e) {
     if (e->kind == Entry::Kind::Body) return static_cast<BodyProxy*>(e);

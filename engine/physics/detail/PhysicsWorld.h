@@ -56,6 +56,7 @@ struct ColliderProxy : Entry {
     std::array<float, 8> values{};
     ShapeKey key;
     btTransform localInBody = btTransform::getIdentity();  // shape pose in the body object's frame
+    int indexInBody = -1;  // its child index in the body's compound, set by the body's rebuild
     bool inWorld = false;
 };
 
@@ -67,7 +68,8 @@ struct BodyProxy : Entry {
     std::vector<ColliderProxy*> children;
     btVector3 com{0.f, 0.f, 0.f};  // centre of mass in the object's frame
     std::uint64_t version = ~0ull;
-    bool shapeDirty = true;
+    bool shapeDirty = true;   // the set of child shapes changed: the compound is built again
+    bool posesDirty = false;  // only child poses moved: the compound is updated in place
     bool inWorld = false;
     bool kinematicInWorld = false;
     float massInWorld = -1.f;
@@ -152,6 +154,7 @@ private:
     void SyncCollider(ColliderProxy& c, bool recheck);
     void SyncBody(BodyProxy& b);
     void RebuildBody(BodyProxy& b);
+    bool UpdateChildPoses(BodyProxy& b);
     void PlaceStandalone(ColliderProxy& c);
     void WriteBack();
     void SyncJoint(JointProxy& j);

@@ -306,4 +306,24 @@ TEST_F(RigidbodySim, FixedSeedStackReplaysBitIdentically) {
     EXPECT_GT(maxShift, 0.2f);
 }
 
+// A part that moves against its body (a turning turret, a rocking load) changes the body's centre of mass
+// but not where the body's object is, and does not set a resting body moving.
+TEST_F(RigidbodySim, APartMovingAgainstItsBodyLeavesTheBodyWhereItIs) {
+    Rigidbody& rb = Body({10, 2, 30});
+    GameObject& part = Object("Part", {11, 2, 30}, &rb.transform());
+    part.AddComponent<BoxCollider>().size = Vec3(1.f);
+    Frames(2);
+    for (int i = 0; i < 30; ++i) {
+        part.transform().SetLocalPosition({std::sin(i * 0.3f) * 2.f, 0.f, std::cos(i * 0.3f) * 2.f});
+        part.transform().SetLocalRotation(glm::angleAxis(i * 0.2f, Vec3(0, 1, 0)));
+        Frames(1);
+        SCOPED_TRACE(i);
+        ExpectNear(rb.transform().position(), {10, 2, 30}, 1e-4f);
+        EXPECT_LT(glm::length(rb.velocity()), 1e-4f);
+    }
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(part.transform().position() + Vec3(0, 5, 0), {0, -1, 0}, hit, 10.f));
+    EXPECT_EQ(hit.transform, &part.transform());
+}
+
 }  // namespace

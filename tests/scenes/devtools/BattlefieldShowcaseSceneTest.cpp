@@ -43,10 +43,13 @@ TEST_F(BattlefieldShowcaseSceneTest, AFrameOfTheBattlefieldWithItsBlastStaysWith
     ASSERT_NE(engine::FindFirst<engine::render::Camera>(), nullptr);
     const auto& stats = renderer->lastFrameStats();
     EXPECT_GT(stats.renderersDrawn, 20);
-    // Twenty-odd composed models, terrain, vegetation, trails and particles: a mission frame's budget.
-    EXPECT_LE(stats.drawCalls, 150);
-    EXPECT_GT(stats.drawCalls, 30);
-    EXPECT_LT(stats.drawCalls, stats.renderersDrawn * 4);
+    // Twenty-odd composed models, terrain, vegetation, trails and particles: a mission frame's budget, and
+    // at most as much again for the sun's shadow map.
+    const int viewDraws = stats.drawCalls - stats.shadowCasters;
+    EXPECT_LE(viewDraws, 150);
+    EXPECT_GT(viewDraws, 30);
+    EXPECT_LT(viewDraws, stats.renderersDrawn * 4);
+    EXPECT_LE(stats.drawCalls, 2 * 150);
 }
 
 }  // namespace
