@@ -21,6 +21,7 @@
 namespace engine::detail {
 namespace {
 
+#ifndef KORVANTH_BULLET_POOL_OFF
 constexpr std::size_t kHeader = 16;  // keeps the block's own alignment at malloc's 16 bytes
 constexpr std::size_t kClassBytes = 32;
 constexpr std::size_t kClasses = 16;  // pooled up to 512 bytes with the header
@@ -68,13 +69,14 @@ void Free(void* p) {
     t_free[tag] = b;
 }
 
+#endif
+
 bool Install() {
 #ifndef KORVANTH_BULLET_POOL_OFF
-    // Address sanitizer builds keep Bullet on malloc, so a use after free is still seen.
     btAlignedAllocSetCustom(Allocate, Free);
     return true;
 #else
-    return false;
+    return false;  // address sanitizer builds keep Bullet on malloc, so a use after free is still seen
 #endif
 }
 
