@@ -405,6 +405,10 @@ void Interface(const MissionLayout& layout, engine::render::Camera& camera, bool
     links.buffCatalog = LoadDefinitionIfKnown<game::BuffCatalog>("buff_catalogs", "BuffCatalog");
     links.inGameMainUI = &root;
     BuildBattleOverlay(c, links);
+    // Drawn after the overlay: the fire buttons, their counts and the zoom stay readable over any ally or
+    // enemy box that passes under them.
+    block.transform().SetAsLastSibling();
+    if (zoomButton) zoomButton->transform().SetAsLastSibling();
     block.EnableUI(0.6f);
 }
 
