@@ -31,6 +31,7 @@ void BuildBootstrap(engine::Scene&) {
 
     loader.logo = BuildLogo();
     loader._adsFade = BuildAdsFader();
+    loader._adsNotice = BuildAdsNotice();
 }
 
 }  // namespace scenes

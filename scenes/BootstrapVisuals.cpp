@@ -74,4 +74,17 @@ engine::GameObject* BuildAdsFader() {
     return &canvas.gameObject();
 }
 
+engine::GameObject* BuildAdsNotice() {
+    engine::Canvas& canvas = ui::Canvas("AdsNotice", 1001);
+    engine::Transform& root = canvas.transform();
+    auto& panel = ui::Rect(root, "Notice", Vec2(0.5f, 0.f), Vec2(0.5f, 0.f), Vec2(0.5f, 0.f), Vec2(0.f, 60.f),
+                           Vec2(900.f, 90.f));
+    // A line to read, not a dialog: taps go through to the menu beneath.
+    ui::Image(panel, Vec4(0.16f, 0.19f, 0.23f, 0.95f), "panel").raycastTarget = false;
+    ui::Label(ui::Fill(panel.transform(), "Text"), "Реклама не відповіла. Нагороду не отримано.", 30.f,
+              ui::kInk, true)
+        .raycastTarget = false;
+    return &canvas.gameObject();
+}
+
 }  // namespace scenes

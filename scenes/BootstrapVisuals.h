@@ -13,5 +13,7 @@ namespace scenes {
 game::BootstrapLogo* BuildLogo();
 // A full-screen cover for rewarded advertisements; the advertisement service keeps it across scenes.
 engine::GameObject* BuildAdsFader();
+// The line that tells the player an advertisement ended without an answer.
+engine::GameObject* BuildAdsNotice();
 
 }  // namespace scenes

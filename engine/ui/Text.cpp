@@ -25,6 +25,7 @@ struct Item {
     Color32 color;
     int font = 0;
     float advance = 0.f;
+    std::size_t from = 0, to = 0;  // the code points it came from: itself, or its whole tag for a <br>
 };
 
 bool IsSpace(char32_t c) {
@@ -134,6 +135,8 @@ void Parse(const std::u32string& cps, bool rich, float baseSize, Color32 baseCol
                 } else if (t == "br") {
                     items.push_back(
                         {U'\n', sizes.back(), voffsets.back(), colors.back(), boldDepth > 0 ? 1 : 0, 0.f});
+                    items.back().from = i;
+                    items.back().to = close + 1;
                 } else {
                     known = false;
                 }
@@ -145,27 +148,20 @@ void Parse(const std::u32string& cps, bool rich, float baseSize, Color32 baseCol
         }
         if (c == U'\r') continue;
         items.push_back({c, sizes.back(), voffsets.back(), colors.back(), boldDepth > 0 ? 1 : 0, 0.f});
+        items.back().from = i;
+        items.back().to = i + 1;
     }
 }
 
-struct LineSpan {
-    std::size_t first = 0, end = 0;
-};
-
-}  // namespace
-
-std::u32string Text::DecodeUtf8(const std::string& s) {
-    std::u32string out;
-    DecodeUtf8Into(s, out);
-    return out;
-}
-
-void Text::DecodeUtf8Into(const std::string& s, std::u32string& out) {
+// UTF-8 to code points; `offsets`, when given, gets each code point's first byte and then the text's size.
+void Decode(const std::string& s, std::u32string& out, std::vector<std::size_t>* offsets) {
     out.clear();
     out.reserve(s.size());
+    if (offsets) offsets->clear();
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     const std::size_t n = s.size();
     for (std::size_t i = 0; i < n;) {
+        if (offsets) offsets->push_back(i);
         const unsigned char b = p[i];
         int len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
         if (len == 0 || i + static_cast<std::size_t>(len) > n) {
@@ -188,6 +184,37 @@ void Text::DecodeUtf8Into(const std::string& s, std::u32string& out) {
         out.push_back(cp);
         i += static_cast<std::size_t>(len);
     }
+    if (offsets) offsets->push_back(n);
+}
+
+struct LineSpan {
+    std::size_t first = 0, end = 0;
+};
+
+}  // namespace
+
+std::u32string Text::DecodeUtf8(const std::string& s) {
+    std::u32string out;
+    DecodeUtf8Into(s, out);
+    return out;
+}
+
+void Text::DecodeUtf8Into(const std::string& s, std::u32string& out) { Decode(s, out, nullptr); }
+
+std::vector<RichTextCharacter> Text::SplitRichText(const std::string& utf8) {
+    std::u32string cps;
+    std::vector<std::size_t> offsets;
+    Decode(utf8, cps, &offsets);
+    std::vector<Item> items;
+    Parse(cps, true, 1.f, Color32{}, false, items);
+    std::vector<RichTextCharacter> out;
+    out.reserve(items.size());
+    std::size_t tagsBegin = 0;
+    for (const Item& it : items) {
+        out.push_back({it.c, tagsBegin, offsets[it.from], offsets[it.to]});
+        tagsBegin = offsets[it.to];
+    }
+    return out;
 }
 
 Rect Text::CurrentRect() const {

@@ -44,6 +44,13 @@ struct TextInfo {
     Vec2 textBounds{0.f};  // width and height of the laid-out block
 };
 
+// One character of marked-up UTF-8 text as the layout reads it, with the bytes it came from: [begin, end)
+// (a <br> is a line break made of its whole tag) after the tags in [tagsBegin, begin).
+struct RichTextCharacter {
+    char32_t c = 0;
+    std::size_t tagsBegin = 0, begin = 0, end = 0;
+};
+
 // UTF-8 text in its rect. Rich text (on by default): <size=N%> / <size=N> ... </size>, <voffset=Nem> /
 // <voffset=N> ... </voffset>, <color=#RRGGBB[AA]> ... </color>, <b> ... </b>; an unknown tag shows as
 // written. Layout is redone when a field, the rect or the canvas scale changes (or at once by
@@ -84,6 +91,9 @@ public:
     static std::u32string DecodeUtf8(const std::string& s);
     // The same into `out`, reusing its capacity.
     static void DecodeUtf8Into(const std::string& s, std::u32string& out);
+    // The characters of `utf8` read as rich text by the layout's own parser: code that counts or colours a
+    // text's characters (characterInfo) splits it with this and so always agrees with the layout.
+    static std::vector<RichTextCharacter> SplitRichText(const std::string& utf8);
 
 private:
     struct Quad {

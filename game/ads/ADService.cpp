@@ -1,5 +1,7 @@
 #include "game/ads/ADService.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/platform/AdsSdk.h"
 #include "engine/platform/PlatformSettings.h"
@@ -18,11 +20,16 @@ const char* ToString(ADRewardsPlacement placement) {
     return "BUFF_REWARD";
 }
 
-void ADService::Init(engine::GameObject* fader) {
+void ADService::Init(engine::GameObject* fader, engine::GameObject* notice) {
     if (fader) {
         _fader = fader;
         engine::DontDestroyOnLoad(fader);
         fader->SetActive(false);
+    }
+    if (notice) {
+        _notice = notice;
+        engine::DontDestroyOnLoad(notice);
+        notice->SetActive(false);
     }
     if (_manager) return;
     const std::string& key = engine::platform::PlatformSettings::Current().attributionKey;
@@ -33,9 +40,35 @@ void ADService::Init(engine::GameObject* fader) {
     _manager->OnRewardedClosed += &ADService::OnRewardedClosed;
     _manager->OnRewardedFailedToShow += &ADService::OnRewardedFailedToShow;
     // The stand-in SDK keeps its own clock; it follows real time, not the game's.
-    engine::FrameLoop::SetHook(engine::FrameLoop::Hook::AfterFrame, 100, [] {
-        if (_manager) _manager->Tick(engine::Time::UnscaledTime());
-    });
+    engine::FrameLoop::SetHook(engine::FrameLoop::Hook::AfterFrame, 100, &ADService::Tick);
+}
+
+void ADService::Tick() {
+    const double now = engine::Time::UnscaledTime();
+    if (_manager) _manager->Tick(now);
+    if (_waitingForAnswer && now >= _answerDeadline) EndWithoutAnswer();
+    if (engine::GameObject* n = _notice.Get(); n && n->activeSelf() && now >= _noticeHideAt)
+        n->SetActive(false);
+}
+
+void ADService::CloseByUser() {
+    if (_manager) _manager->CloseByUser();
+    if (_waitingForAnswer) EndWithoutAnswer();
+}
+
+void ADService::EndWithoutAnswer() {
+    engine::LogWarning(kNoAnswerLog);
+    _waitingForAnswer = false;
+    SetFaderActive(false);
+    _rewardCompleted = false;
+    auto fail = std::move(_onRewardFail);
+    _onRewardComplete = nullptr;
+    _onRewardFail = nullptr;
+    if (engine::GameObject* n = _notice.Get()) {
+        n->SetActive(true);
+        _noticeHideAt = engine::Time::UnscaledTime() + kNoticeSeconds;
+    }
+    if (fail) fail();
 }
 
 void ADService::ShowRewardAds(std::function<void()> OnComplete, std::function<void()> OnFail,
@@ -51,6 +84,10 @@ void ADService::ShowRewardAds(std::function<void()> OnComplete, std::function<vo
         _onRewardFail = std::move(OnFail);
         _rewardCompleted = false;
         SetFaderActive(true);
+        _waitingForAnswer = true;
+        _answerDeadline = engine::Time::UnscaledTime() +
+                          std::max(0.0, engine::platform::PlatformSettings::Current().rewardedAdSeconds) +
+                          kNoAnswerGraceSeconds;
         _manager->ShowRewarded();
         return;
     }
@@ -67,6 +104,7 @@ void ADService::SetFaderActive(bool active) {
 }
 
 void ADService::OnRewardedCompleted() {
+    _waitingForAnswer = false;
     _rewardCompleted = true;
     SetFaderActive(false);
     if (_onRewardComplete) {
@@ -76,6 +114,7 @@ void ADService::OnRewardedCompleted() {
 }
 
 void ADService::OnRewardedClosed() {
+    _waitingForAnswer = false;
     SetFaderActive(false);
     if (_rewardCompleted) {
         _onRewardComplete = nullptr;
@@ -90,6 +129,7 @@ void ADService::OnRewardedClosed() {
 }
 
 void ADService::OnRewardedFailedToShow(const std::string&) {
+    _waitingForAnswer = false;
     SetFaderActive(false);
     _rewardCompleted = false;
     auto fail = std::move(_onRewardFail);
@@ -104,6 +144,10 @@ void ADService::ResetStatics() {
     _onRewardComplete = nullptr;
     _onRewardFail = nullptr;
     _rewardCompleted = false;
+    _notice = nullptr;
+    _waitingForAnswer = false;
+    _answerDeadline = 0.0;
+    _noticeHideAt = 0.0;
     OnNoAwailableRewards.Clear();
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/input/Input.h"
 #include "engine/platform/AdsSdk.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -24,11 +25,11 @@ void AdPlaceholderView::Update() {
         const int left = ads ? static_cast<int>(std::ceil(ads->SecondsLeft())) : 0;
         t->SetText("Нагорода через " + std::to_string(left) + " с");
     }
+    // The phone's back key is the close button.
+    if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) OnClose();
 }
 
-void AdPlaceholderView::OnClose() {
-    if (engine::platform::AdsManager* ads = ADService::Manager()) ads->CloseByUser();
-}
+void AdPlaceholderView::OnClose() { ADService::CloseByUser(); }
 
 void AdPlaceholderView::OnDestroy() {
     if (engine::Button* b = closeButton.Get())

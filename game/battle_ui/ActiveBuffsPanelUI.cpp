@@ -162,7 +162,7 @@ engine::Routine ActiveBuffsPanelUI::Fade(bool show, float durationSeconds) {
     if (durationSeconds > 0.f) {
         float elapsed = 0.f;
         while (elapsed < durationSeconds) {
-            elapsed += engine::Time::DeltaTime();
+            elapsed += engine::Time::UnscaledDeltaTime();  // with the other widgets, whatever the slow motion
             if (engine::CanvasGroup* g = _canvasGroup.Get())
                 g->alpha = initial + (target - initial) * std::clamp(elapsed / durationSeconds, 0.f, 1.f);
             co_await engine::NextFrame();

@@ -51,13 +51,18 @@ void InGamePauseMenu::TogglePause() {
 
 void InGamePauseMenu::OpenPause() {
     // Once a leaving action is on its way the mission is over; a late Escape must not stop its clock.
-    if (_isPaused || !pausePanelRoot || _loadRequested) return;
+    if (_isPaused || !pausePanelRoot || _loadRequested || _locked) return;
     const float scale = engine::Time::TimeScale();
     _timeScaleBeforePause = scale > 0.f ? scale : 1.f;
     _isPaused = true;
     TimeScaleOwner::SetPaused(true);
     pausePanelRoot->SetActive(true);
     ShowGroup(true);
+}
+
+void InGamePauseMenu::LockForResult() {
+    _locked = true;
+    ClosePause();
 }
 
 void InGamePauseMenu::ClosePause() {

@@ -32,9 +32,13 @@ public:
     void TogglePause();
     void RestartLevel();
     void LoadMainMenu();
+    // The mission's result is handled: the results screen owns the way out, so the panel closes and never
+    // opens again in this scene.
+    void LockForResult();
 
     bool IsPaused() const { return _isPaused; }
     bool LoadRequested() const { return _loadRequested; }
+    bool IsLocked() const { return _locked; }
     float TimeScaleBeforePause() const { return _timeScaleBeforePause; }
 
 private:
@@ -49,6 +53,7 @@ private:
     float _timeScaleBeforePause = 1.f;
     bool _isPaused = false;
     bool _loadRequested = false;
+    bool _locked = false;
 };
 
 }  // namespace game

@@ -25,7 +25,6 @@ namespace game {
 namespace {
 
 constexpr engine::Vec4 kWhite{1.f, 1.f, 1.f, 1.f};
-constexpr std::string_view kKnownTags[] = {"size", "voffset", "color", "b"};
 
 float Clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
 float Smooth(float u) { return u * u * (3.f - 2.f * u); }
@@ -36,47 +35,12 @@ bool IsBlank(std::string_view s) {
     return std::all_of(s.begin(), s.end(), [](unsigned char c) { return c == ' ' || (c >= 9 && c <= 13); });
 }
 
-// Length of the rich-text tag at `at` ("<b>", "</size>", "<voffset=0.2em>"), 0 when it is not one the text
-// component treats as a tag (those show as written, so they are characters).
-std::size_t TagLength(const std::string& s, std::size_t at) {
-    if (s[at] != '<') return 0;
-    const std::size_t close = s.find('>', at);
-    if (close == std::string::npos) return 0;
-    std::string_view body(s.data() + at + 1, close - at - 1);
-    if (body.find('<') != std::string_view::npos) return 0;
-    const bool closing = !body.empty() && body.front() == '/';
-    if (closing) body.remove_prefix(1);
-    const std::size_t eq = body.find('=');
-    const std::string_view name = body.substr(0, eq);
-    if (closing && eq != std::string_view::npos) return 0;
-    for (std::string_view known : kKnownTags) {
-        if (name == known) return close - at + 1;
-    }
-    return 0;
-}
-
 std::size_t Utf8Length(unsigned char lead) {
     if (lead < 0x80) return 1;
     if ((lead >> 5) == 0x6) return 2;
     if ((lead >> 4) == 0xE) return 3;
     if ((lead >> 3) == 0x1E) return 4;
     return 1;
-}
-
-char32_t DecodeAt(const std::string& s, std::size_t at, std::size_t length) {
-    const auto b = [&](std::size_t i) {
-        return static_cast<char32_t>(static_cast<unsigned char>(s[at + i]));
-    };
-    switch (length) {
-        case 2:
-            return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
-        case 3:
-            return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
-        case 4:
-            return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
-        default:
-            return b(0);
-    }
 }
 
 bool IsLetterOrDigit(char32_t c) {
@@ -225,19 +189,10 @@ void ResultsUI::ShowButtons(const LevelResult& result) {
 }
 
 std::vector<ResultsUI::TitleGlyph> ResultsUI::SplitTitle(const std::string& title) {
+    // The text component's own reading of the markup, so each glyph is the layout's character of that index.
     std::vector<TitleGlyph> glyphs;
-    std::size_t tagsBegin = 0;
-    for (std::size_t i = 0; i < title.size();) {
-        if (const std::size_t tag = TagLength(title, i)) {
-            i += tag;
-            continue;
-        }
-        const std::size_t n = std::min(Utf8Length(static_cast<unsigned char>(title[i])), title.size() - i);
-        const char32_t c = DecodeAt(title, i, n);
-        glyphs.push_back({tagsBegin, i, i + n, IsLetterOrDigit(c), IsWhiteSpace(c)});
-        i += n;
-        tagsBegin = i;
-    }
+    for (const engine::RichTextCharacter& ch : engine::Text::SplitRichText(title))
+        glyphs.push_back({ch.tagsBegin, ch.begin, ch.end, IsLetterOrDigit(ch.c), IsWhiteSpace(ch.c)});
     return glyphs;
 }
 

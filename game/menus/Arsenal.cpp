@@ -383,8 +383,10 @@ void ArsenalMenuController::OpenType(ProjectileType type) {
     BuildWeaponList(type);
     ArsenalCameraFocus::Publish(ArsenalCameraFocusEvent(type));
     if (type == ProjectileType::Rocket && TutorialGlobal::GetTempTutorialStage() < 19) {
+        // The tutorial empties the slot for the player to fill: the badges and the panel say so.
         SetEquipped(ProjectileType::Rocket, nullptr);
-        RefreshSelectedHighlights();
+        RefreshEquippedBadges();
+        SelectCard(nullptr);
         return;
     }
     WeaponCardUI* pick = nullptr;
@@ -461,8 +463,13 @@ void ArsenalMenuController::SelectCard(WeaponCardUI* card) {
 }
 
 void ArsenalMenuController::ViewWeapon(WeaponRef w) {
+    if (!w) {
+        ViewNoSelection();
+        return;
+    }
     _viewedWeapon = w;
     const WeaponConfigBase* p = w.get();
+    ShowStatRows(true);
     SetText(infoNameText, p ? p->DisplayName() : "");
     SetText(infoWeaponTypeText, p ? p->WeaponTypeName() : "");
     SetText(infoAmmoTypeText, p ? p->AmmoType() : "");
@@ -491,8 +498,22 @@ void ArsenalMenuController::ApplyButtons() {
     SetButtonAvailable(blockedButton.Get(), p && !unlocked);
 }
 
+void ArsenalMenuController::ShowStatRows(bool shown) {
+    for (auto& root : infoStatRoots)
+        if (engine::GameObject* go = root.Get(); go && go->activeSelf() != shown) go->SetActive(shown);
+}
+
+void ArsenalMenuController::ViewNoSelection() {
+    ViewPlaceholder();
+    SetText(infoNameText, noSelectionInfoName);
+    SetText(infoWeaponTypeText, "");
+    SetText(infoDescriptionText, noSelectionInfoDescription);
+    ShowSprite(infoIcon.Get(), infoFallbackIcon);
+}
+
 void ArsenalMenuController::ViewPlaceholder() {
     _viewedWeapon = nullptr;
+    ShowStatRows(false);
     SetText(infoNameText, placeholderInfoName);
     SetText(infoWeaponTypeText, placeholderInfoType);
     SetText(infoAmmoTypeText, "");

@@ -114,6 +114,8 @@ public:
     engine::Ref<engine::Image> infoSpeedImage, infoReloadImage, infoDamageImage, infoAccuracyImage,
         infoSplashImage;
     std::vector<engine::Ref<engine::GameObject>> infoLockedRoots;
+    // The stat rows with their captions: shown only with a weapon's values in them.
+    std::vector<engine::Ref<engine::GameObject>> infoStatRoots;
     engine::Ref<engine::Text> infoLockedRequirementText;
     engine::Ref<engine::Button> equipButton, unequipButton, blockedButton;
     engine::ObjectTemplate blockedPopupTemplate;
@@ -124,6 +126,9 @@ public:
     std::string placeholderInfoName = "TOP SECRET";
     std::string placeholderInfoType = "COMING SOON";
     std::string placeholderInfoDescription = "Top secret. Coming soon.";
+    // The panel with no card selected: a prompt, never captions without values.
+    std::string noSelectionInfoName = "ОБЕРІТЬ ЗБРОЮ";
+    std::string noSelectionInfoDescription = "Торкніться картки зліва, щоб побачити її характеристики.";
     float stateTransitionDuration = 0.25f;
 
     void ShowTypeSelection();
@@ -160,6 +165,8 @@ private:
     void HandleCardClicked(WeaponCardUI* card);
     void ViewWeapon(WeaponRef weapon);
     void ViewPlaceholder();
+    void ViewNoSelection();
+    void ShowStatRows(bool shown);
     void ApplyStatRating(engine::Image* image, int rating) const;
     void ApplyButtons();
     void RefreshEquippedBadges();

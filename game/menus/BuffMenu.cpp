@@ -88,13 +88,15 @@ void BuffCardUI::ApplyNewMarkerState() {
 }
 
 void BuffCardUI::SetActivity(bool unlocked) {
+    _unlocked = unlocked;
     if (engine::GameObject* fade = blockedFade.Get()) fade->SetActive(!unlocked);
     ApplyNewMarkerState();
 }
 
 void BuffCardUI::SetSelected(bool selected) {
     SetActiveIfDifferent(selectedHighlight.Get(), selected);
-    if (!selected || !config) return;
+    // Looking at a locked buff is not seeing its unlock: its badge and dot must still come when it opens.
+    if (!selected || !config || !_unlocked) return;
     PlayerProgress::Instance().MarkItemUnlockAcknowledged(config->AssetName());
     ApplyNewMarkerState();
 }
@@ -268,8 +270,9 @@ void BuffMenuController::Awake() {
 }
 
 void BuffMenuController::OnEnable() {
-    if (TutorialGlobal::GetTempTutorialStage() > 10) SelectDefault();
+    // Unlocks first: the selection reads them.
     SetActivityToCards();
+    if (TutorialGlobal::GetTempTutorialStage() > 10) SelectDefault();
 }
 
 void BuffMenuController::OnDestroy() { WireCards(false); }

@@ -58,6 +58,7 @@ private:
     void OnClicked() { Clicked.Invoke(this); }
 
     std::int64_t _expiryUnixSeconds = 0;
+    bool _unlocked = false;
     engine::Ref<engine::Button> _wiredButton;
 };
 

@@ -250,25 +250,30 @@ struct MissionConsoleUI::Feed {
         pending.pop_front();
         requested = item.name;
         engine::Ref<MissionConsoleUI> console(owner);
-        queue->Enqueue(PopupPriority::Normal,
-                       [this, console, item](PopupQueueService::HiddenCallback hidden) {
-                           if (!console) {
-                               if (hidden) hidden();
-                               return;
-                           }
-                           requested.clear();
-                           // The stars or the save may have changed while the request waited: announce only
-                           // what is due.
-                           if (!item.due() || !EnsurePopup()) {
-                               if (hidden) hidden();
-                               TryShowNext();
-                               return;
-                           }
-                           hiddenCallback = std::move(hidden);
-                           engine::Log("MissionConsole: announcing the unlock of " + item.name);
-                           item.markNotified();
-                           item.show(*popup);
-                       });
+        // The queue watches the popup's object: should a scene change take it while it shows, the queue
+        // moves on instead of waiting for a hidden report that will never come.
+        engine::GameObject* watched = EnsurePopup() ? &popup->gameObject() : &owner->gameObject();
+        queue->Enqueue(
+            PopupPriority::Normal,
+            [this, console, item](PopupQueueService::HiddenCallback hidden) {
+                if (!console) {
+                    if (hidden) hidden();
+                    return;
+                }
+                requested.clear();
+                // The stars or the save may have changed while the request waited: announce only
+                // what is due.
+                if (!item.due() || !EnsurePopup()) {
+                    if (hidden) hidden();
+                    TryShowNext();
+                    return;
+                }
+                hiddenCallback = std::move(hidden);
+                engine::Log("MissionConsole: announcing the unlock of " + item.name);
+                item.markNotified();
+                item.show(*popup);
+            },
+            watched);
     }
 
     bool EnsurePopup() {

@@ -115,17 +115,23 @@ void TutorialPopUps::RequestShowRateUs() {
     if (!queue || _requested) return;
     _requested = true;
     engine::Ref<TutorialPopUps> self(this);
-    queue->Enqueue(PopupPriority::Normal, [self](PopupQueueService::HiddenCallback hidden) {
-        TutorialPopUps* me = self.Get();
-        RateUsPopup* popup = me ? me->EnsureRateUsPopupInstance() : nullptr;
-        if (!popup) {
-            if (me) me->_requested = false;
-            if (hidden) hidden();
-            return;
-        }
-        me->_hiddenCallback = std::move(hidden);
-        popup->Show();
-    });
+    // Watched by the queue, so a scene change that takes the popup frees the queue.
+    RateUsPopup* shown = EnsureRateUsPopupInstance();
+    engine::GameObject* watched = shown ? &shown->gameObject() : &gameObject();
+    queue->Enqueue(
+        PopupPriority::Normal,
+        [self](PopupQueueService::HiddenCallback hidden) {
+            TutorialPopUps* me = self.Get();
+            RateUsPopup* popup = me ? me->EnsureRateUsPopupInstance() : nullptr;
+            if (!popup) {
+                if (me) me->_requested = false;
+                if (hidden) hidden();
+                return;
+            }
+            me->_hiddenCallback = std::move(hidden);
+            popup->Show();
+        },
+        watched);
 }
 
 }  // namespace game

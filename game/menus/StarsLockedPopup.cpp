@@ -171,7 +171,8 @@ void StarsLockedPopup::Update() {
 LockedLevelBlockedPopup::LockedLevelBlockedPopup() {
     titleFormat = "Mission: {0}";
     descriptionFormat = "You have: {0}.\\nYou need: {1} more.";
-    recaptureRestPoseOnShow = true;
+    // The rest pose is the one it woke with: taken again at a show during the fall, the tilt would stay.
+    recaptureRestPoseOnShow = false;
 }
 
 void LockedLevelBlockedPopup::Show(const LockedLevelUnlockDetails& details, const std::string& name) {

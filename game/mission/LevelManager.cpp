@@ -19,6 +19,7 @@
 #include "game/battle/LevelConditions.h"
 #include "game/battle/PlayerContext.h"
 #include "game/battle_ui/InGameMainUI.h"
+#include "game/battle_ui/InGamePauseMenu.h"
 #include "game/battle_ui/ResultsUI.h"
 #include "game/events/EventRecords.h"
 #include "game/events/MetaEvents.h"
@@ -247,6 +248,8 @@ void LevelManager::EndLevel(bool isWin) {
         GameAnalytics::LogMissionExit(id, reason, KilledForAnalytics(), AmmoPercent(), pool);
     }
     _resultHandled = true;
+    // From here the results screen is the only way out; a pause over it would log a second end.
+    if (InGamePauseMenu* pause = engine::FindFirst<InGamePauseMenu>(true)) pause->LockForResult();
 
     if (InGameMainUI* ui = inGameMainUI.Get()) {
         if (ResultsUI* results = ui->Results()) results->PlayOutcomeMusic(isWin);
@@ -299,6 +302,7 @@ engine::Routine LevelManager::ShowResultAfterDelay(LevelResult result) {
 }
 
 void LevelManager::OnExitLevelAnalyticLog() {
+    if (_resultHandled) return;  // the mission's end is logged already: one end per mission
     const int id = MissionId();
     GameAnalytics::LogMissionExit(id);
     const float pool = GetAllyHpPoolPercentRemaining();

@@ -17,27 +17,43 @@ const engine::SaveFile& SaveFileStore::File() {
         _settings = engine::SaveFile::ForName(_baseName);
         _folderGeneration = engine::DataFolder::Generation();
         _saveFileReady = false;
+        ForgetFailures();
     }
     return _settings;
 }
 
+void SaveFileStore::ForgetFailures() {
+    _cannotCreate = false;
+    _reported.clear();
+}
+
+void SaveFileStore::LogOnce(bool error, const std::string& line) {
+    if (!_reported.insert(line).second) return;
+    if (error)
+        engine::LogError(line);
+    else
+        engine::LogWarning(line);
+}
+
 void SaveFileStore::EnsureSaveFilePresent() {
     const engine::SaveFile& file = File();
-    if (_saveFileReady) return;
+    if (_saveFileReady || _cannotCreate) return;
     if (!engine::DataFolder::Dir().empty()) {
         if (const auto dir = engine::DataFolder::EnsureExists(); !dir) {
-            engine::LogWarning(_className + ": не вдалося створити файл збереження: " + dir.ErrorMessage());
+            _cannotCreate = true;
+            LogOnce(false, _className + ": не вдалося створити файл збереження: " + dir.ErrorMessage());
             return;
         }
     }
     if (!file.FileExists()) {
         const engine::StorageStatus seeded = file.SaveAll(_seed);
         if (!seeded) {
+            _cannotCreate = true;
             if (seeded.error == engine::StorageError::Io ||
                 seeded.error == engine::StorageError::FileNotFound) {
-                engine::LogWarning(_className + ": не вдалося створити файл збереження: " + seeded.message);
+                LogOnce(false, _className + ": не вдалося створити файл збереження: " + seeded.message);
             } else {
-                engine::LogWarning(_className + ": EnsureSaveFilePresent: " + seeded.message);
+                LogOnce(false, _className + ": EnsureSaveFilePresent: " + seeded.message);
             }
             return;
         }
@@ -57,6 +73,7 @@ engine::StorageStatus SaveFileStore::SaveWithRetry(std::string_view key, engine:
         ran = true;
         beforeReplace();
     };
+    _cannotCreate = false;  // a real change: worth another try
     EnsureSaveFilePresent();
     engine::StorageStatus saved = File().SaveAllThen({{std::string(key), value}}, once);
     if (saved.error == engine::StorageError::FileNotFound) {
@@ -64,16 +81,20 @@ engine::StorageStatus SaveFileStore::SaveWithRetry(std::string_view key, engine:
         EnsureSaveFilePresent();
         saved = File().SaveAllThen({{std::string(key), std::move(value)}}, once);
     }
-    if (!saved) engine::LogError(_className + ": cannot save '" + std::string(key) + "': " + saved.message);
+    if (!saved) {
+        engine::LogError(_className + ": cannot save '" + std::string(key) + "': " + saved.message);
+    } else {
+        _reported.clear();  // the file changed: what was wrong in it may be mended, or wrong anew
+    }
     return saved;
 }
 
 int SaveFileStore::LoadInRange(std::string_view key, int defaultValue, int min, int max) {
     const int value = LoadWithRetry<std::int32_t>(key, defaultValue);
     if (value >= min && value <= max) return value;
-    engine::LogError(_className + ": '" + std::string(key) + "' holds " + std::to_string(value) +
-                     ", outside " + std::to_string(min) + " to " + std::to_string(max) + "; it reads as " +
-                     std::to_string(defaultValue));
+    LogOnce(true, _className + ": '" + std::string(key) + "' holds " + std::to_string(value) + ", outside " +
+                      std::to_string(min) + " to " + std::to_string(max) + "; it reads as " +
+                      std::to_string(defaultValue));
     return defaultValue;
 }
 
@@ -81,13 +102,13 @@ template <typename T>
 T SaveFileStore::LoadWithRetry(std::string_view key, T defaultValue) {
     EnsureSaveFilePresent();
     engine::StorageValue<T> loaded = File().template Load<T>(key, defaultValue);
-    if (loaded.status.error == engine::StorageError::FileNotFound) {
+    if (loaded.status.error == engine::StorageError::FileNotFound && !_cannotCreate) {
         _saveFileReady = false;
         EnsureSaveFilePresent();
         loaded = File().template Load<T>(key, defaultValue);
     }
     if (!loaded.Ok()) {
-        engine::LogError(_className + ": cannot load '" + std::string(key) + "': " + loaded.status.message);
+        LogOnce(true, _className + ": cannot load '" + std::string(key) + "': " + loaded.status.message);
         return defaultValue;
     }
     return std::move(loaded.value);
@@ -100,6 +121,7 @@ template std::string SaveFileStore::LoadWithRetry(std::string_view, std::string)
 
 void SaveFileStore::Reset(std::string_view operation) {
     _saveFileReady = false;
+    ForgetFailures();
     const engine::SaveFile& file = File();
     if (file.FileExists()) {
         const engine::StorageStatus deleted = file.DeleteFile();

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,8 @@ namespace game {
 // kept aside by the serializer and reads as gone, so the store reseeds and carries on.
 // Failures the retry cannot mend are logged under the owner's class name; loads fall back to the default
 // and saves report the failure. No failure reaches gameplay as an exception.
+// Values are read every frame (the star total is), so a bad stored value is logged once until the file
+// changes, and a file that cannot be made is not tried again before the next save (a real change).
 class SaveFileStore {
 public:
     using Seed = std::vector<std::pair<std::string, engine::SaveValue>>;
@@ -46,6 +49,11 @@ private:
     engine::SaveFile _settings;
     std::uint64_t _folderGeneration = 0;
     bool _saveFileReady = false;
+    bool _cannotCreate = false;  // the last attempt to make the file failed: wait for a real change
+    std::unordered_set<std::string> _reported;
+
+    void ForgetFailures();
+    void LogOnce(bool error, const std::string& line);
 };
 
 extern template std::int32_t SaveFileStore::LoadWithRetry(std::string_view, std::int32_t);

@@ -25,7 +25,7 @@ void BootstrapLoader::Initialize() {
     CombatEvents::WarmUp();
     MetaEvents::WarmUp();
     (void)AnalyticsSdkService::InitializeAsync();
-    ADService::Init(_adsFade.Get());
+    ADService::Init(_adsFade.Get(), _adsNotice.Get());
 }
 
 engine::Routine BootstrapLoader::LoadSequence() {

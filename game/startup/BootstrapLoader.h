@@ -16,6 +16,7 @@ class BootstrapLoader final : public engine::Component {
 public:
     engine::Ref<BootstrapLogo> logo;
     engine::Ref<engine::GameObject> _adsFade;
+    engine::Ref<engine::GameObject> _adsNotice;
     std::shared_ptr<const BuffConfig> _tutorBuff;
 
     // An analytics SDK that never answers must not hold the game at its logo for ever.

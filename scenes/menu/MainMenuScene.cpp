@@ -376,6 +376,10 @@ engine::GameObject& ArsenalPanel(engine::Transform& canvas,
     arsenal.infoDamageImage = &RatingRow(info.transform(), "Шкода", -312.f);
     arsenal.infoAccuracyImage = &RatingRow(info.transform(), "Точність", -344.f);
     arsenal.infoSplashImage = &RatingRow(info.transform(), "Вибух", -376.f);
+    for (engine::Image* bar :
+         {arsenal.infoSpeedImage.Get(), arsenal.infoReloadImage.Get(), arsenal.infoDamageImage.Get(),
+          arsenal.infoAccuracyImage.Get(), arsenal.infoSplashImage.Get()})
+        arsenal.infoStatRoots.emplace_back(&bar->transform().parent()->gameObject());
     for (int r = 1; r <= 10; ++r) {
         char name[16];
         std::snprintf(name, sizeof name, "rating_%02d", r);

@@ -21,6 +21,7 @@
 #include "game/battle_ui/TutorialUIResult.h"
 #include "game/battle_ui/WeaponButtonsBlockUI.h"
 #include "game/battle_ui/WeaponFireButton.h"
+#include "game/ui/UiCanvasGroupFadeTarget.h"
 #include "game/weapons/WeaponConfigBase.h"
 #include "scenes/SceneAssets.h"
 #include "scenes/UiBuilder.h"
@@ -171,9 +172,9 @@ game::ResultsUI& BuildResultsScreen(engine::Transform& canvas, bool tutorial) {
     return results;
 }
 
-void BuildZoomButton(engine::Transform& canvas, engine::render::Camera& camera,
-                     const std::vector<float>& fieldsOfView) {
-    if (fieldsOfView.size() < 2) return;
+game::UiCanvasGroupFadeTarget* BuildZoomButton(engine::Transform& canvas, engine::render::Camera& camera,
+                                               const std::vector<float>& fieldsOfView) {
+    if (fieldsOfView.size() < 2) return nullptr;
     auto config = std::make_shared<game::FovConfig>();
     config->options.clear();
     for (std::size_t i = 0; i < fieldsOfView.size(); ++i) {
@@ -199,6 +200,7 @@ void BuildZoomButton(engine::Transform& canvas, engine::render::Camera& camera,
     zoom.config = std::move(config);
     zoom.switchButton = &button;
     zoom.text = &label;
+    return &rect.gameObject().AddComponent<game::UiCanvasGroupFadeTarget>();
 }
 
 }  // namespace scenes

@@ -11,6 +11,7 @@ class Camera;
 
 namespace game {
 class ResultsUI;
+class UiCanvasGroupFadeTarget;
 class WeaponButtonsBlockUI;
 }  // namespace game
 
@@ -24,8 +25,9 @@ game::WeaponButtonsBlockUI& BuildWeaponButtons(engine::Transform& canvas);
 // buttons, closed until a result is handed to it.
 game::ResultsUI& BuildResultsScreen(engine::Transform& canvas, bool tutorial = false);
 
-// A round button above the fire buttons that steps the camera through `fieldsOfView` ("1×", "2×", ...).
-void BuildZoomButton(engine::Transform& canvas, engine::render::Camera& camera,
-                     const std::vector<float>& fieldsOfView);
+// A round button above the fire buttons that steps the camera through `fieldsOfView` ("1×", "2×", ...);
+// its show/hide target, or null when there is nothing to switch.
+game::UiCanvasGroupFadeTarget* BuildZoomButton(engine::Transform& canvas, engine::render::Camera& camera,
+                                               const std::vector<float>& fieldsOfView);
 
 }  // namespace scenes

@@ -55,6 +55,7 @@
 #include "game/mission/LevelManager.h"
 #include "game/progress/BuffCatalog.h"
 #include "game/progress/LevelsConfig.h"
+#include "game/ui/UiCanvasGroupFadeTarget.h"
 #include "game/weapons/WeaponConfigBase.h"
 #include "scenes/SceneAssets.h"
 #include "scenes/UiBuilder.h"
@@ -403,15 +404,20 @@ void Interface(const MissionLayout& layout, engine::render::Camera& camera, bool
     engine::Transform& c = canvas.transform();
     std::vector<float> zoom{layout.fieldOfView};
     zoom.insert(zoom.end(), layout.zoomFieldsOfView.begin(), layout.zoomFieldsOfView.end());
-    BuildZoomButton(c, camera, zoom);
+    game::UiCanvasGroupFadeTarget* zoomButton = BuildZoomButton(c, camera, zoom);
     game::WeaponButtonsBlockUI& block = BuildWeaponButtons(c);
     BuildResultsScreen(c, tutorialResults);
     auto& root = canvas.gameObject().AddComponent<game::InGameMainUI>();
     root.disableOnLevelFinished.emplace_back(&block);
+    if (zoomButton) root.disableOnLevelFinished.emplace_back(zoomButton);
     BattleOverlayLinks links;
     links.buffCatalog = LoadDefinitionIfKnown<game::BuffCatalog>("buff_catalogs", "BuffCatalog");
     links.inGameMainUI = &root;
     BuildBattleOverlay(c, links);
+    // Drawn after the overlay: the fire buttons, their counts and the zoom stay readable over any ally or
+    // enemy box that passes under them.
+    block.transform().SetAsLastSibling();
+    if (zoomButton) zoomButton->transform().SetAsLastSibling();
     block.EnableUI(0.6f);
 }
 

@@ -18,6 +18,7 @@
 #include "game/battle_ui/InGameMainUI.h"
 #include "game/battle_ui/InGamePauseMenu.h"
 #include "game/mission/LevelManager.h"
+#include "game/ui/UiCanvasGroupFadeTarget.h"
 #include "scenes/UiBuilder.h"
 
 namespace scenes {
@@ -336,6 +337,7 @@ void BuildPause(engine::Transform& hudRoot, const BattleOverlayLinks& links, Bat
     auto& open = buttonRect.gameObject().AddComponent<engine::Button>();
     open.targetGraphic = &face;
     open.onClick += {&menu, &game::InGamePauseMenu::OpenPause};
+    out.pauseButton = &buttonRect.gameObject().AddComponent<game::UiCanvasGroupFadeTarget>();
     out.pause = &menu;
     out.pauseCanvas = &canvas;
 }
@@ -357,6 +359,7 @@ BattleOverlay BuildBattleOverlay(engine::Transform& canvasRoot, const BattleOver
         root->disableOnLevelFinished.emplace_back(out.aimView);
         root->disableOnLevelFinished.emplace_back(out.alliesBar);
         root->disableOnLevelFinished.emplace_back(out.buffs);
+        if (out.pauseButton) root->disableOnLevelFinished.emplace_back(out.pauseButton);
     }
     return out;
 }

@@ -15,6 +15,7 @@ class BuffCatalog;
 class DefeatKillerPresentation;
 class InGameMainUI;
 class InGamePauseMenu;
+class UiCanvasGroupFadeTarget;
 }  // namespace game
 
 namespace scenes {
@@ -37,6 +38,7 @@ struct BattleOverlay {
     game::ActiveBuffsPanelUI* buffs = nullptr;
     game::DefeatKillerPresentation* defeat = nullptr;
     game::InGamePauseMenu* pause = nullptr;
+    game::UiCanvasGroupFadeTarget* pauseButton = nullptr;  // hidden with the battle widgets at the end
     engine::Canvas* pauseCanvas = nullptr;
 };
 

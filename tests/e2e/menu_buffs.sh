@@ -7,8 +7,8 @@ source "$(dirname "$0")/game.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; [ -f "$log" ] && cat "$log"; exit 1; }
-run() {  # run DIR ADS_MODE SCRIPT
-    local d="$1"
+run() {  # run DIR ADS_MODE SCRIPT [FRAMES [EXTRA ARGS...]]
+    local d="$1" frames="${4:-260}"
     mkdir -p "$d"
     echo '{"TutorialStageIndex": 24}' >"$d/preferences.json"
     echo '{"KorvanthRateUs_WasRated": true}' >"$d/KorvanthRateUs.json"  # no rating prompt over the menu
@@ -16,8 +16,8 @@ run() {  # run DIR ADS_MODE SCRIPT
     echo '{"Korvanth_BonusStars": 3, "Korvanth_BuffUnlockNotified_AmmoBoostBuff": true}' >"$d/KorvanthProgress.json"
     echo "{\"rewardedAds\": \"$2\", \"rewardedAdSeconds\": 0.5, \"analyticsCheckSeconds\": 0}" >"$d/platform.json"
     log="$d.log"
-    "${game[@]}" --headless --size 1280x720 --frames 260 --fixed-dt 0.0166667 --data-dir "$d" --input-script "$3" \
-        >"$log" 2>&1 || fail "exit code $?"
+    "${game[@]}" --headless --size 1280x720 --frames "$frames" --fixed-dt 0.0166667 --data-dir "$d" --input-script "$3" \
+        "${@:5}" >"$log" 2>&1 || fail "exit code $?"
     grep -qF "SceneManager: loaded 'MainMenu'" "$log" || fail "no menu"
 }
 active() { grep -q "\"KorvanthBuff_Expiry_$2\": [1-9]" "$1/KorvanthBuffs.json"; }
@@ -48,4 +48,30 @@ for mode in close fail none; do
     grep -qF "BuffInfoPanelUI: no reward for AmmoBoostBuff" "$log" || fail "$mode: no failure reported"
     ! grep -qF "Activating buff: AmmoBoost" "$log" || fail "$mode: buff activated without a reward"
 done
+
+# An advertisement that never answers: its close button works once the countdown has run out, and left alone
+# it ends as no reward after its length and the grace; either way the menu is free again and the player told.
+cat >"$work/silent-close.txt" <<'SCRIPT'
+frame 60 tap 745 682
+frame 90 tap 350 444
+frame 110 tap 990 94
+frame 200 tap 984 534
+frame 230 tap 745 682
+frame 300 quit
+SCRIPT
+run "$work/silent-close" silent "$work/silent-close.txt" 320
+grep -qF "ADService: the rewarded advertisement did not answer; no reward" "$log" || fail "silent: close did nothing"
+grep -qF "BuffInfoPanelUI: no reward for AmmoBoostBuff" "$log" || fail "silent: no failure reported"
+cat >"$work/silent-wait.txt" <<'SCRIPT'
+frame 60 tap 745 682
+frame 90 tap 350 444
+frame 110 tap 990 94
+frame 500 quit
+SCRIPT
+shot="$work/silent.png"
+run "$work/silent-wait" silent "$work/silent-wait.txt" 520 --screenshot "$shot" --screenshot-frame 470
+grep -qF "ADService: the rewarded advertisement did not answer; no reward" "$log" || fail "silent: no time limit"
+grep -qF "BuffInfoPanelUI: no reward for AmmoBoostBuff" "$log" || fail "silent: no failure reported"
+! grep -qF "Activating buff: AmmoBoost" "$log" || fail "silent: buff activated without a reward"
+[ -s "$shot" ] || fail "silent: no screenshot"
 echo "menu buffs ok"

@@ -151,4 +151,20 @@ run "$d" "$work/rate_settings.txt" 180
 expect "Rate us popup hidden - True"
 [ "$(grep -cF "RateUsPopup: rated 5 of 5" "$log")" = 1 ] || fail "the rating button stayed after a top rating"
 [ "$(grep -cF "Rate us popup hidden" "$log")" = 1 ] || fail "the close-up ran more than once"
+# An unlock announcement is open (it is not modal) when the mission starts; leaving the mission through the
+# pause menu, the menu announces the next unlock: the popup that went with its scene no longer holds the queue.
+d="$work/popups"; fresh "$d"
+echo '{"Korvanth_BonusStars": 10}' >"$d/KorvanthProgress.json"
+cat >"$work/popups.txt" <<'SCRIPT'
+frame 40 tap 970 102
+frame 120 key press Escape
+frame 150 tap 50% 33.3%
+SCRIPT
+run "$d" "$work/popups.txt" 260
+expect "MissionConsole: announcing the unlock of AmmoBoostBuff"
+expect "SceneManager: loaded 'Level_01'"
+[ "$(grep -cF "SceneManager: loaded 'MainMenu'" "$log")" = 2 ] || fail "did not come back to the menu"
+tail -n +"$(grep -nF "SceneManager: loaded 'Level_01'" "$log" | cut -d: -f1)" "$log" \
+    | grep -qF "MissionConsole: announcing the unlock of AllyHealthBoostBuff" || fail "no announcement after the mission"
+
 echo "menus ok"

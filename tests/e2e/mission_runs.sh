@@ -24,6 +24,13 @@ if grep -q "LevelBestStars_1" "$work/ammo/KorvanthProgress.json" 2>/dev/null; th
     exit 1
 fi
 
+# Over the results screen the pause stays shut: Escape and a tap on its leave button log no manual exit, and
+# the analytics hold one end of the mission.
+run results --frames 2300 --size 320x180 --input-script "$scripts/results_escape.txt"
+ends=$(grep -c '"event":"mission_end"' "$work/results/analytics.jsonl" || true)
+[ "$ends" = 1 ] || { cat "$work/results/analytics.jsonl"; echo "FAIL: $ends mission ends (expected 1)"; exit 1; }
+! grep -qF ManualExit "$work/results/analytics.jsonl" || { echo "FAIL: the pause left over the results"; exit 1; }
+
 for n in 1 2; do run "replay$n" --frames 600 --size 160x90 --seed 7 --input-script "$scripts/out_of_ammo.txt"; done
 d1=$(grep -o "battle digest [0-9a-f]*" "$work/replay1.log")
 d2=$(grep -o "battle digest [0-9a-f]*" "$work/replay2.log")

@@ -90,6 +90,29 @@ TEST_F(TextTest, RichTextTagsAreNotCharactersAndChangeSizeOffsetAndColour) {
     EXPECT_GT(text->textInfo().characterCount, 40);  // the tags show as written
 }
 
+// Code that colours characters by index splits the text the layout's way: same characters, in order, each
+// with the bytes it came from.
+TEST_F(TextTest, SplittingRichTextAgreesWithTheLayout) {
+    for (const char* t :
+         {"A<br>B", "A\r\nB", "<color=red>Ц</color>", "<b>x</b><size=50%>y", "<bad\xFF>z", ""}) {
+        SCOPED_TRACE(t);
+        text->text = t;
+        const TextInfo& info = text->textInfo();
+        const std::vector<RichTextCharacter> split = Text::SplitRichText(t);
+        ASSERT_EQ(static_cast<int>(split.size()), info.characterCount);
+        for (std::size_t i = 0; i < split.size(); ++i) EXPECT_EQ(split[i].c, info.characterInfo[i].character);
+    }
+    const std::vector<RichTextCharacter> split = Text::SplitRichText("<b>Ці</b><br>!");
+    ASSERT_EQ(split.size(), 4u);
+    EXPECT_EQ(split[0].tagsBegin, 0u);
+    EXPECT_EQ(split[0].begin, 3u);  // after <b>
+    EXPECT_EQ(split[1].end, 7u);    // two bytes a letter
+    EXPECT_EQ(split[2].c, U'\n');   // the <br> is a line break from its whole tag
+    EXPECT_EQ(split[2].begin, 11u);
+    EXPECT_EQ(split[2].end, 15u);
+    EXPECT_EQ(split[3].c, U'!');
+}
+
 // Layouts share their working buffers; one that ends inside open tags leaves nothing to the next.
 TEST_F(TextTest, EachLayoutStartsFromItsOwnText) {
     text->text = "ОК";

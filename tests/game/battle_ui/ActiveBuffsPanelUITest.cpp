@@ -7,6 +7,8 @@
 
 #include "engine/core/Clock.h"
 #include "engine/scene/GameObject.h"
+#include "engine/time/Time.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/battle/PlayerContext.h"
@@ -132,4 +134,20 @@ TEST_F(ActiveBuffsPanelUITest, InTheMenusCountdownsRunAndAnExpiredBuffLeavesItsC
     ASSERT_EQ(panel->ShownIds().size(), 2u);
     EXPECT_EQ(panel->ShownIds()[1], BuffId::EnemyOutline);
     EXPECT_EQ(panel->cells[1].timerText->text, "00:59");
+}
+
+// At a mission's end the widgets fade out in one real second; the last kill's slow motion must not keep this
+// one on screen longer than the rest.
+TEST_F(ActiveBuffsPanelUITest, TheEndOfMissionFadeRunsInRealTimeUnderTheSlowMotion) {
+    Build(1);
+    auto* group = &panel->gameObject().AddComponent<engine::CanvasGroup>();
+    panel->_canvasGroup = group;
+    Step();
+    engine::Time::SetTimeScale(0.25f);
+    panel->DisableUI(1.f);
+    Step(30);
+    EXPECT_NEAR(group->alpha, 0.5f, 0.05f);
+    Step(32);
+    EXPECT_FLOAT_EQ(group->alpha, 0.f);
+    engine::Time::SetTimeScale(1.f);
 }

@@ -346,3 +346,23 @@ TEST_F(ResultsUITest, TheMenuButtonLoadsTheMainMenuAfterTheFrameEnds) {
     EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 1.f);
     EXPECT_EQ(menus, 1);
 }
+
+// The title's characters are counted by the text component's own reading of the markup, so the cursor after
+// a line break tag, a carriage return or a tag the component shows as written is the layout's last character
+// and blinks.
+TEST_F(ResultsUITest, TheCursorBlinksAfterAnyMarkupTheTextComponentReads) {
+    ui->animateTitle = false;
+    for (const char* t :
+         {"MISSION<br>DONE", "MISSION\r\nDONE", "<color=red>DONE</color>", "<b>A</b><br/>B"}) {
+        SCOPED_TRACE(t);
+        ui->winResultTitle = t;
+        ui->Show(LevelResult::CreateWin(1, 1, 1, 2));
+        const engine::TextInfo& info = title->textInfo();
+        ASSERT_GT(info.characterCount, 0);
+        const auto& cursor = info.characterInfo[static_cast<std::size_t>(info.characterCount - 1)];
+        ASSERT_TRUE(cursor.isVisible);
+        Step(1, 0.3);  // half a blink period: the cursor is hidden
+        EXPECT_EQ(title->vertexColors()[static_cast<std::size_t>(cursor.vertexIndex)].a, 0);
+        RunToEnd();
+    }
+}

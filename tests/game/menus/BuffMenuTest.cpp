@@ -109,6 +109,13 @@ TEST_F(BuffMenuTest, OpeningSelectsTheDefaultCardAndOffersTheWayItsBuffIsGot) {
     info->blockedButton->Click();
     ASSERT_NE(info->BlockedPopup(), nullptr);
     EXPECT_EQ(info->BlockedPopup()->descriptionText->text, "Зірок зібрано: 0 з 10.\nЩе потрібно: 10.");
+    // Looking at it while locked is not seeing its unlock: once the stars come, its dot shows.
+    EXPECT_FALSE(game::PlayerProgress::Instance().WasItemUnlockAcknowledged("Damage"));
+    game::PlayerProgress::Instance().AddBonusStars(10);
+    menu->gameObject().SetActive(false);
+    menu->gameObject().SetActive(true);
+    EXPECT_FALSE(cards[2]->blockedFade->activeSelf());
+    EXPECT_TRUE(cards[2]->newUnlockMarker->activeSelf());
 }
 
 TEST_F(BuffMenuTest, AFreeBuffRunsCountsDownAndSwitchesOffOnce) {

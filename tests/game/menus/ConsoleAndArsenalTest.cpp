@@ -299,10 +299,25 @@ TEST_F(ArsenalTest, BeforeTutorialStageNineteenOpeningRocketsEmptiesTheirSlot) {
     game::TutorialGlobal::SetTempTutorialStage(18);
     Build();
     EXPECT_TRUE(podGeometry->activeSelf());
+    engine::GameObject& stats = engine::GameObject::Create("StatRow", &arsenal->transform());
+    arsenal->infoStatRoots = {&stats};
     arsenal->OpenType(ProjectileType::Rocket);
     EXPECT_EQ(Saved(1), "");
     EXPECT_FALSE(podGeometry->activeSelf());
     EXPECT_EQ(arsenal->ViewedWeapon(), nullptr);
+    // The screen agrees with the emptied slot: no card says equipped, and the panel asks for a choice rather
+    // than showing a locked weapon's captions without values.
+    EXPECT_FALSE(CardOf(pod.get())->equippedBadge->activeSelf());
+    EXPECT_EQ(arsenal->infoNameText->text, arsenal->noSelectionInfoName);
+    EXPECT_FALSE(stats.activeSelf());
+    for (engine::Button* b :
+         {arsenal->equipButton.Get(), arsenal->unequipButton.Get(), arsenal->blockedButton.Get()})
+        EXPECT_FALSE(b->gameObject().activeSelf());
+    // A card tapped then shows its weapon with its stat rows.
+    CardOf(pod.get())->HandleClick();
+    EXPECT_EQ(arsenal->ViewedWeapon(), pod.get());
+    EXPECT_TRUE(stats.activeSelf());
+    EXPECT_TRUE(arsenal->equipButton->gameObject().activeSelf());
 }
 
 TEST_F(ArsenalTest, TheShowroomFollowsTheArsenalsFocus) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "engine/math/WorldMath.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -149,6 +151,24 @@ TEST_F(StarsLockedPopupTest, ClosingFallsAwayAndEndsHiddenAtItsRestPose) {
     EXPECT_FLOAT_EQ(Rect().anchoredPosition().y, 20.f);
     EXPECT_FLOAT_EQ(popup->transform().localScale().x, 1.f);
     EXPECT_FLOAT_EQ(group->alpha, 0.f);
+}
+
+// Another locked mission tapped while the last popup still falls away: the new one stands at the rest pose,
+// and so does every later one.
+TEST_F(StarsLockedPopupTest, AShowDuringTheFallStartsFromTheRestPose) {
+    game::LockedLevelUnlockDetails details;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        popup->EnableUI(0.f);
+        popup->Hide();
+        Step(16);  // falling, tilted and shifted
+        popup->Show(details, "Next");
+        Step(40);
+        EXPECT_FLOAT_EQ(Rect().anchoredPosition().x, 10.f);
+        EXPECT_FLOAT_EQ(Rect().anchoredPosition().y, 20.f);
+        const float tilt = engine::math::EulerAngles(popup->transform().localRotation()).z;  // 0..360
+        EXPECT_NEAR(std::min(tilt, 360.f - tilt), 0.f, 1e-3f);
+    }
 }
 
 TEST_F(StarsLockedPopupTest, HidingAPopupThatIsAlreadyTransparentIsImmediate) {

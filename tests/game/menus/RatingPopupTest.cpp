@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/GameObject.h"
+#include "engine/scene/ObjectTemplate.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/progress/RateUsProgress.h"
+#include "game/ui/PopupQueueService.h"
 #include "tests/game/progress/ProgressTestSupport.h"
 
 namespace {
@@ -69,6 +71,29 @@ TEST_F(RatingPopupTest, LaterPostponesTheNextPromptByADay) {
     EXPECT_FALSE(game::RateUsProgress::CanShowRateUsPrompt());
     now += 86400;
     EXPECT_TRUE(game::RateUsProgress::CanShowRateUsPrompt());
+}
+
+// The menu's scene goes while the prompt shows (a mission starts): the queue must not wait for a hidden
+// report that will never come.
+TEST_F(RatingPopupTest, APromptTakenByASceneChangeFreesTheQueue) {
+    auto& queue = engine::GameObject::Create("Queue").AddComponent<game::PopupQueueService>();
+    engine::GameObject& menu = engine::GameObject::Create("Menu");
+    auto& popUps = menu.AddComponent<game::TutorialPopUps>();
+    popUps.rateUsPopupTemplate = engine::ObjectTemplate("Rate", [](engine::GameObject& go) {
+        engine::RectTransform::Ensure(go);
+        go.AddComponent<game::RateUsPopup>();
+    });
+    Step();
+    popUps.RequestShowRateUs();
+    ASSERT_NE(popUps.Instance(), nullptr);
+    ASSERT_TRUE(popUps.Instance()->gameObject().activeSelf());
+    ASSERT_TRUE(queue.IsShowingPopup());
+    engine::Destroy(&menu);
+    Step(2);
+    EXPECT_FALSE(queue.IsShowingPopup());
+    int shown = 0;
+    queue.Enqueue(game::PopupPriority::Normal, [&](game::PopupQueueService::HiddenCallback) { ++shown; });
+    EXPECT_EQ(shown, 1);
 }
 
 }  // namespace

@@ -83,6 +83,20 @@ TEST_F(UnlockFeedTest, AnAnnouncementWaitingBehindAnotherPopupIsRequestedOnce) {
     EXPECT_EQ(log.Count("MissionConsole: announcing the unlock of Cheap"), 1);
 }
 
+// A scene change takes the console and its open announcement: no hidden report ever comes, and the queue must
+// not wait for one.
+TEST_F(UnlockFeedTest, AnAnnouncementTakenByASceneChangeFreesTheQueue) {
+    console->gameObject().SetActive(true);
+    Step();
+    ASSERT_EQ(Shown(), "Cheap shown is now available in your buffs.");
+    engine::Destroy(&console->gameObject());
+    Step(2);
+    EXPECT_FALSE(queue->IsShowingPopup());
+    int shown = 0;
+    queue->Enqueue(game::PopupPriority::Normal, [&](game::PopupQueueService::HiddenCallback) { ++shown; });
+    EXPECT_EQ(shown, 1);
+}
+
 TEST_F(UnlockFeedTest, TheBadgeStaysLitUntilEveryUnlockedItemIsLookedAt) {
     engine::GameObject& tab = engine::GameObject::Create("Tab");
     tab.SetActive(false);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "game/battle/LevelConditions.h"
 #include "game/battle/TimeScaleOwner.h"
 #include "game/battle_ui/InGameMainUI.h"
+#include "game/battle_ui/InGamePauseMenu.h"
 #include "game/battle_ui/ResultsUI.h"
 #include "game/events/EventRecords.h"
 #include "game/events/MetaEvents.h"
@@ -381,4 +383,34 @@ TEST_F(LevelManagerTest, AManualExitLogsTheKillsAndThePoolWithAVanishedAllyAtZer
     EXPECT_NE(exit.find("[\"units_killed\",1]"), std::string::npos) << exit;
     EXPECT_NE(exit.find("[\"ally_hp_percent\",50]"), std::string::npos) << exit;
     EXPECT_FALSE(AnalyticsLine("mission_end").empty());
+}
+
+// Once the result is handled the results screen is the way out: the pause never opens over it, and leaving
+// can log no second end of the mission.
+TEST_F(LevelManagerTest, AfterTheResultThePauseStaysShutAndTheMissionEndsOnceInTheAnalytics) {
+    OpenScene("Level_01");
+    MakeInterface();
+    engine::GameObject& pauseObject = engine::GameObject::Create("Pause");
+    pauseObject.SetActive(false);
+    auto& pause = pauseObject.AddComponent<InGamePauseMenu>();
+    pause.pausePanelRoot = &engine::GameObject::Create("PausePanel", &pauseObject.transform());
+    pauseObject.SetActive(true);
+    EnemyUnit& enemy = MakeEnemy(10);
+    LevelManager& manager = MakeManager();
+    manager.resultShowDelaySeconds = 0.f;
+    Step();
+    pause.OpenPause();
+    ASSERT_TRUE(pause.IsPaused());  // open during the battle
+    pause.ClosePause();
+    enemy.Health()->TakeDamage(Damage(10));
+    Step(3);
+    ASSERT_TRUE(manager.IsResultHandled());
+    pause.OpenPause();
+    EXPECT_FALSE(pause.IsPaused());
+    EXPECT_FALSE(pause.pausePanelRoot->activeSelf());
+    manager.OnExitLevelAnalyticLog();
+    const std::vector<std::string> events = AnalyticsEvents();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "mission_end"), 1);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "mission_exit_lvl_2"), 0);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "mission_complete_lvl_2"), 1);
 }

@@ -271,3 +271,36 @@ TEST_F(FileProgressSaveTest, StarSumsSaturateAndOutOfRangeValuesReadAsDefaults) 
     EXPECT_EQ(Save().GetUnlockedLevelIndex(), 1);
     EXPECT_EQ(Save().GetBonusStars(), 0);
 }
+
+// The star total is read every frame: a bad stored value is logged once, not once a frame, until the file
+// changes; and a save file that cannot be made is not tried again every frame, only at the next real change.
+TEST_F(FileProgressSaveTest, ABadValueOrAnUnwritableFileIsReportedOnceNotEveryFrame) {
+    folder->Write("KorvanthProgress.json",
+                  R"({"Korvanth_BonusStars": "many", "Korvanth_LevelBestStars_1": 9})");
+    for (int frame = 0; frame < 100; ++frame) {
+        EXPECT_EQ(Save().GetBonusStars(), 0);
+        EXPECT_EQ(Save().GetLevelBestStars(1), 0);
+    }
+    EXPECT_EQ(log.Count("FileProgressSave: cannot load 'Korvanth_BonusStars'"), 1);
+    EXPECT_EQ(log.Count("'Korvanth_LevelBestStars_1' holds 9"), 1);
+    ASSERT_TRUE(Save().RecordLevelWin(2, 3));  // the file changed: a value still bad is told again, once
+    for (int frame = 0; frame < 10; ++frame) Save().GetBonusStars();
+    EXPECT_EQ(log.Count("FileProgressSave: cannot load 'Korvanth_BonusStars'"), 2);
+
+    // A directory where the file should be.
+    std::filesystem::remove(Save().File().Path());
+    std::filesystem::create_directory(Save().File().Path());
+    int attempts = 0;
+    engine::AtomicFile::SetFaultHook([&](engine::AtomicWriteStage s) {
+        attempts += s == engine::AtomicWriteStage::Create;
+        return false;
+    });
+    log.Clear();
+    for (int frame = 0; frame < 100; ++frame) Save().GetTotalEarnedStars();
+    const int perLoad = attempts;
+    EXPECT_LE(perLoad, 1);
+    EXPECT_LE(static_cast<int>(log.Lines().size()), 3) << (log.Lines().empty() ? "" : log.Lines().back());
+    EXPECT_FALSE(Save().AddBonusStars(1));  // a real change tries again
+    EXPECT_GT(attempts, perLoad);
+    engine::AtomicFile::SetFaultHook(nullptr);
+}

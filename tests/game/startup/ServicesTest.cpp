@@ -235,3 +235,58 @@ TEST_F(ServicesTest, TheAdvertisementCoverCountsDownAndItsCloseButtonForfeitsThe
     EXPECT_EQ(complete, 0);
     EXPECT_FALSE(cover->activeSelf());
 }
+
+// An SDK can go silent. The cover must never stay for ever: its close button works after the countdown, and a
+// request without an answer ends as no reward once the advertisement's length and the grace have passed.
+TEST_F(ServicesTest, ASilentAdvertisementEndsAsNoRewardAndTellsThePlayer) {
+    engine::GameObject* cover = scenes::BuildAdsFader();
+    engine::GameObject* notice = scenes::BuildAdsNotice();
+    engine::platform::PlatformSettings::Current().rewardedAds = "silent";
+    engine::platform::PlatformSettings::Current().rewardedAdSeconds = 1.0;
+    ADService::Init(cover, notice);
+    EXPECT_FALSE(notice->activeSelf());
+    auto* view = cover->GetComponent<AdPlaceholderView>();
+    int complete = 0, fail = 0;
+
+    // Closed after the countdown ran out.
+    ADService::ShowRewardAds([&] { ++complete; }, [&] { ++fail; }, ADRewardsPlacement::BUFF_REWARD);
+    Step(90);
+    ASSERT_TRUE(cover->activeSelf());
+    EXPECT_EQ(view->countdown->text, "Нагорода через 0 с");
+    view->closeButton->onClick.Invoke();
+    EXPECT_EQ(fail, 1);
+    EXPECT_FALSE(cover->activeSelf());
+    EXPECT_TRUE(notice->activeSelf());
+    EXPECT_EQ(log.Count(ADService::kNoAnswerLog), 1);
+    Step(static_cast<int>(ADService::kNoticeSeconds * 60) + 2);
+    EXPECT_FALSE(notice->activeSelf());
+
+    // Left alone: no answer within the length and the grace.
+    ADService::ShowRewardAds([&] { ++complete; }, [&] { ++fail; }, ADRewardsPlacement::BUFF_REWARD);
+    Step(static_cast<int>((1.0 + ADService::kNoAnswerGraceSeconds) * 60) - 5);
+    EXPECT_TRUE(cover->activeSelf());
+    EXPECT_EQ(fail, 1);
+    Step(10);
+    EXPECT_EQ(fail, 2);
+    EXPECT_EQ(complete, 0);
+    EXPECT_FALSE(cover->activeSelf());
+    EXPECT_TRUE(notice->activeSelf());
+    EXPECT_FALSE(ADService::IsWaitingForAnswer());
+
+    // The answering modes are never cut short, and a late silence check never adds a second outcome.
+    const struct {
+        const char* mode;
+        int complete, fail;
+    } cases[] = {{"complete", 1, 0}, {"close", 0, 1}, {"fail", 0, 1}, {"none", 0, 1}};
+    for (const auto& c : cases) {
+        complete = fail = 0;
+        log.Clear();
+        engine::platform::PlatformSettings::Current().rewardedAds = c.mode;
+        ADService::ShowRewardAds([&] { ++complete; }, [&] { ++fail; }, ADRewardsPlacement::BUFF_REWARD);
+        Step(static_cast<int>((1.0 + ADService::kNoAnswerGraceSeconds) * 60) + 30);
+        EXPECT_EQ(complete, c.complete) << c.mode;
+        EXPECT_EQ(fail, c.fail) << c.mode;
+        EXPECT_FALSE(cover->activeSelf()) << c.mode;
+        EXPECT_EQ(log.Count(ADService::kNoAnswerLog), 0) << c.mode;
+    }
+}

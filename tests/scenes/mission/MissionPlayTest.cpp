@@ -17,13 +17,17 @@
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/battle/AmmoInventory.h"
 #include "game/battle/EnemyRegistry.h"
 #include "game/battle/EnemyUnit.h"
 #include "game/battle/PlayerContext.h"
+#include "game/battle_ui/AimCanvasUI.h"
+#include "game/battle_ui/FovSwitcher.h"
 #include "game/battle_ui/ResultsUI.h"
+#include "game/battle_ui/WeaponButtonsBlockUI.h"
 #include "game/mission/LevelManager.h"
 #include "game/progress/PlayerProgress.h"
 #include "game/startup/GameServices.h"
@@ -188,3 +192,28 @@ TEST_F(MissionPlayTest, TheSameInputGivesTheSameBattle) {
 }
 
 }  // namespace
+
+namespace {
+
+// The child of the mission's interface canvas that holds `t`.
+const engine::Transform* UnderCanvas(const engine::Transform* t) {
+    while (t && t->parent() && t->parent()->parent()) t = t->parent();
+    return t;
+}
+
+}  // namespace
+
+// Ally and enemy boxes may pass under the thumb's corner: the fire buttons and the zoom are drawn after them.
+TEST_F(MissionPlayTest, TheFireButtonsAreDrawnOverTheOutlineBoxes) {
+    (void)engine::SceneManager::LoadSceneAsync("Level_01", engine::LoadSceneMode::Single);
+    Step(2);
+    const auto* aim = engine::FindFirst<game::AimCanvasLogicUI>(true);
+    const auto* buttons = engine::FindFirst<game::WeaponButtonsBlockUI>(true);
+    const auto* zoom = engine::FindFirst<game::FovSwitcher>(true);
+    ASSERT_TRUE(aim && aim->allyDetectionContainer && buttons && zoom);
+    const engine::RectTransform* boxes = aim->allyDetectionContainer.Get();
+    const engine::Transform* overlay = UnderCanvas(&boxes->transform());
+    ASSERT_EQ(overlay->parent(), buttons->transform().parent());
+    EXPECT_GT(buttons->transform().GetSiblingIndex(), overlay->GetSiblingIndex());
+    EXPECT_GT(zoom->transform().GetSiblingIndex(), overlay->GetSiblingIndex());
+}
