@@ -78,14 +78,16 @@ void UIOverlayService::Show(engine::RectTransform* element, bool doPulse, bool d
     if (engine::Image* blocker = _raycastBlocker.Get()) blocker->gameObject().SetActive(blockRay);
     if (overllay && _canvas.Get()) {
         const engine::Rect r = element->rect();
-        if (useClone && t.parent()) {
-            // No live copies in this engine: an empty stand-in of the same rect keeps the panel's layout.
+        if (t.parent()) {
+            // No live copies in this engine: an empty stand-in of the same rect keeps the element's slot, so
+            // a layout (the mission grid) does not close the gap while it is lifted. Only with `useClone`
+            // does the element come back to where the stand-in stands.
             engine::GameObject& stand =
                 engine::GameObject::Create(element->gameObject().name + " (stand-in)", t.parent());
             auto& standRect = engine::RectTransform::Ensure(stand);
             Apply(standRect, _originalRect);
             stand.transform().SetSiblingIndex(_originalSiblingIndex);
-            _clone = &standRect;
+            (useClone ? _clone : _slotHolder) = &standRect;
         }
         t.SetParent(&_canvas.Get()->transform(), true);
         const engine::Vec3 at = t.localPosition();
@@ -201,8 +203,10 @@ void UIOverlayService::StopAll() {
         }
         element->transform().SetLocalScale(_originalLocalScale);
     }
-    if (engine::RectTransform* clone = _clone.Get()) engine::Destroy(&clone->gameObject());
+    for (engine::RectTransform* stand : {_clone.Get(), _slotHolder.Get()})
+        if (stand) engine::Destroy(&stand->gameObject());
     _clone = nullptr;
+    _slotHolder = nullptr;
     _activeElement = nullptr;
     _lifted = false;
     HidePanels();
@@ -214,8 +218,10 @@ void UIOverlayService::Clear() {
     ParkFinger();
     if (engine::RectTransform* element = _activeElement.Get())
         if (_lifted) engine::Destroy(&element->gameObject());
-    if (engine::RectTransform* clone = _clone.Get()) engine::Destroy(&clone->gameObject());
+    for (engine::RectTransform* stand : {_clone.Get(), _slotHolder.Get()})
+        if (stand) engine::Destroy(&stand->gameObject());
     _clone = nullptr;
+    _slotHolder = nullptr;
     _activeElement = nullptr;
     _lifted = false;
     HidePanels();

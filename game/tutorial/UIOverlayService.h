@@ -43,6 +43,7 @@ public:
     engine::RectTransform* ActiveElement() const { return _activeElement.Get(); }
     bool HasClone() const { return _clone.Get() != nullptr; }
     engine::RectTransform* Clone() const { return _clone.Get(); }
+    engine::RectTransform* SlotHolder() const { return _slotHolder.Get(); }
     bool FingerShown() const;
     FingerAnimType FingerAnimation() const { return _fingerAnim; }
     bool InputBlocked() const;
@@ -74,6 +75,8 @@ private:
     engine::RoutineHandle _pulseRoutine{};
     bool _pulsing = false;
     engine::Ref<engine::RectTransform> _clone;
+    engine::Ref<engine::RectTransform>
+        _slotHolder;  // holds a layout's slot for an element lifted without a clone
     FingerAnimType _fingerAnim = FingerAnimType::Tap;
     engine::Vec2 _fingerBase{0.f};
     float _fingerClock = 0.f;
