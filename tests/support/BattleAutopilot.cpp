@@ -69,7 +69,8 @@ void BattleAutopilot::Frame() {
     const float perPixel = 720.f / static_cast<float>(engine::Screen::height());
     Drag(Vec2(std::clamp(off.x * 0.9f * perPixel, -60.f, 60.f),
               std::clamp(off.y * 0.9f * perPixel, -60.f, 60.f)));
-    const float aimed = 6.f / perPixel;
+    // A finger already on the button stays there through the small corrections of the aim.
+    const float aimed = (_fireDown ? 24.f : 6.f) / perPixel;
     if (!InReach(*camera, *target) || std::fabs(off.x) > aimed || std::fabs(off.y) > aimed) {
         HoldFire(nullptr, {});
         return;
@@ -154,6 +155,7 @@ void BattleAutopilot::HoldFire(game::WeaponFireButton* button, Vec2 at) {
     _held = button;
     _fireFinger = at;
     _fireDown = true;
+    ++firePresses;
     engine::Input::InjectTouch(kFireFinger, engine::TouchPhase::Began, at);
 }
 

@@ -25,7 +25,8 @@ class BattleAutopilot {
 public:
     // When set, only these are shot at (the group a tutorial stage asks for).
     std::vector<const game::EnemyUnit*> only;
-    int shotsHeld = 0;  // frames a fire button was held
+    int shotsHeld = 0;    // frames a fire button was held
+    int firePresses = 0;  // times a finger went down on a fire button
 
     void Frame();
     // Lifts both fingers.
