@@ -5,6 +5,7 @@
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
+#include "engine/ui/Rect.h"
 
 namespace engine {
 class Canvas;
@@ -45,6 +46,10 @@ public:
     engine::RectTransform* Clone() const { return _clone.Get(); }
     engine::RectTransform* SlotHolder() const { return _slotHolder.Get(); }
     bool FingerShown() const;
+    // On the screen, in pixels: the highlighted element with its finger (none: an empty rect), and where the
+    // finger's ring taps.
+    engine::Rect HighlightScreenRect() const;
+    engine::Vec2 FingerTapPoint() const;
     FingerAnimType FingerAnimation() const { return _fingerAnim; }
     bool InputBlocked() const;
     bool Dimmed() const;
