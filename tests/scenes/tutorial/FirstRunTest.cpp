@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <set>
@@ -349,6 +350,7 @@ protected:
             if (renderer) engine::render::ClearOverlays();
             Step();
             KeepStagePicture();
+            if (everyFrame) everyFrame();
             if (killAt.erase(Stage()) > 0) KillAndRestart();
         }
         return done();
@@ -442,6 +444,7 @@ protected:
     bool playing = true;
     std::set<int> killAt;
     int restarts = 0;
+    std::function<void()> everyFrame;
     std::unique_ptr<engine::render::GraphicsContext> context;
     std::unique_ptr<engine::render::Renderer> renderer;
     std::filesystem::path shots;
@@ -519,6 +522,41 @@ TEST_P(FirstRunSceneOnScreenTest, ANewPlayerIsTaughtThroughTheTutorialAndTheFirs
 
     // The last stage's launch ends the tutorial.
     PlayToTheEndAndRestart(60.0);
+}
+
+// The screen rectangle an element covers, in pixels (the interface's elements are not rotated).
+engine::Rect ScreenRect(const engine::RectTransform& rect) {
+    const Vec2 a = rect.LocalToScreen(rect.rect().min());
+    const Vec2 b = rect.LocalToScreen(rect.rect().max());
+    const Vec2 low = glm::min(a, b);
+    return engine::Rect{low.x, low.y, std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+    return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
+}
+
+// Wherever a stage's hint shows, the box stands clear of what it highlights, and a tap at a highlighted
+// button's centre reaches it.
+TEST_P(FirstRunSceneOnScreenTest, TheHintStandsClearOfWhatItHighlights) {
+    std::set<int> covered, unreachable;
+    everyFrame = [&] {
+        const game::UITutorialService* runner = engine::FindFirst<game::UITutorialService>();
+        if (!runner || !runner->CurrentStage() || !StageShown(runner->CurrentStage()->stageIndex)) return;
+        const int stage = runner->CurrentStage()->stageIndex;
+        const game::UIOverlayService* overlay = game::UIOverlayService::Instance();
+        const game::UIMessageService* box = game::UIMessageService::Instance();
+        const engine::RectTransform* element = overlay ? overlay->ActiveElement() : nullptr;
+        const engine::RectTransform* hint = box && box->Visible() ? box->_messageContainer.Get() : nullptr;
+        if (!element || !hint) return;
+        if (Overlap(ScreenRect(*element), ScreenRect(*hint))) covered.insert(stage);
+        if (!element->GetComponent<engine::Button>()) return;  // shown, not for tapping (the allies' bar)
+        const engine::Graphic* hit = engine::EventSystem::Raycast(CentreOnScreen(*element));
+        if (!hit || !hit->transform().IsChildOf(&element->transform())) unreachable.insert(stage);
+    };
+    StartTheFirstRun();
+    ASSERT_TRUE(PlayUntil([this] { return StageShown(21); }, 1500.0)) << "stuck at stage " << Stage();
+    EXPECT_EQ(covered, std::set<int>()) << "the hint box covers the highlighted element at these stages";
+    EXPECT_EQ(unreachable, std::set<int>()) << "a tap at the highlight's centre misses it at these stages";
 }
 
 // A player who puts the phone down on the first stage: the battle waits for the hand-over, the allies keep
