@@ -322,6 +322,10 @@ protected:
         (void)engine::SceneManager::LoadSceneAsync("Bootstrap", engine::LoadSceneMode::Single);
     }
     void KeepPictures() {
+#if defined(KORVANTH_EMULATED_GL) || defined(__SANITIZE_ADDRESS__)
+        // The emulated and sanitized builds draw many times slower: the pictures at one size are enough.
+        if (GetParam().width != 1280) return;
+#endif
         engine::render::GraphicsContextOptions o;
         o.width = GetParam().width;
         o.height = GetParam().height;
