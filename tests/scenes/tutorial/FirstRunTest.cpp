@@ -133,7 +133,9 @@ public:
         _gunner.Lift();
         const game::UIOverlayService* overlay = game::UIOverlayService::Instance();
         engine::RectTransform* element = overlay ? overlay->ActiveElement() : nullptr;
-        if (waiting && element && _wait == 0) Tap(*element);
+        // Where the finger's ring taps, as a player copies it; else the element's centre.
+        if (waiting && element && _wait == 0)
+            TapAt(overlay->FingerShown() ? overlay->FingerTapPoint() : CentreOnScreen(*element));
         // A stage shown only once the rockets' card is chosen tells its way there ("Арсенал → «РАКЕТИ» →
         // картка ракет."), as after a restart in the middle of the arsenal's stages.
         if (stage && !waiting && stage->showCondition.type == "WeaponIsSelected" && _wait == 0) {
@@ -238,8 +240,9 @@ private:
             if (button->gameObject().name == "PauseButton")
                 Tap(*button->GetComponent<engine::RectTransform>());
     }
-    void Tap(const engine::RectTransform& rect) {
-        _tapAt = CentreOnScreen(rect);
+    void Tap(const engine::RectTransform& rect) { TapAt(CentreOnScreen(rect)); }
+    void TapAt(Vec2 at) {
+        _tapAt = at;
         engine::Input::InjectTouch(kTapFinger, engine::TouchPhase::Began, _tapAt);
         _tapDown = true;
         ++taps;
@@ -540,9 +543,9 @@ bool Overlap(const engine::Rect& a, const engine::Rect& b) {
 }
 
 // Wherever a stage's hint shows, the box stands clear of what it highlights, and a tap at a highlighted
-// button's centre reaches it.
+// button's centre, or where its finger's ring taps, reaches it.
 TEST_P(FirstRunSceneOnScreenTest, TheHintStandsClearOfWhatItHighlights) {
-    std::set<int> covered, unreachable;
+    std::set<int> covered, unreachable, ringOff;
     everyFrame = [&] {
         const game::UITutorialService* runner = engine::FindFirst<game::UITutorialService>();
         if (!runner || !runner->CurrentStage() || !StageShown(runner->CurrentStage()->stageIndex)) return;
@@ -554,13 +557,18 @@ TEST_P(FirstRunSceneOnScreenTest, TheHintStandsClearOfWhatItHighlights) {
         if (!element || !hint) return;
         if (Overlap(ScreenRect(*element), ScreenRect(*hint))) covered.insert(stage);
         if (!element->GetComponent<engine::Button>()) return;  // shown, not for tapping (the allies' bar)
-        const engine::Graphic* hit = engine::EventSystem::Raycast(CentreOnScreen(*element));
-        if (!hit || !hit->transform().IsChildOf(&element->transform())) unreachable.insert(stage);
+        const auto reaches = [element](Vec2 at) {
+            const engine::Graphic* hit = engine::EventSystem::Raycast(at);
+            return hit && hit->transform().IsChildOf(&element->transform());
+        };
+        if (!reaches(CentreOnScreen(*element))) unreachable.insert(stage);
+        if (overlay->FingerShown() && !reaches(overlay->FingerTapPoint())) ringOff.insert(stage);
     };
     StartTheFirstRun();
     ASSERT_TRUE(PlayUntil([this] { return StageShown(21); }, 1500.0)) << "stuck at stage " << Stage();
     EXPECT_EQ(covered, std::set<int>()) << "the hint box covers the highlighted element at these stages";
     EXPECT_EQ(unreachable, std::set<int>()) << "a tap at the highlight's centre misses it at these stages";
+    EXPECT_EQ(ringOff, std::set<int>()) << "a tap at the finger's ring misses the highlight at these stages";
 }
 
 // A player who puts the phone down on the first stage: the battle waits for the hand-over, the allies keep
