@@ -122,7 +122,11 @@ void PlayableDirector::Play() {
     played.Invoke(*this);
 }
 
-void PlayableDirector::Stop() { EndPlayback(true); }
+void PlayableDirector::Stop() {
+    // A stop before the first step also cancels the auto-play that enabling queued.
+    _pendingAutoPlay = false;
+    EndPlayback(true);
+}
 
 void PlayableDirector::Pause() {
     if (_state != PlayState::Playing) return;

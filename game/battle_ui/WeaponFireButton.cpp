@@ -1,5 +1,7 @@
 #include "game/battle_ui/WeaponFireButton.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
 #include "engine/scene/GameObject.h"
@@ -34,13 +36,38 @@ void WeaponFireButton::RefreshResolvedWeaponForScene() {
 }
 
 void WeaponFireButton::Fire() {
+    if (_releaseFrame == engine::Time::FrameCount()) return;
+    FireNow();
+}
+
+void WeaponFireButton::FireNow() {
     if (!_resolvedWeaponForScene) return;
     if (game::WeaponSystem* system = ResolveWeaponSystem())
         (void)system->TryFireWithWeapon(_resolvedWeaponForScene.get());
 }
 
+void WeaponFireButton::OnPointerDown(engine::PointerEventData& data) {
+    // A greyed-out button takes no press, as its click would not fire either.
+    if (const engine::Button* button = GetComponent<engine::Button>(); button && !button->IsInteractable())
+        return;
+    if (std::find(_heldPointers.begin(), _heldPointers.end(), data.pointerId) == _heldPointers.end())
+        _heldPointers.push_back(data.pointerId);
+    FireNow();
+}
+
+void WeaponFireButton::OnPointerUp(engine::PointerEventData& data) {
+    const auto held = std::find(_heldPointers.begin(), _heldPointers.end(), data.pointerId);
+    if (held == _heldPointers.end()) return;
+    _heldPointers.erase(held);
+    _releaseFrame = engine::Time::FrameCount();
+}
+
+void WeaponFireButton::OnDisable() { _heldPointers.clear(); }
+
 void WeaponFireButton::Update() {
-    if (fireKey && engine::Input::GetKey(*fireKey)) Fire();
+    if (const engine::Button* button = GetComponent<engine::Button>(); button && !button->IsInteractable())
+        _heldPointers.clear();
+    if (!_heldPointers.empty() || (fireKey && engine::Input::GetKey(*fireKey))) FireNow();
 }
 
 void WeaponFireScale::OnPointerDown(engine::PointerEventData&) {

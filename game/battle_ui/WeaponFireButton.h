@@ -1,6 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "engine/input/Input.h"
 #include "engine/scene/Component.h"
@@ -20,8 +22,11 @@ class WeaponConfigBase;
 class WeaponSystem;
 
 // One fire button of the weapon block: fires the weapon settled for this mission (the arsenal's drum slot,
-// else its own) through the player's weapon system. On the desktop a held key fires it too.
-class WeaponFireButton final : public engine::Component {
+// else its own) through the player's weapon system. A finger held on it, or a held key on the desktop, fires
+// it at the weapon's interval; a tap fires once.
+class WeaponFireButton final : public engine::Component,
+                               public engine::IPointerDownHandler,
+                               public engine::IPointerUpHandler {
 public:
     using WeaponRef = std::shared_ptr<const WeaponConfigBase>;
 
@@ -39,13 +44,22 @@ public:
     const WeaponRef& AssignedWeapon() const { return weapon; }
     const WeaponConfigBase* WeaponConfig() const { return _resolvedWeaponForScene.get(); }
     const WeaponConfigBase* CooldownWeaponConfig() const { return _resolvedWeaponForScene.get(); }
+    bool IsHeld() const { return !_heldPointers.empty(); }
+
+    void OnPointerDown(engine::PointerEventData& data) override;
+    void OnPointerUp(engine::PointerEventData& data) override;
 
 private:
     void Awake() override;
+    void OnDisable() override;
     void Update() override;
+    void FireNow();
     game::WeaponSystem* ResolveWeaponSystem();
 
     WeaponRef _resolvedWeaponForScene;
+    std::vector<int> _heldPointers;
+    // The frame a held press ended: the click that follows it has fired already, at the press.
+    std::uint64_t _releaseFrame = ~std::uint64_t{0};
 };
 
 // Shrinks the button a little while it is pressed; follows game time, so it stops while paused.

@@ -19,6 +19,7 @@
 #include "game/progress/LevelsConfig.h"
 #include "game/progress/PlayerProgress.h"
 #include "game/tutorial/TutorialLevelManager.h"
+#include "game/tutorial/UIMessageService.h"
 #include "game/tutorial/UITutorialService.h"
 #include "game/weapons/ArsenalWeaponSelection.h"
 #include "game/weapons/WeaponConfigBase.h"
@@ -169,6 +170,20 @@ void TutorialConditionHasStars::OnInitialize() {
         "mission_catalogs", std::string(LevelsConfig::DefaultAssetName));
     const LevelsConfig* config = levels ? levels.Value().get() : nullptr;
     _hasStars = LevelsConfig::SumTotalEarnedStars(&PlayerProgress::Instance(), config) >= _starsNeed;
+}
+
+bool TutorialConditionMissionIsOpen::Check() {
+    auto levels = engine::AssetDatabase::Default().Load<LevelsConfig>(
+        "mission_catalogs", std::string(LevelsConfig::DefaultAssetName));
+    const LevelsConfig* config = levels ? levels.Value().get() : nullptr;
+    IProgressSave& progress = PlayerProgress::Instance();
+    if (config ? config->IsLevelUnlocked(_level, &progress) : progress.IsLevelUnlocked(_level)) return true;
+    if (!_hinted) {
+        _hinted = true;
+        if (UIMessageService* box = UIMessageService::Instance(); box && !_lockedHint.empty())
+            box->Show(_lockedHint, false, 3.f, 1.f);
+    }
+    return false;
 }
 
 bool TutorialConditionWeaponIsSelected::Check() {

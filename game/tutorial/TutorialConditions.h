@@ -195,6 +195,20 @@ public:
     std::string Describe() const override { return "mission " + std::to_string(_level) + " selected"; }
 };
 
+// Holds a stage that needs a mission until the mission is open (its stars may still be missing, after a
+// mission left or lost); meanwhile the menu stays free and the hint says what opens it.
+class TutorialConditionMissionIsOpen final : public TutorialCondition {
+public:
+    int _level = 1;
+    std::string _lockedHint;
+    void OnInitialize() override { _hinted = false; }
+    bool Check() override;
+    std::string Describe() const override { return "mission " + std::to_string(_level) + " open"; }
+
+private:
+    bool _hinted = false;
+};
+
 class TutorialConditionStop final : public TutorialCondition {
 public:
     bool Check() override { return false; }

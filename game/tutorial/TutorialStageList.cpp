@@ -41,7 +41,8 @@ const char* const kConditionTypes[] = {"ButtonClicked",
                                        "EnemyOnCrosshair",
                                        "EnemyArrowVisible",
                                        "EnemyArrowExists",
-                                       "WeaponIsOpened"};
+                                       "WeaponIsOpened",
+                                       "MissionIsOpen"};
 
 List::ConditionDef ReadCondition(const engine::AssetReader& stage, std::string_view key) {
     List::ConditionDef def;
@@ -59,6 +60,10 @@ List::ConditionDef ReadCondition(const engine::AssetReader& stage, std::string_v
         def.number = r.Int("group", 0);
     if (def.type == "MenuIsOpened") def.number = r.IntInRange("menu", 0, 0, 9);
     if (def.type == "SelectedSomeLevel") def.number = r.IntInRange("mission", 1, 1, 999);
+    if (def.type == "MissionIsOpen") {
+        def.number = r.IntInRange("mission", 1, 1, 999);
+        def.name = r.String("lockedHint");
+    }
     if (def.type == "HasStars") def.number = r.IntInRange("stars", 0, 0, 9999);
     if (def.type == "WeaponSlotIsEquipt") def.number = r.IntInRange("slot", 0, 0, 2);
     if (def.type == "EnemyOnCrosshair") def.number = r.IntInRange("radius", 60, 1, 2000);
@@ -184,6 +189,12 @@ std::unique_ptr<TutorialCondition> List::ConditionDef::Make() const {
     if (type == "SelectedSomeLevel") {
         auto c = std::make_unique<TutorialConditionSelectedSomeLevel>();
         c->_level = number;
+        return c;
+    }
+    if (type == "MissionIsOpen") {
+        auto c = std::make_unique<TutorialConditionMissionIsOpen>();
+        c->_level = number;
+        c->_lockedHint = name;
         return c;
     }
     if (type == "Stop") return std::make_unique<TutorialConditionStop>();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
@@ -96,18 +97,77 @@ std::string UIMessageService::CursorText() const {
     return cursor;
 }
 
+namespace {
+
+struct Placement {
+    const char* name;
+    engine::Vec2 corner;  // anchor and pivot
+    engine::Vec2 position;
+};
+// "top" clears the allies' bar and the compass; the bottom ones clear the fire buttons' row height.
+constexpr Placement kPlacements[] = {
+    {"top", {0.5f, 1.f}, {0.f, -118.f}},        {"bottomLeft", {0.f, 0.f}, {36.f, 28.f}},
+    {"bottomRight", {1.f, 0.f}, {-36.f, 28.f}}, {"topLeft", {0.f, 1.f}, {36.f, -118.f}},
+    {"topRight", {1.f, 1.f}, {-36.f, -118.f}},
+};
+
+const Placement* FindPlacement(const std::string& name) {
+    for (const Placement& p : kPlacements)
+        if (name == p.name) return &p;
+    return nullptr;
+}
+
+void Apply(engine::RectTransform& box, const Placement& p) {
+    box.SetAnchors(p.corner, p.corner);
+    box.SetPivot(p.corner);
+    box.SetAnchoredPosition(p.position);
+}
+
+float Overlap(const engine::Rect& a, const engine::Rect& b) {
+    const float w = std::min(a.xMax(), b.xMax()) - std::max(a.xMin(), b.xMin());
+    const float h = std::min(a.yMax(), b.yMax()) - std::max(a.yMin(), b.yMin());
+    return w > 0.f && h > 0.f ? w * h : 0.f;
+}
+
+}  // namespace
+
 void UIMessageService::PlaceAt(const std::string& where) {
     engine::RectTransform* box = _messageContainer.Get();
+    const Placement* p = FindPlacement(where);
+    if (!box || !p) return;
+    _placement = where;
+    Apply(*box, *p);
+}
+
+engine::Rect UIMessageService::ScreenRect() const {
+    const engine::RectTransform* box = _messageContainer.Get();
+    if (!box) return {};
+    const engine::Rect r = box->rect();
+    const engine::Vec2 a = box->LocalToScreen(r.min());
+    const engine::Vec2 b = box->LocalToScreen(r.max());
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+}
+
+void UIMessageService::KeepClearOf(const engine::Rect& screenRect) {
+    engine::RectTransform* box = _messageContainer.Get();
     if (!box) return;
-    if (where == "top") {
-        box->SetAnchors(engine::Vec2(0.5f, 1.f), engine::Vec2(0.5f, 1.f));
-        box->SetPivot(engine::Vec2(0.5f, 1.f));
-        box->SetAnchoredPosition(engine::Vec2(0.f, -118.f));
-    } else if (where == "bottomLeft") {
-        box->SetAnchors(engine::Vec2(0.f, 0.f), engine::Vec2(0.f, 0.f));
-        box->SetPivot(engine::Vec2(0.f, 0.f));
-        box->SetAnchoredPosition(engine::Vec2(36.f, 28.f));
+    const Placement* preferred = FindPlacement(_placement);
+    std::vector<const Placement*> order;
+    if (preferred) order.push_back(preferred);
+    for (const Placement& p : kPlacements)
+        if (&p != preferred) order.push_back(&p);
+    const Placement* best = nullptr;
+    float least = 0.f;
+    for (const Placement* p : order) {
+        Apply(*box, *p);
+        const float covered = Overlap(ScreenRect(), screenRect);
+        if (!best || covered < least) {
+            best = p;
+            least = covered;
+        }
+        if (covered <= 0.f) break;
     }
+    if (best) Apply(*box, *best);
 }
 
 void UIMessageService::StopTypingLoop() {

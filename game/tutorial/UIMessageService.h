@@ -6,6 +6,7 @@
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
+#include "engine/ui/Rect.h"
 
 namespace engine {
 class CanvasGroup;
@@ -46,6 +47,12 @@ public:
     // Where the box stands: "top" (centre, under the top bar) or "bottomLeft" (clear of the right thumb's
     // buttons); anything else keeps the place.
     void PlaceAt(const std::string& where);
+    // Moves the box off `screenRect` (what a stage highlights, with its finger): the place set by PlaceAt
+    // when it is clear, else the first clear one of the screen's corners and top centre, else the one that
+    // covers least of it.
+    void KeepClearOf(const engine::Rect& screenRect);
+    // The box's rect on the screen, in pixels.
+    engine::Rect ScreenRect() const;
 
     bool Visible() const;
     float Alpha() const;
@@ -73,6 +80,7 @@ private:
     int _typingLoopHandle = 0;
     bool _typingNow = false;
     std::string _lineBuilder;
+    std::string _placement = "top";
 };
 
 }  // namespace game

@@ -44,6 +44,43 @@ bool UIOverlayService::BlockingRays() const {
     return panel && panel->gameObject().activeSelf();
 }
 
+namespace {
+
+engine::Rect OnScreen(const engine::RectTransform& rect) {
+    const engine::Rect r = rect.rect();
+    const engine::Vec2 a = rect.LocalToScreen(r.min());
+    const engine::Vec2 b = rect.LocalToScreen(r.max());
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+}
+
+engine::Rect Union(const engine::Rect& a, const engine::Rect& b) {
+    const float x0 = std::min(a.xMin(), b.xMin()), y0 = std::min(a.yMin(), b.yMin());
+    return {x0, y0, std::max(a.xMax(), b.xMax()) - x0, std::max(a.yMax(), b.yMax()) - y0};
+}
+
+// The tap animation moves the ring by up to this much from its base (element units).
+constexpr float kTapTravelX = 8.f;
+constexpr float kTapTravelY = 14.f;
+
+}  // namespace
+
+engine::Rect UIOverlayService::HighlightScreenRect() const {
+    const engine::RectTransform* element = _activeElement.Get();
+    if (!element) return {};
+    engine::Rect out = OnScreen(*element);
+    if (FingerShown()) out = Union(out, OnScreen(*_finger.Get()));
+    return out;
+}
+
+engine::Vec2 UIOverlayService::FingerTapPoint() const {
+    const engine::RectTransform* element = _activeElement.Get();
+    if (!element) return engine::Vec2(0.f);
+    // The ring is centred on the finger's pivot, which stands at the element's centre plus the offset.
+    const engine::RectTransform* f = _finger.Get();
+    const engine::Vec2 at = f && FingerShown() ? f->anchoredPosition() : _fingerBase;
+    return element->LocalToScreen(element->rect().center() + at);
+}
+
 UIOverlayService::RectState UIOverlayService::Capture(const engine::RectTransform& rect) {
     RectState s;
     s.anchorMin = rect.anchorMin();
@@ -78,14 +115,16 @@ void UIOverlayService::Show(engine::RectTransform* element, bool doPulse, bool d
     if (engine::Image* blocker = _raycastBlocker.Get()) blocker->gameObject().SetActive(blockRay);
     if (overllay && _canvas.Get()) {
         const engine::Rect r = element->rect();
-        if (useClone && t.parent()) {
-            // No live copies in this engine: an empty stand-in of the same rect keeps the panel's layout.
+        if (t.parent()) {
+            // No live copies in this engine: an empty stand-in of the same rect keeps the element's slot, so
+            // a layout (the mission grid) does not close the gap while it is lifted. Only with `useClone`
+            // does the element come back to where the stand-in stands.
             engine::GameObject& stand =
                 engine::GameObject::Create(element->gameObject().name + " (stand-in)", t.parent());
             auto& standRect = engine::RectTransform::Ensure(stand);
             Apply(standRect, _originalRect);
             stand.transform().SetSiblingIndex(_originalSiblingIndex);
-            _clone = &standRect;
+            (useClone ? _clone : _slotHolder) = &standRect;
         }
         t.SetParent(&_canvas.Get()->transform(), true);
         const engine::Vec3 at = t.localPosition();
@@ -109,7 +148,16 @@ void UIOverlayService::Show(engine::RectTransform* element, bool doPulse, bool d
             f->transform().SetParent(&t, false);
             f->transform().SetLocalScale(engine::Vec3(fingerScale));
             f->SetAnchors(engine::Vec2(0.5f), engine::Vec2(0.5f));
+            // The ring must tap the element itself through the whole tap: an offset that would put it off a
+            // small element (a tab) is pulled in.
             _fingerBase = fingerOffset.value_or(engine::Vec2(0.f));
+            const engine::Vec2 half = element->rect().size() * 0.5f;
+            const engine::Vec2 margin =
+                engine::Vec2(std::min(6.f, half.x * 0.25f), std::min(6.f, half.y * 0.25f));
+            const float xMin = -half.x + margin.x, xMax = half.x - margin.x - kTapTravelX;
+            const float yMin = -half.y + margin.y + kTapTravelY, yMax = half.y - margin.y;
+            _fingerBase.x = xMin <= xMax ? std::clamp(_fingerBase.x, xMin, xMax) : -kTapTravelX * 0.5f;
+            _fingerBase.y = yMin <= yMax ? std::clamp(_fingerBase.y, yMin, yMax) : kTapTravelY * 0.5f;
             f->SetAnchoredPosition(_fingerBase);
             f->transform().SetAsLastSibling();
             _fingerAnim = fingerAnimType;
@@ -134,7 +182,7 @@ void UIOverlayService::Update() {
     _fingerClock += engine::Time::UnscaledDeltaTime();
     if (_fingerAnim == FingerAnimType::Tap) {
         const float k = 0.5f - 0.5f * std::cos(_fingerClock * 6.2832f / 0.9f);
-        f->SetAnchoredPosition(_fingerBase + engine::Vec2(8.f * k, -14.f * k));
+        f->SetAnchoredPosition(_fingerBase + engine::Vec2(kTapTravelX * k, -kTapTravelY * k));
         f->transform().SetLocalScale(engine::Vec3(1.f - 0.12f * k) * _fingerScale);
     } else {
         const float k = std::fmod(_fingerClock, 1.4f) / 1.4f;
@@ -201,8 +249,10 @@ void UIOverlayService::StopAll() {
         }
         element->transform().SetLocalScale(_originalLocalScale);
     }
-    if (engine::RectTransform* clone = _clone.Get()) engine::Destroy(&clone->gameObject());
+    for (engine::RectTransform* stand : {_clone.Get(), _slotHolder.Get()})
+        if (stand) engine::Destroy(&stand->gameObject());
     _clone = nullptr;
+    _slotHolder = nullptr;
     _activeElement = nullptr;
     _lifted = false;
     HidePanels();
@@ -214,8 +264,10 @@ void UIOverlayService::Clear() {
     ParkFinger();
     if (engine::RectTransform* element = _activeElement.Get())
         if (_lifted) engine::Destroy(&element->gameObject());
-    if (engine::RectTransform* clone = _clone.Get()) engine::Destroy(&clone->gameObject());
+    for (engine::RectTransform* stand : {_clone.Get(), _slotHolder.Get()})
+        if (stand) engine::Destroy(&stand->gameObject());
     _clone = nullptr;
+    _slotHolder = nullptr;
     _activeElement = nullptr;
     _lifted = false;
     HidePanels();

@@ -5,6 +5,7 @@
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
+#include "engine/ui/Rect.h"
 
 namespace engine {
 class Canvas;
@@ -43,7 +44,12 @@ public:
     engine::RectTransform* ActiveElement() const { return _activeElement.Get(); }
     bool HasClone() const { return _clone.Get() != nullptr; }
     engine::RectTransform* Clone() const { return _clone.Get(); }
+    engine::RectTransform* SlotHolder() const { return _slotHolder.Get(); }
     bool FingerShown() const;
+    // On the screen, in pixels: the highlighted element with its finger (none: an empty rect), and where the
+    // finger's ring taps.
+    engine::Rect HighlightScreenRect() const;
+    engine::Vec2 FingerTapPoint() const;
     FingerAnimType FingerAnimation() const { return _fingerAnim; }
     bool InputBlocked() const;
     bool Dimmed() const;
@@ -74,6 +80,8 @@ private:
     engine::RoutineHandle _pulseRoutine{};
     bool _pulsing = false;
     engine::Ref<engine::RectTransform> _clone;
+    engine::Ref<engine::RectTransform>
+        _slotHolder;  // holds a layout's slot for an element lifted without a clone
     FingerAnimType _fingerAnim = FingerAnimType::Tap;
     engine::Vec2 _fingerBase{0.f};
     float _fingerClock = 0.f;

@@ -177,6 +177,9 @@ engine::Routine UITutorialService::StageRoutine(const TutorialStageList::Stage& 
                                   main.finger,
                                   static_cast<UIOverlayService::FingerAnimType>(main.fingerAnimationType),
                                   main.fingerScale, main.fingerOffset, main.useClone);
+                if (overlay && overlay->ActiveElement())
+                    if (UIMessageService* box = UIMessageService::Instance())
+                        box->KeepClearOf(overlay->HighlightScreenRect());
                 break;
             }
         }

@@ -55,6 +55,16 @@ constexpr Vec4 kRed{0.90f, 0.36f, 0.30f, 1.f};
 constexpr Vec4 kSteel{0.55f, 0.66f, 0.76f, 1.f};
 constexpr Vec4 kWhite{1.f};
 
+// A popup can open while a tutorial stage dims the menu and blocks its touches (a locked mission, an unlock
+// notice): it draws and takes touches in its own order, over the tutorial's overlay (900) and under its hint
+// box (950).
+constexpr int kPopupSortingOrder = 920;
+void DrawOverTheTutorial(engine::GameObject& popupRoot) {
+    auto& canvas = popupRoot.AddComponent<engine::Canvas>();
+    canvas.overrideSorting = true;
+    canvas.sortingOrder = kPopupSortingOrder;
+}
+
 engine::RectTransform& At(engine::Transform& parent, const std::string& name, Vec2 anchor, Vec2 pivot,
                           Vec2 pos, Vec2 size) {
     return ui::Rect(parent, name, anchor, anchor, pivot, pos, size);
@@ -101,6 +111,7 @@ engine::ObjectTemplate LockedPopupTemplate(const std::string& name, const std::s
         ui::Image(
             ui::Rect(root.transform(), "Shade", Vec2(0.f), Vec2(1.f), Vec2(0.5f), Vec2(0.f), Vec2(-14.f)),
             Vec4(0.08f, 0.11f, 0.14f, 1.f), "button_rounded");
+        DrawOverTheTutorial(root);
         auto& popup = root.AddComponent<Popup>();
         popup.visibilityCanvasGroup = &root.AddComponent<engine::CanvasGroup>();
         Icon(At(root.transform(), "Lock", Vec2(0.5f, 1.f), Vec2(0.5f), Vec2(0.f, 0.f), Vec2(64.f)), "lock",
@@ -769,6 +780,7 @@ engine::ObjectTemplate UnlockedPopupTemplate(const std::string& name, const std:
         ui::Image(
             ui::Rect(root.transform(), "Shade", Vec2(0.f), Vec2(1.f), Vec2(0.5f), Vec2(0.f), Vec2(-14.f)),
             Vec4(0.08f, 0.11f, 0.14f, 1.f), "button_rounded");
+        DrawOverTheTutorial(root);
         auto& popup = root.AddComponent<Popup>();
         popup.visibilityCanvasGroup = &root.AddComponent<engine::CanvasGroup>();
         popup.iconImage = &Icon(At(root.transform(), "Icon", Vec2(0.f, 1.f), Vec2(0.f, 1.f),
@@ -816,6 +828,7 @@ engine::ObjectTemplate RatingPopupTemplate() {
         ui::Image(
             ui::Rect(root.transform(), "Shade", Vec2(0.f), Vec2(1.f), Vec2(0.5f), Vec2(0.f), Vec2(-14.f)),
             Vec4(0.08f, 0.11f, 0.14f, 1.f), "button_rounded");
+        DrawOverTheTutorial(root);
         auto& popup = root.AddComponent<game::RateUsPopup>();
         popup.fade = &fade;
         popup.visibilityCanvasGroup = &root.AddComponent<engine::CanvasGroup>();

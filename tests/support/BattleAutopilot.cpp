@@ -9,10 +9,15 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "game/battle/AmmoInventory.h"
 #include "game/battle/EnemyRegistry.h"
 #include "game/battle/EnemyUnit.h"
 #include "game/battle/PlayerContext.h"
+#include "game/battle_ui/WeaponFireButton.h"
 #include "game/weapons/WeaponConfigBase.h"
 
 namespace testing_support {
@@ -23,6 +28,7 @@ using engine::Vec3;
 namespace {
 
 constexpr int kFinger = 7;
+constexpr int kFireFinger = 8;
 
 Vec3 AimOf(const game::EnemyUnit& enemy) {
     const bool tank = enemy.Type() == game::EnemyType::Vehicle;
@@ -51,23 +57,48 @@ void BattleAutopilot::Frame() {
     if (!target || !target->IsVisibleToPlayerSystems() || !InReach(*camera, *target) || !Wanted(*target))
         target = PickTarget(*camera);
     _target = const_cast<game::EnemyUnit*>(target);
-    ReleaseKey();
-    if (!target) return;
+    if (!target) {
+        HoldFire(nullptr, {});
+        return;
+    }
     const bool tank = target->Type() == game::EnemyType::Vehicle;
     const Vec3 screen = camera->WorldToScreenPoint(AimOf(*target));
     const Vec2 off(screen.x - engine::Screen::width() * 0.5f, screen.y - engine::Screen::height() * 0.5f);
-    Drag(Vec2(std::clamp(off.x * 0.9f, -60.f, 60.f), std::clamp(off.y * 0.9f, -60.f, 60.f)));
-    if (!InReach(*camera, *target) || std::fabs(off.x) > 6.f || std::fabs(off.y) > 6.f) return;
-    _held = KeyFor(*player, tank);
-    _holding = true;
-    engine::Input::InjectKey(_held, true);
-    ++shotsHeld;
+    // A drag turns the view by a fixed angle per pixel while a taller screen shows more pixels per degree:
+    // the stride and the aim's tolerance follow the screen's height, so every size aims alike.
+    const float perPixel = 720.f / static_cast<float>(engine::Screen::height());
+    Drag(Vec2(std::clamp(off.x * 0.9f * perPixel, -60.f, 60.f),
+              std::clamp(off.y * 0.9f * perPixel, -60.f, 60.f)));
+    // A finger already on the button stays there through the small corrections of the aim.
+    const float aimed = (_fireDown ? 24.f : 6.f) / perPixel;
+    if (!InReach(*camera, *target) || std::fabs(off.x) > aimed || std::fabs(off.y) > aimed) {
+        HoldFire(nullptr, {});
+        return;
+    }
+    Vec2 at;
+    game::WeaponFireButton* button = ButtonFor(*player, tank, at);
+    HoldFire(button, at);
+    if (button) ++shotsHeld;
 }
 
 void BattleAutopilot::Lift() {
-    ReleaseKey();
+    HoldFire(nullptr, {});
     if (_down) engine::Input::InjectTouch(kFinger, engine::TouchPhase::Ended, _finger);
     _down = false;
+}
+
+game::WeaponFireButton* BattleAutopilot::TouchableFireButton(const char* weapon, Vec2* centre) {
+    for (game::WeaponFireButton* button : engine::FindAll<game::WeaponFireButton>()) {
+        const game::WeaponConfigBase* config = button->WeaponConfig();
+        const auto* rect = button->GetComponent<engine::RectTransform>();
+        if (!config || config->AssetName() != weapon || !rect) continue;
+        const Vec2 at = rect->LocalToScreen(rect->rect().center());
+        const engine::Graphic* hit = engine::EventSystem::Raycast(at);
+        if (!hit || !hit->transform().IsChildOf(&button->transform())) continue;
+        if (centre) *centre = at;
+        return button;
+    }
+    return nullptr;
 }
 
 bool BattleAutopilot::Wanted(const game::EnemyUnit& enemy) const {
@@ -96,29 +127,43 @@ const game::EnemyUnit* BattleAutopilot::PickTarget(const engine::render::Camera&
     return best;
 }
 
-engine::KeyCode BattleAutopilot::KeyFor(game::PlayerContext& player, bool tank) {
+game::WeaponFireButton* BattleAutopilot::ButtonFor(game::PlayerContext& player, bool tank, Vec2& centre) {
     game::AmmoInventory* ammo = player.AmmoInventory();
-    const auto has = [&](const char* name) {
-        if (!ammo || !ammo->Config()) return false;
-        for (const game::WeaponConfigBase* weapon : ammo->Config()->EnumerateWeapons())
-            if (weapon->AssetName() == name) return ammo->HasAmmo(weapon);
-        return false;
+    const auto usable = [&](const char* name) -> game::WeaponFireButton* {
+        game::WeaponFireButton* button = TouchableFireButton(name, &centre);
+        if (!button) return nullptr;
+        return !ammo || ammo->HasAmmo(button->WeaponConfig()) ? button : nullptr;
     };
-    if (tank && has("LaserGuidedRocket")) return engine::KeyCode::E;
-    if (tank && has("HydraRockets")) return engine::KeyCode::Q;
-    if (has("MachineGun")) return engine::KeyCode::Space;
-    return has("HydraRockets") ? engine::KeyCode::Q : engine::KeyCode::E;
+    const char* const forTanks[] = {"LaserGuidedRocket", "HydraRockets", "MachineGun"};
+    const char* const forSoldiers[] = {"MachineGun", "HydraRockets", "LaserGuidedRocket"};
+    for (const char* name : tank ? forTanks : forSoldiers)
+        if (game::WeaponFireButton* button = usable(name)) return button;
+    return nullptr;
 }
 
-void BattleAutopilot::ReleaseKey() {
-    if (_holding) engine::Input::InjectKey(_held, false);
-    _holding = false;
+// The fire finger stays down while the same button is wanted: a held touch fires at the weapon's interval.
+void BattleAutopilot::HoldFire(game::WeaponFireButton* button, Vec2 at) {
+    if (_fireDown && button && _held.Get() == button) return;
+    if (_fireDown) {
+        // Lifted this frame, down again on the next when still wanted.
+        engine::Input::InjectTouch(kFireFinger, engine::TouchPhase::Ended, _fireFinger);
+        _fireDown = false;
+        _held = nullptr;
+        return;
+    }
+    if (!button) return;
+    _held = button;
+    _fireFinger = at;
+    _fireDown = true;
+    ++firePresses;
+    engine::Input::InjectTouch(kFireFinger, engine::TouchPhase::Began, at);
 }
 
 // One finger on the open field left of the fire buttons, lifted and put down again before it leaves it.
 void BattleAutopilot::Drag(Vec2 step) {
     const Vec2 home(engine::Screen::width() * 0.3f, engine::Screen::height() * 0.5f);
-    if (!_down || std::fabs(_finger.x - home.x) > 300.f || std::fabs(_finger.y - home.y) > 250.f) {
+    const Vec2 room(engine::Screen::width() * 0.23f, engine::Screen::height() * 0.35f);
+    if (!_down || std::fabs(_finger.x - home.x) > room.x || std::fabs(_finger.y - home.y) > room.y) {
         if (_down) engine::Input::InjectTouch(kFinger, engine::TouchPhase::Ended, _finger);
         _finger = home;
         engine::Input::InjectTouch(kFinger, engine::TouchPhase::Began, _finger);

@@ -425,6 +425,30 @@ TEST_F(PlayableDirectorTest, ReactionsThatDeliverRewireOrReplayLeaveTheSignalWho
     EXPECT_EQ(d.playableAsset, inner);
 }
 
+// A scene that holds a play-on-awake timeline back (stopping it in its first Start) must keep it
+// stopped: the auto-play that the enable queued is cancelled, not run on the next step.
+TEST_F(PlayableDirectorTest, StopBeforeTheFirstStepCancelsTheAutoPlay) {
+    auto asset = std::make_shared<TimelineAsset>();
+    auto& track = asset->AddTrack<SignalTrack>("signals");
+    track.AddSignal(0.0, "start");
+    asset->fixedDuration = 2.0;
+    PlayableDirector& d = MakeDirector(asset, &track);
+    d.Stop();
+    Step(20);
+    EXPECT_EQ(d.state(), PlayState::Stopped);
+    EXPECT_TRUE(log->hits.empty());
+    d.Play();
+    Step(1);
+    EXPECT_EQ(d.state(), PlayState::Playing);
+    EXPECT_EQ(log->Names(), std::vector<std::string>{"start"});
+    // Enabled again later, play-on-awake holds as before.
+    d.Stop();
+    d.gameObject().SetActive(false);
+    d.gameObject().SetActive(true);
+    Step(1);
+    EXPECT_EQ(d.state(), PlayState::Playing);
+}
+
 TEST_F(PlayableDirectorTest, PlayWithoutAssetLogsAndStaysStopped) {
     testing_support::LogCapture capture;
     GameObject& go = GameObject::Create("Director");

@@ -187,6 +187,57 @@ TEST_F(WeaponFireButtonTest, ATapOnAButtonFiresAndShrinksItButNeverTurnsTheView)
     EXPECT_EQ(orbit->targetRotationY, 0.f);
 }
 
+TEST_F(WeaponFireButtonTest, AFingerHeldOnAButtonFiresAtTheWeaponsIntervalUntilItLifts) {
+    WeaponFireButton& button = AddSlot({500.f, -250.f}, gun);  // centred at (1140, 110)
+    button.GetComponent<engine::Button>()->onClick += {&button, &WeaponFireButton::Fire};
+    WeaponFireButton& other = AddSlot({-500.f, -250.f}, rockets);  // centred at (140, 110)
+    other.GetComponent<engine::Button>()->onClick += {&other, &WeaponFireButton::Fire};
+    StartBlock();
+
+    // Five rounds a second: a 3 s hold fires the first round at the touch and one per 0.2 s after it; the
+    // click of the lift fires nothing more.
+    const engine::Vec2 onButton(1140.f, 110.f);
+    PointerFrame([&] { engine::Input::InjectTouch(0, engine::TouchPhase::Began, onButton); });
+    EXPECT_EQ(shots, 1);
+    EXPECT_TRUE(button.IsHeld());
+    Step(60, 0.05);
+    EXPECT_EQ(shots, 16);
+    PointerFrame([&] { engine::Input::InjectTouch(0, engine::TouchPhase::Ended, onButton); });
+    Step(20, 0.05);
+    EXPECT_EQ(shots, 16);
+    EXPECT_FALSE(button.IsHeld());
+
+    // A finger that slides off while held keeps firing until it lifts, where no click follows.
+    shots = 0;
+    PointerFrame([&] { engine::Input::InjectTouch(1, engine::TouchPhase::Began, onButton); });
+    PointerFrame([&] {
+        engine::Input::InjectTouch(1, engine::TouchPhase::Moved, onButton - engine::Vec2(400.f, 0.f));
+    });
+    Step(20, 0.05);
+    EXPECT_EQ(shots, 6);
+    PointerFrame([&] {
+        engine::Input::InjectTouch(1, engine::TouchPhase::Ended, onButton - engine::Vec2(400.f, 0.f));
+    });
+    Step(20, 0.05);
+    EXPECT_EQ(shots, 6);
+
+    // A greyed-out button takes no press; the other button's finger is its own.
+    shots = 0;
+    button.GetComponent<engine::Button>()->interactable = false;
+    PointerFrame([&] { engine::Input::InjectTouch(2, engine::TouchPhase::Began, onButton); });
+    Step(20, 0.05);
+    EXPECT_EQ(shots, 0);
+    EXPECT_FALSE(button.IsHeld());
+    PointerFrame([&] { engine::Input::InjectTouch(2, engine::TouchPhase::Ended, onButton); });
+    button.GetComponent<engine::Button>()->interactable = true;
+    PointerFrame(
+        [&] { engine::Input::InjectTouch(3, engine::TouchPhase::Began, engine::Vec2(140.f, 110.f)); });
+    Step(20, 0.05);
+    EXPECT_TRUE(other.IsHeld());
+    EXPECT_FALSE(button.IsHeld());
+    EXPECT_EQ(shots, 2);  // one rocket a second
+}
+
 TEST_F(WeaponFireButtonTest, TheCooldownOverlayAndTintFollowTheReload) {
     WeaponFireButton& button = AddSlot({0.f, 0.f}, rockets);  // one round a second
     auto* graphic = button.GetComponent<engine::Image>();

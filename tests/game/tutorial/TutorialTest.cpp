@@ -16,6 +16,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/battle_ui/AimCanvasUI.h"
+#include "game/menus/UiGridLayout.h"
 #include "game/progress/BuffProgress.h"
 #include "game/progress/TutorialGlobal.h"
 #include "game/startup/GameServices.h"
@@ -301,6 +302,31 @@ TEST_F(TutorialTest, TheOverlayPutsTheElementBackExactly) {
                    game::UIOverlayService::FingerAnimType::Tap, 1.f, std::nullopt, false);
     EXPECT_EQ(second.transform().localScale(), Vec3(1.5f));
     EXPECT_EQ(Overlay().ActiveElement(), &Rect("Third"));
+}
+
+// Lifting an element out of a laid-out panel, with or without a clone, keeps its slot: the buttons after it
+// do not slide under it (the mission grid), and all stand where they stood once it is back.
+TEST_F(TutorialTest, ALiftedElementKeepsItsSlotInTheLayout) {
+    for (const bool useClone : {false, true}) {
+        SCOPED_TRACE(useClone);
+        Load();
+        auto& grid = panel->AddComponent<game::UiGridLayout>();
+        grid.columns = 1;
+        grid.Arrange();
+        const Vec2 third = Rect("Third").anchoredPosition();
+        const Vec2 second = Rect("Second").anchoredPosition();
+        Overlay().Show(&Rect("Second"), false, true, true, true, false,
+                       game::UIOverlayService::FingerAnimType::Tap, 1.f, std::nullopt, useClone);
+        ASSERT_NE(Rect("Second").transform().parent(), &panel->transform()) << "lifted";
+        Step(3);  // the layout arranges every frame
+        EXPECT_EQ(Rect("Third").anchoredPosition(), third) << "the third slid into the lifted one's slot";
+        Overlay().StopAll();
+        Step(2);
+        EXPECT_EQ(Rect("Second").transform().parent(), &panel->transform());
+        EXPECT_EQ(Rect("Second").anchoredPosition(), second);
+        EXPECT_EQ(Rect("Third").anchoredPosition(), third);
+        EXPECT_EQ(panel->transform().children().size(), 3u) << "the stand-in went";
+    }
 }
 
 // A lifted element whose panel was destroyed meanwhile goes with the next reset, and the finger it carried

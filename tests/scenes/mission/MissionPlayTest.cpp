@@ -1,6 +1,6 @@
-// Missions played from the first frame to the results screen through the real input path: a drag turns the
-// drone's view as a finger would, the desktop's fire keys shoot, and the mission records what a player's
-// would.
+// Missions played from the first frame to the results screen through the real input path, as on a phone: a
+// drag turns the drone's view, a second finger held on a fire button where the screen shows it shoots, and
+// the mission records what a player's would.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,1 +1,1 @@
-set(_korvanth_sources FirstRunTest.cpp)
+set(_korvanth_sources FirstRunTest.cpp TutorialSceneIdleTest.cpp TutorialMenuStagesTest.cpp)
