@@ -30,6 +30,7 @@ printf 'frame 1 quit\n' >"$work/quit.txt"
 expect 1 "before screenshot frame 10; no screenshot written" --frames 20 --input-script "$work/quit.txt" \
     --screenshot "$work/shot.png" --screenshot-frame 10
 expect 2 "is a directory" --frames 3 --input-script "$work"
+expect 2 "/dev/zero: is not a regular file" --frames 3 --input-script /dev/zero
 printf 'frame 3e9 quit\n' >"$work/far.txt"
 expect 2 "line 1: bad frame number" --frames 3 --input-script "$work/far.txt"
 expect 0 "screenshot written" --frames 3 --screenshot "$work/shot.png" --screenshot-frame 3
