@@ -18,10 +18,15 @@ expect() {
 for dt in nan inf -inf -0.1 0 1e308 0x; do
     expect 2 "--fixed-dt takes seconds" --frames 2 --fixed-dt "$dt"
 done
-for gl in gles core es3.0 ""; do
+for gl in gles core es3.0; do
     expect 2 "--gl takes core33 or es3" --frames 2 --gl "$gl"
 done
 expect 2 "--gl needs a value" --frames 2 --gl
+# An empty value is refused, never read as the flag left out (an empty --data-dir meant the real folder).
+for flag in --data-dir --scene --input-script --screenshot --audio-capture --quality --analytics --rewarded-ads \
+    --gl --size; do
+    expect 2 "$flag needs a value, not an empty one" --frames 2 $flag ""
+done
 expect 2 "comes after the last of --frames 5" --frames 5 --screenshot "$work/shot.png" --screenshot-frame 9
 expect 2 "--screenshot-frame takes a frame number from 1" --frames 5 --screenshot "$work/shot.png" --screenshot-frame 0
 touch "$work/a-file"
