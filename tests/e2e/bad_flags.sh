@@ -41,6 +41,18 @@ expect 2 "line 1: bad frame number" --frames 3 --input-script "$work/far.txt"
 expect 0 "screenshot written" --frames 3 --screenshot "$work/shot.png" --screenshot-frame 3
 [ -s "$work/shot.png" ] || { echo "no screenshot"; exit 1; }
 
+# A disk that takes no more bytes (a zero file-size limit, its signal ignored) fails the screenshot's write:
+# said, and exit 1, never "written". The log goes through a pipe, past the limit.
+set +e
+( trap '' XFSZ; ulimit -f 0; exec "${game[@]}" --headless --data-dir "$work/data" --frames 3 \
+    --screenshot "$work/full.png" --screenshot-frame 2 --audio-capture "$work/full.wav" ) 2>&1 | cat >"$log"
+rc=${PIPESTATUS[0]}
+set -e
+[ "$rc" -eq 1 ] || { cat "$log"; echo "a screenshot on a full disk exited $rc, not 1"; exit 1; }
+grep -qF "could not write screenshot $work/full.png" "$log" || { cat "$log"; echo "full disk not said"; exit 1; }
+grep -qF "AudioSystem: could not write $work/full.wav" "$log" || { cat "$log"; echo "capture not said"; exit 1; }
+if grep -qF "screenshot written" "$log"; then cat "$log"; echo "a failed screenshot said written"; exit 1; fi
+
 # A full disk under the analytics log is said once, however many lines are lost.
 mkdir -p "$work/full"
 ln -s /dev/full "$work/full/analytics.jsonl"
