@@ -622,3 +622,20 @@ TEST(DataFolder, SpecialFilesNeverBlockAndAreRefused) {
     }
     ScopedDataFolder::RestartPreferences();
 }
+
+// Temporary files a dead writer left, even at every name this process would pick next, are cleared by the
+// next save of the preferences as by a save file's.
+TEST(PlayerPrefs, StaleTemporaryFilesAreRemovedBeforeASave) {
+    ScopedDataFolder folder;
+    ASSERT_TRUE(DataFolder::EnsureExists().Ok());
+    const std::string prefix = AtomicFile::TempPrefixFor(PlayerPrefs::FilePath());
+    folder.Write(prefix + "99999-1", "{\"left\": 1}");
+    for (int n = 1; n <= 200; ++n)
+        folder.Write(prefix + std::to_string(::getpid()) + "-" + std::to_string(n), "x");
+    ScopedDataFolder::RestartPreferences();
+    PlayerPrefs::SetInt("k", 7);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    EXPECT_TRUE(folder.FilesStartingWith(prefix).empty());
+    ScopedDataFolder::RestartPreferences();
+    EXPECT_EQ(PlayerPrefs::GetInt("k", 0), 7);
+}
