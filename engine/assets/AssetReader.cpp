@@ -92,7 +92,9 @@ float AssetReader::Float(std::string_view key, float defaultValue) const {
     const nlohmann::json* j = Find(key);
     if (!j) return defaultValue;
     if (!j->is_number()) Fail(key, std::string("expected a number, found a ") + j->type_name());
-    return j->get<float>();
+    const double d = j->get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > 3.0e38) Fail(key, "number out of range");
+    return static_cast<float>(d);
 }
 
 std::string AssetReader::String(std::string_view key, std::string defaultValue) const {
@@ -146,6 +148,26 @@ std::vector<float> AssetReader::FloatArray(std::string_view key) const {
         if (!std::isfinite(d) || std::fabs(d) > 3.0e38)
             Fail(std::string(key) + "[" + std::to_string(i) + "]", "number out of range");
         out.push_back(static_cast<float>(d));
+    }
+    return out;
+}
+
+std::vector<int> AssetReader::IntArray(std::string_view key, int min, int max) const {
+    std::vector<int> out;
+    const nlohmann::json* j = Find(key);
+    if (!j) return out;
+    if (!j->is_array())
+        Fail(key, std::string("expected an array of whole numbers, found a ") + j->type_name());
+    for (std::size_t i = 0; i < j->size(); ++i) {
+        const nlohmann::json& v = (*j)[i];
+        const std::string at = std::string(key) + "[" + std::to_string(i) + "]";
+        if (!v.is_number()) Fail(at, "expected a whole number");
+        const double d =
+            v.get<double>();  // exact for every int; a 64-bit integer past it is out of range anyway
+        if (!(d >= min && d <= max))
+            Fail(at, "out of range (" + std::to_string(min) + " to " + std::to_string(max) + ")");
+        if (d != std::floor(d)) Fail(at, "expected a whole number");
+        out.push_back(static_cast<int>(d));
     }
     return out;
 }

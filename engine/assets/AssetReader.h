@@ -47,6 +47,9 @@ public:
     // Arrays of finite numbers; absent: empty. FloatTuples takes an array of arrays of exactly `arity`
     // numbers each (points, colours).
     std::vector<float> FloatArray(std::string_view key) const;
+    // Whole numbers from `min` to `max` (checked before any conversion, so no value is undefined); absent:
+    // empty.
+    std::vector<int> IntArray(std::string_view key, int min, int max) const;
     std::vector<std::vector<float>> FloatTuples(std::string_view key, std::size_t arity) const;
 
     // A string naming one of `values`; anything else is an error that lists the accepted names.
