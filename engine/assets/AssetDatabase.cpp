@@ -1,12 +1,11 @@
 #include "engine/assets/AssetDatabase.h"
 
 #include <algorithm>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <system_error>
 
 #include "engine/core/Paths.h"
+#include "engine/storage/AtomicFile.h"
 #include "engine/storage/BoundedJson.h"
 
 namespace engine {
@@ -78,10 +77,13 @@ Result<std::shared_ptr<const Asset>> AssetDatabase::LoadAsset(std::string_view k
 
     const std::filesystem::path path = FileOf(kind, name);
     const std::string file = path.string();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return R::Fail(file + ": no such definition file");
-    std::stringstream text;
-    text << in.rdbuf();
+    // Read only as a regular file within the bound: a FIFO or a device there would never end.
+    std::string text;
+    const StorageStatus read = AtomicFile::Read(path, text, kDefinitionLimits.maxBytes);
+    if (read.error == StorageError::FileNotFound) return R::Fail(file + ": no such definition file");
+    if (read.error == StorageError::TooLarge)
+        return R::Fail(file + ": larger than " + std::to_string(kDefinitionLimits.maxBytes) + " bytes");
+    if (!read) return R::Fail(file + ": cannot be read (" + read.message + ")");
 
     if (_loading.count(key)) return R::Fail(file + ": refers to itself through its references");
     _loading.insert(key);
@@ -92,7 +94,7 @@ Result<std::shared_ptr<const Asset>> AssetDatabase::LoadAsset(std::string_view k
     } done{_loading, key};
 
     try {
-        Result<nlohmann::json> parsed = ParseBoundedJson(text.str(), kDefinitionLimits);
+        Result<nlohmann::json> parsed = ParseBoundedJson(text, kDefinitionLimits);
         if (!parsed) return R::Fail(file + ": " + parsed.ErrorMessage());
         const nlohmann::json doc = std::move(parsed).Value();
         if (!doc.is_object()) return R::Fail(file + ": the top level must be a JSON object");
