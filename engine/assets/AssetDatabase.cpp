@@ -18,9 +18,12 @@ std::string CacheKey(std::string_view kind, std::string_view name) {
     return std::string(kind) + "/" + std::string(name);
 }
 
+// Longer than any file name the game ships, and short enough to quote whole in a message.
+constexpr std::size_t kMaxNameLength = 128;
+
 bool IsPlainName(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
-           name.find('\\') == std::string_view::npos;
+    return !name.empty() && name.size() <= kMaxNameLength && name != "." && name != ".." &&
+           name.find('/') == std::string_view::npos && name.find('\\') == std::string_view::npos;
 }
 
 }  // namespace
@@ -73,7 +76,9 @@ Result<std::shared_ptr<const Asset>> AssetDatabase::LoadAsset(std::string_view k
     const auto kindIt = _kinds.find(kind);
     if (kindIt == _kinds.end())
         return R::Fail("no definition kind \"" + std::string(kind) + "\" is registered");
-    if (!IsPlainName(name)) return R::Fail("\"" + std::string(name) + "\" is not a valid asset name");
+    if (!IsPlainName(name))
+        return R::Fail(AssetReader::Quoted(name) + " is not a valid asset name (a file name of at most " +
+                       std::to_string(kMaxNameLength) + " characters)");
 
     const std::filesystem::path path = FileOf(kind, name);
     const std::string file = path.string();
@@ -109,7 +114,8 @@ Result<std::shared_ptr<const Asset>> AssetDatabase::LoadAsset(std::string_view k
             if (f == kindIt->second.factories.end()) {
                 std::string known;
                 for (const auto& [t, _] : kindIt->second.factories) known += (known.empty() ? "" : ", ") + t;
-                return R::Fail(file + ": key 'type': unknown type \"" + type + "\" (known: " + known + ")");
+                return R::Fail(file + ": key 'type': unknown type " + AssetReader::Quoted(type) +
+                               " (known: " + known + ")");
             }
             factory = &f->second;
         } else {

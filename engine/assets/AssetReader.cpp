@@ -6,6 +6,7 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Log.h"
+#include "engine/storage/BoundedJson.h"
 
 namespace engine {
 namespace {
@@ -43,6 +44,8 @@ AssetReader::AssetReader(const nlohmann::json& object, std::string path, std::sh
     : _object(&object), _path(std::move(path)), _shared(std::move(shared)) {}
 
 std::string AssetReader::PathOf(std::string_view key) const { return _path + std::string(key); }
+
+std::string AssetReader::Quoted(std::string_view text) { return "\"" + LogExcerpt(text) + "\""; }
 
 void AssetReader::Fail(std::string_view key, const std::string& message) const {
     throw AssetError(_shared->file + ": key '" + PathOf(key) + "': " + message);
@@ -224,7 +227,8 @@ std::shared_ptr<const Asset> AssetReader::ReferenceAsset(std::string_view key, s
     if (name.empty()) return nullptr;
     if (!_shared->database) Fail(key, "references need an asset database");
     Result<std::shared_ptr<const Asset>> asset = _shared->database->LoadAsset(kind, name);
-    if (!asset) Fail(key, "cannot load " + std::string(kind) + " \"" + name + "\": " + asset.ErrorMessage());
+    if (!asset)
+        Fail(key, "cannot load " + std::string(kind) + " " + Quoted(name) + ": " + asset.ErrorMessage());
     return asset.Value();
 }
 
@@ -245,8 +249,8 @@ std::vector<std::shared_ptr<const Asset>> AssetReader::ReferenceAssets(std::stri
         if (!_shared->database) Fail(element, "references need an asset database");
         Result<std::shared_ptr<const Asset>> asset = _shared->database->LoadAsset(kind, e.get<std::string>());
         if (!asset) {
-            Fail(element, "cannot load " + std::string(kind) + " \"" + e.get<std::string>() +
-                              "\": " + asset.ErrorMessage());
+            Fail(element, "cannot load " + std::string(kind) + " " + Quoted(e.get_ref<const std::string&>()) +
+                              ": " + asset.ErrorMessage());
         }
         out.push_back(asset.Value());
     }
@@ -257,7 +261,7 @@ void AssetReader::ReportUnusedKeys() const {
     std::vector<std::string> unused;
     CollectUnused(*_shared->root, "", _shared->used, unused);
     for (const std::string& key : unused) {
-        LogTo(LogLevel::Warning, "assets", _shared->file + ": unknown key '" + key + "' ignored");
+        LogTo(LogLevel::Warning, "assets", _shared->file + ": unknown key '" + LogExcerpt(key) + "' ignored");
     }
 }
 

@@ -63,7 +63,7 @@ public:
             if (text == name) return value;
             accepted += (accepted.empty() ? "" : ", ") + std::string(text);
         }
-        Fail(key, "unknown value \"" + name + "\" (expected one of " + accepted + ")");
+        Fail(key, "unknown value " + Quoted(name) + " (expected one of " + accepted + ")");
     }
 
     AssetReader Object(std::string_view key) const;                // an error when absent or not an object
@@ -83,6 +83,8 @@ public:
     }
 
     [[noreturn]] void Fail(std::string_view key, const std::string& message) const;
+    // A name or value from the file as a message quotes it: in double quotes, short and printable.
+    static std::string Quoted(std::string_view text);
     // Marks a key as read without reading it (the "type" selector, fields kept for later).
     void MarkUsed(std::string_view key) const;
     // Warnings for every key of the file that no parse step read.
@@ -108,7 +110,7 @@ private:
     std::shared_ptr<const T> CastReference(std::string_view key, std::shared_ptr<const Asset> asset) const {
         if (!asset) return nullptr;
         auto typed = std::dynamic_pointer_cast<const T>(asset);
-        if (!typed) Fail(key, "\"" + asset->AssetName() + "\" is not an asset of the expected type");
+        if (!typed) Fail(key, Quoted(asset->AssetName()) + " is not an asset of the expected type");
         return typed;
     }
 

@@ -52,7 +52,8 @@ List::ConditionDef ReadCondition(const engine::AssetReader& stage, std::string_v
                      [&](const char* t) { return def.type == t; })) {
         std::string accepted;
         for (const char* t : kConditionTypes) accepted += (accepted.empty() ? "" : ", ") + std::string(t);
-        r.Fail("type", "unknown condition \"" + def.type + "\" (expected one of " + accepted + ")");
+        r.Fail("type", "unknown condition " + engine::AssetReader::Quoted(def.type) + " (expected one of " +
+                           accepted + ")");
     }
     if (def.type == "ButtonClicked") def.number = r.Int("buttonId", 0);
     if (def.type == "CompleteConditionIsSatisfied" || def.type == "HasActiveEnemy")

@@ -199,4 +199,15 @@ TEST_F(AssetDatabaseTest, UnknownKeysAndOutOfRangeValuesAreWarnedAbout) {
     EXPECT_EQ(level.Value()->stars, 3);
     EXPECT_TRUE(log.Contains("Typo.json: unknown key 'titel' ignored"));
     EXPECT_TRUE(log.Contains("Typo.json: key 'stars': 7 is outside 0 to 3; using 3"));
+
+    // A key of any length is quoted short; so is a value named in an error.
+    Write("levels", "Long", "{\"" + std::string(3'000'000, 'k') + "\": 1}");
+    ASSERT_TRUE(db->Load<Level>("levels", "Long").Ok());
+    EXPECT_TRUE(log.Contains("unknown key 'kkkk"));
+    EXPECT_TRUE(log.Contains("(3000000 bytes)' ignored"));
+    Write("shapes", "LongType", "{\"type\": \"" + std::string(3'000'000, 't') + "\"}");
+    const auto shape = db->LoadAsset("shapes", "LongType");
+    ASSERT_FALSE(shape.Ok());
+    EXPECT_LT(shape.ErrorMessage().size(), 300u);
+    for (const std::string& line : log.Lines()) EXPECT_LT(line.size(), 300u);
 }

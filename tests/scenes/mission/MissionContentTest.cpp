@@ -104,6 +104,7 @@ TEST_F(MissionContentTest, BrokenLayoutsNameTheirFieldAndReason) {
         "drone": {"position": [0, 30, -40], "lookAt": [0, 0, 10]},
         "allies": [{"template": "AllySoldier", "at": [0, -10]}],
         "paths": [{"name": "road", "points": [[0, 60], [0, 20]]}])";
+    const std::string huge(3'000'000, 'x');
     const struct {
         const char* name;
         std::string body;
@@ -141,6 +142,20 @@ TEST_F(MissionContentTest, BrokenLayoutsNameTheirFieldAndReason) {
          base + R"(, "enemies": [{"template": "TankWithSalvoRockets", "at": [0, 40]}])", "rocket holders"},
         {"missiles past the carrier's limit",
          base + R"(, "enemies": [{"template": "OverloadedCarrier", "at": [0, 40]}])", "salvoCount"},
+        // Names and values from the file are quoted short, whatever their length.
+        {"a huge template name", base + R"(, "enemies": [{"template": ")" + huge + R"(", "at": [0, 40]}])",
+         "(3000000 bytes)\" is not a valid asset name"},
+        {"a huge path name", base + R"(, "enemies": [{"template": "EnemyTank", "path": ")" + huge + R"("}])",
+         "no path called \"xxxx"},
+        {"a huge signal",
+         base + R"(, "enemies": [{"template": "EnemyTank", "path": "road",
+             "timeline": [{"time": 1, "signal": ")" +
+             huge + R"("}]}])",
+         "unknown signal \"xxxx"},
+        {"a huge ammunition name", R"("terrain": {"size": 200}, "ammoConfig": ")" + huge + R"(",
+            "drone": {"position": [0, 30, -40], "lookAt": [0, 0, 10]},
+            "enemies": [{"template": "EnemyTank", "at": [0, 40]}])",
+         "(3000000 bytes)"},
     };
     std::ofstream(root / kUnitTemplateKind / "TankWithSalvoRockets.json")
         << R"({"side": "enemy", "visual": "tank", "weapon": {"kind": "aa_rockets", "definition": "EnemyAntiAirRocket"}})";
@@ -166,7 +181,9 @@ TEST_F(MissionContentTest, BrokenLayoutsNameTheirFieldAndReason) {
         }
         ASSERT_FALSE(loaded.Ok());
         EXPECT_NE(loaded.ErrorMessage().find(name + ".json"), std::string::npos) << loaded.ErrorMessage();
-        EXPECT_NE(loaded.ErrorMessage().find(c.expected), std::string::npos) << loaded.ErrorMessage();
+        EXPECT_NE(loaded.ErrorMessage().find(c.expected), std::string::npos)
+            << loaded.ErrorMessage().substr(0, 500);
+        EXPECT_LT(loaded.ErrorMessage().size(), 1000u) << loaded.ErrorMessage().substr(0, 500);
     }
     std::filesystem::remove_all(root);
 }
