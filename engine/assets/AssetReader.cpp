@@ -47,6 +47,12 @@ std::string AssetReader::PathOf(std::string_view key) const { return _path + std
 
 std::string AssetReader::Quoted(std::string_view text) { return "\"" + LogExcerpt(text) + "\""; }
 
+void AssetReader::CheckLength(std::string_view key, std::size_t size) const {
+    if (size > kMaxListLength)
+        Fail(key, "holds " + std::to_string(size) + " entries; a list holds at most " +
+                      std::to_string(kMaxListLength));
+}
+
 void AssetReader::Fail(std::string_view key, const std::string& message) const {
     throw AssetError(_shared->file + ": key '" + PathOf(key) + "': " + message);
 }
@@ -132,6 +138,7 @@ std::vector<std::string> AssetReader::StringArray(std::string_view key) const {
     const nlohmann::json* j = Find(key);
     if (!j) return out;
     if (!j->is_array()) Fail(key, std::string("expected an array of strings, found a ") + j->type_name());
+    CheckLength(key, j->size());
     for (std::size_t i = 0; i < j->size(); ++i) {
         if (!(*j)[i].is_string()) Fail(std::string(key) + "[" + std::to_string(i) + "]", "expected a string");
         out.push_back((*j)[i].get<std::string>());
@@ -144,6 +151,7 @@ std::vector<float> AssetReader::FloatArray(std::string_view key) const {
     const nlohmann::json* j = Find(key);
     if (!j) return out;
     if (!j->is_array()) Fail(key, std::string("expected an array of numbers, found a ") + j->type_name());
+    CheckLength(key, j->size());
     for (std::size_t i = 0; i < j->size(); ++i) {
         const nlohmann::json& v = (*j)[i];
         if (!v.is_number()) Fail(std::string(key) + "[" + std::to_string(i) + "]", "expected a number");
@@ -161,6 +169,7 @@ std::vector<int> AssetReader::IntArray(std::string_view key, int min, int max) c
     if (!j) return out;
     if (!j->is_array())
         Fail(key, std::string("expected an array of whole numbers, found a ") + j->type_name());
+    CheckLength(key, j->size());
     for (std::size_t i = 0; i < j->size(); ++i) {
         const nlohmann::json& v = (*j)[i];
         const std::string at = std::string(key) + "[" + std::to_string(i) + "]";
@@ -180,6 +189,7 @@ std::vector<std::vector<float>> AssetReader::FloatTuples(std::string_view key, s
     const nlohmann::json* j = Find(key);
     if (!j) return out;
     if (!j->is_array()) Fail(key, std::string("expected an array, found a ") + j->type_name());
+    CheckLength(key, j->size());
     for (std::size_t i = 0; i < j->size(); ++i) {
         const std::string at = std::string(key) + "[" + std::to_string(i) + "]";
         const nlohmann::json& tuple = (*j)[i];
@@ -209,6 +219,7 @@ std::vector<AssetReader> AssetReader::Objects(std::string_view key) const {
     const nlohmann::json* j = Find(key);
     if (!j) return out;
     if (!j->is_array()) Fail(key, std::string("expected an array of objects, found a ") + j->type_name());
+    CheckLength(key, j->size());
     for (std::size_t i = 0; i < j->size(); ++i) {
         const std::string element = PathOf(key) + "[" + std::to_string(i) + "]";
         if (!(*j)[i].is_object()) {
@@ -238,6 +249,7 @@ std::vector<std::shared_ptr<const Asset>> AssetReader::ReferenceAssets(std::stri
     const nlohmann::json* j = Find(key);
     if (!j) return out;
     if (!j->is_array()) Fail(key, std::string("expected an array of asset names, found a ") + j->type_name());
+    CheckLength(key, j->size());
     for (std::size_t i = 0; i < j->size(); ++i) {
         const std::string element = std::string(key) + "[" + std::to_string(i) + "]";
         const nlohmann::json& e = (*j)[i];
@@ -260,8 +272,16 @@ std::vector<std::shared_ptr<const Asset>> AssetReader::ReferenceAssets(std::stri
 void AssetReader::ReportUnusedKeys() const {
     std::vector<std::string> unused;
     CollectUnused(*_shared->root, "", _shared->used, unused);
-    for (const std::string& key : unused) {
-        LogTo(LogLevel::Warning, "assets", _shared->file + ": unknown key '" + LogExcerpt(key) + "' ignored");
+    // A file of thousands of stray keys is said in a few lines, not thousands.
+    constexpr std::size_t kMaxReported = 8;
+    for (std::size_t i = 0; i < unused.size() && i < kMaxReported; ++i) {
+        LogTo(LogLevel::Warning, "assets",
+              _shared->file + ": unknown key '" + LogExcerpt(unused[i]) + "' ignored");
+    }
+    if (unused.size() > kMaxReported) {
+        LogTo(LogLevel::Warning, "assets",
+              _shared->file + ": " + std::to_string(unused.size() - kMaxReported) +
+                  " more unknown keys ignored");
     }
 }
 

@@ -28,6 +28,10 @@ public:
 // Keys never read are reported as warnings after the parse, so a misspelt field does not pass silently.
 class AssetReader {
 public:
+    // Every list of a definition (objects, names, numbers, points) holds at most this many entries; the
+    // shipped content's longest holds 19. A longer list is refused with its file and key, before it is read.
+    static constexpr std::size_t kMaxListLength = 64;
+
     AssetReader(const nlohmann::json& object, std::string file, std::string assetName,
                 AssetDatabase* database);
 
@@ -101,6 +105,7 @@ private:
     AssetReader(const nlohmann::json& object, std::string path, std::shared_ptr<Shared> shared);
 
     const nlohmann::json* Find(std::string_view key) const;
+    void CheckLength(std::string_view key, std::size_t size) const;
     std::string PathOf(std::string_view key) const;
     std::shared_ptr<const Asset> ReferenceAsset(std::string_view key, std::string_view kind) const;
     std::vector<std::shared_ptr<const Asset>> ReferenceAssets(std::string_view key,

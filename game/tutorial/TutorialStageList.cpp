@@ -269,6 +269,11 @@ std::shared_ptr<TutorialStageList> TutorialStageList::Parse(const engine::AssetR
     const std::vector<int> range = r.IntArray("stages_range", 0, kMaxStageNumber);
     if (range.size() != 2 || range[1] < range[0])
         r.Fail("stages_range", "needs [first, last] stage numbers, first >= 0 and last >= first");
+    // Every stage of the range must be listed, so it can span no more than a list holds.
+    if (static_cast<std::size_t>(range[1] - range[0]) >= engine::AssetReader::kMaxListLength)
+        r.Fail("stages_range", "spans " + std::to_string(range[1] - range[0] + 1) +
+                                   " stages; a list holds at most " +
+                                   std::to_string(engine::AssetReader::kMaxListLength));
     list->firstStage = range[0];
     list->lastStage = range[1];
     list->useConvertedStage = r.Bool("useConvertedStage", false);

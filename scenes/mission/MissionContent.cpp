@@ -25,6 +25,8 @@ constexpr std::array<std::string_view, 6> kKnownSignals = {"move_start", "move_s
                                                            "activate",   "deactivate", "detonate"};
 
 constexpr double kLongestTimeline = 3600.0;
+// The shipped missions' hedges run at most 720 m together.
+constexpr double kMaxHedgeLength = 3000.0;
 
 Vec2 ReadPoint(const engine::AssetReader& r, std::string_view key, float limit) {
     const std::vector<float> v = r.FloatArray(key);
@@ -91,10 +93,18 @@ battle::TerrainLayout ReadTerrain(const engine::AssetReader& t) {
         if (l.roads.back().size() < 2) road.Fail("points", "a road needs two points or more");
     }
     l.hedges.clear();
+    double hedgeLength = 0.0;
     for (const engine::AssetReader& hedge : t.Objects("hedges")) {
         l.hedges.push_back(ReadPolyline(hedge, "points", half));
         if (l.hedges.back().size() < 2) hedge.Fail("points", "a hedge needs two points or more");
+        for (std::size_t i = 0; i + 1 < l.hedges.back().size(); ++i)
+            hedgeLength += glm::length(l.hedges.back()[i + 1] - l.hedges.back()[i]);
     }
+    // A bush every few metres: the length, not the count of points, is what a hedge costs to build.
+    if (hedgeLength > kMaxHedgeLength)
+        t.Fail("hedges", "run " + std::to_string(static_cast<long long>(hedgeLength)) +
+                             " m together; at most " + std::to_string(static_cast<int>(kMaxHedgeLength)) +
+                             " m");
     l.copses = ReadPolyline(t, "copses", half);
     return l;
 }

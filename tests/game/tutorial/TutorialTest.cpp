@@ -239,6 +239,15 @@ TEST_F(TutorialTest, ABadStageListNamesFileFieldAndReason) {
              j["flow"] = {{"parts", {{{"enemies", {1, 2.5}}}}}};
          }),
          "'flow.parts[0].enemies[1]': expected a whole number"},
+        // A range every stage of which must be listed is bounded by a list's length.
+        {with([](nlohmann::json& j) {
+             j["stages_range"] = {0, 9999};
+         }),
+         "'stages_range': spans 10000 stages; a list holds at most 64"},
+        {with([](nlohmann::json& j) {
+             j["trackers"] = std::vector<nlohmann::json>(65, {{"object", "B"}});
+         }),
+         "'trackers': holds 65 entries"},
         {with([](nlohmann::json& j) { j["stages"][0]["delay"] = 1e300; }),
          "'stages[0].delay': number out of range"},
     };
