@@ -30,6 +30,11 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
                 error = a + " needs a value";
                 return false;
             }
+            // An empty value would read as "not given" and quietly fall back (to the real data folder, say).
+            if (args[i + 1].empty()) {
+                error = a + " needs a value, not an empty one";
+                return false;
+            }
             out = args[++i];
             return true;
         };

@@ -1,12 +1,11 @@
 #include "engine/assets/AssetDatabase.h"
 
 #include <algorithm>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <system_error>
 
 #include "engine/core/Paths.h"
+#include "engine/storage/AtomicFile.h"
 #include "engine/storage/BoundedJson.h"
 
 namespace engine {
@@ -19,9 +18,12 @@ std::string CacheKey(std::string_view kind, std::string_view name) {
     return std::string(kind) + "/" + std::string(name);
 }
 
+// Longer than any file name the game ships, and short enough to quote whole in a message.
+constexpr std::size_t kMaxNameLength = 128;
+
 bool IsPlainName(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
-           name.find('\\') == std::string_view::npos;
+    return !name.empty() && name.size() <= kMaxNameLength && name != "." && name != ".." &&
+           name.find('/') == std::string_view::npos && name.find('\\') == std::string_view::npos;
 }
 
 }  // namespace
@@ -74,14 +76,19 @@ Result<std::shared_ptr<const Asset>> AssetDatabase::LoadAsset(std::string_view k
     const auto kindIt = _kinds.find(kind);
     if (kindIt == _kinds.end())
         return R::Fail("no definition kind \"" + std::string(kind) + "\" is registered");
-    if (!IsPlainName(name)) return R::Fail("\"" + std::string(name) + "\" is not a valid asset name");
+    if (!IsPlainName(name))
+        return R::Fail(AssetReader::Quoted(name) + " is not a valid asset name (a file name of at most " +
+                       std::to_string(kMaxNameLength) + " characters)");
 
     const std::filesystem::path path = FileOf(kind, name);
     const std::string file = path.string();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return R::Fail(file + ": no such definition file");
-    std::stringstream text;
-    text << in.rdbuf();
+    // Read only as a regular file within the bound: a FIFO or a device there would never end.
+    std::string text;
+    const StorageStatus read = AtomicFile::Read(path, text, kDefinitionLimits.maxBytes);
+    if (read.error == StorageError::FileNotFound) return R::Fail(file + ": no such definition file");
+    if (read.error == StorageError::TooLarge)
+        return R::Fail(file + ": larger than " + std::to_string(kDefinitionLimits.maxBytes) + " bytes");
+    if (!read) return R::Fail(file + ": cannot be read (" + read.message + ")");
 
     if (_loading.count(key)) return R::Fail(file + ": refers to itself through its references");
     _loading.insert(key);
@@ -92,7 +99,7 @@ Result<std::shared_ptr<const Asset>> AssetDatabase::LoadAsset(std::string_view k
     } done{_loading, key};
 
     try {
-        Result<nlohmann::json> parsed = ParseBoundedJson(text.str(), kDefinitionLimits);
+        Result<nlohmann::json> parsed = ParseBoundedJson(text, kDefinitionLimits);
         if (!parsed) return R::Fail(file + ": " + parsed.ErrorMessage());
         const nlohmann::json doc = std::move(parsed).Value();
         if (!doc.is_object()) return R::Fail(file + ": the top level must be a JSON object");
@@ -107,7 +114,8 @@ Result<std::shared_ptr<const Asset>> AssetDatabase::LoadAsset(std::string_view k
             if (f == kindIt->second.factories.end()) {
                 std::string known;
                 for (const auto& [t, _] : kindIt->second.factories) known += (known.empty() ? "" : ", ") + t;
-                return R::Fail(file + ": key 'type': unknown type \"" + type + "\" (known: " + known + ")");
+                return R::Fail(file + ": key 'type': unknown type " + AssetReader::Quoted(type) +
+                               " (known: " + known + ")");
             }
             factory = &f->second;
         } else {

@@ -6,6 +6,7 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Log.h"
+#include "engine/storage/BoundedJson.h"
 
 namespace engine {
 namespace {
@@ -43,6 +44,14 @@ AssetReader::AssetReader(const nlohmann::json& object, std::string path, std::sh
     : _object(&object), _path(std::move(path)), _shared(std::move(shared)) {}
 
 std::string AssetReader::PathOf(std::string_view key) const { return _path + std::string(key); }
+
+std::string AssetReader::Quoted(std::string_view text) { return "\"" + LogExcerpt(text) + "\""; }
+
+void AssetReader::CheckLength(std::string_view key, std::size_t size) const {
+    if (size > kMaxListLength)
+        Fail(key, "holds " + std::to_string(size) + " entries; a list holds at most " +
+                      std::to_string(kMaxListLength));
+}
 
 void AssetReader::Fail(std::string_view key, const std::string& message) const {
     throw AssetError(_shared->file + ": key '" + PathOf(key) + "': " + message);
@@ -92,7 +101,9 @@ float AssetReader::Float(std::string_view key, float defaultValue) const {
     const nlohmann::json* j = Find(key);
     if (!j) return defaultValue;
     if (!j->is_number()) Fail(key, std::string("expected a number, found a ") + j->type_name());
-    return j->get<float>();
+    const double d = j->get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > 3.0e38) Fail(key, "number out of range");
+    return static_cast<float>(d);
 }
 
 std::string AssetReader::String(std::string_view key, std::string defaultValue) const {
@@ -127,6 +138,7 @@ std::vector<std::string> AssetReader::StringArray(std::string_view key) const {
     const nlohmann::json* j = Find(key);
     if (!j) return out;
     if (!j->is_array()) Fail(key, std::string("expected an array of strings, found a ") + j->type_name());
+    CheckLength(key, j->size());
     for (std::size_t i = 0; i < j->size(); ++i) {
         if (!(*j)[i].is_string()) Fail(std::string(key) + "[" + std::to_string(i) + "]", "expected a string");
         out.push_back((*j)[i].get<std::string>());
@@ -139,6 +151,7 @@ std::vector<float> AssetReader::FloatArray(std::string_view key) const {
     const nlohmann::json* j = Find(key);
     if (!j) return out;
     if (!j->is_array()) Fail(key, std::string("expected an array of numbers, found a ") + j->type_name());
+    CheckLength(key, j->size());
     for (std::size_t i = 0; i < j->size(); ++i) {
         const nlohmann::json& v = (*j)[i];
         if (!v.is_number()) Fail(std::string(key) + "[" + std::to_string(i) + "]", "expected a number");
@@ -150,11 +163,33 @@ std::vector<float> AssetReader::FloatArray(std::string_view key) const {
     return out;
 }
 
+std::vector<int> AssetReader::IntArray(std::string_view key, int min, int max) const {
+    std::vector<int> out;
+    const nlohmann::json* j = Find(key);
+    if (!j) return out;
+    if (!j->is_array())
+        Fail(key, std::string("expected an array of whole numbers, found a ") + j->type_name());
+    CheckLength(key, j->size());
+    for (std::size_t i = 0; i < j->size(); ++i) {
+        const nlohmann::json& v = (*j)[i];
+        const std::string at = std::string(key) + "[" + std::to_string(i) + "]";
+        if (!v.is_number()) Fail(at, "expected a whole number");
+        const double d =
+            v.get<double>();  // exact for every int; a 64-bit integer past it is out of range anyway
+        if (!(d >= min && d <= max))
+            Fail(at, "out of range (" + std::to_string(min) + " to " + std::to_string(max) + ")");
+        if (d != std::floor(d)) Fail(at, "expected a whole number");
+        out.push_back(static_cast<int>(d));
+    }
+    return out;
+}
+
 std::vector<std::vector<float>> AssetReader::FloatTuples(std::string_view key, std::size_t arity) const {
     std::vector<std::vector<float>> out;
     const nlohmann::json* j = Find(key);
     if (!j) return out;
     if (!j->is_array()) Fail(key, std::string("expected an array, found a ") + j->type_name());
+    CheckLength(key, j->size());
     for (std::size_t i = 0; i < j->size(); ++i) {
         const std::string at = std::string(key) + "[" + std::to_string(i) + "]";
         const nlohmann::json& tuple = (*j)[i];
@@ -184,6 +219,7 @@ std::vector<AssetReader> AssetReader::Objects(std::string_view key) const {
     const nlohmann::json* j = Find(key);
     if (!j) return out;
     if (!j->is_array()) Fail(key, std::string("expected an array of objects, found a ") + j->type_name());
+    CheckLength(key, j->size());
     for (std::size_t i = 0; i < j->size(); ++i) {
         const std::string element = PathOf(key) + "[" + std::to_string(i) + "]";
         if (!(*j)[i].is_object()) {
@@ -202,7 +238,8 @@ std::shared_ptr<const Asset> AssetReader::ReferenceAsset(std::string_view key, s
     if (name.empty()) return nullptr;
     if (!_shared->database) Fail(key, "references need an asset database");
     Result<std::shared_ptr<const Asset>> asset = _shared->database->LoadAsset(kind, name);
-    if (!asset) Fail(key, "cannot load " + std::string(kind) + " \"" + name + "\": " + asset.ErrorMessage());
+    if (!asset)
+        Fail(key, "cannot load " + std::string(kind) + " " + Quoted(name) + ": " + asset.ErrorMessage());
     return asset.Value();
 }
 
@@ -212,6 +249,7 @@ std::vector<std::shared_ptr<const Asset>> AssetReader::ReferenceAssets(std::stri
     const nlohmann::json* j = Find(key);
     if (!j) return out;
     if (!j->is_array()) Fail(key, std::string("expected an array of asset names, found a ") + j->type_name());
+    CheckLength(key, j->size());
     for (std::size_t i = 0; i < j->size(); ++i) {
         const std::string element = std::string(key) + "[" + std::to_string(i) + "]";
         const nlohmann::json& e = (*j)[i];
@@ -223,8 +261,8 @@ std::vector<std::shared_ptr<const Asset>> AssetReader::ReferenceAssets(std::stri
         if (!_shared->database) Fail(element, "references need an asset database");
         Result<std::shared_ptr<const Asset>> asset = _shared->database->LoadAsset(kind, e.get<std::string>());
         if (!asset) {
-            Fail(element, "cannot load " + std::string(kind) + " \"" + e.get<std::string>() +
-                              "\": " + asset.ErrorMessage());
+            Fail(element, "cannot load " + std::string(kind) + " " + Quoted(e.get_ref<const std::string&>()) +
+                              ": " + asset.ErrorMessage());
         }
         out.push_back(asset.Value());
     }
@@ -234,8 +272,16 @@ std::vector<std::shared_ptr<const Asset>> AssetReader::ReferenceAssets(std::stri
 void AssetReader::ReportUnusedKeys() const {
     std::vector<std::string> unused;
     CollectUnused(*_shared->root, "", _shared->used, unused);
-    for (const std::string& key : unused) {
-        LogTo(LogLevel::Warning, "assets", _shared->file + ": unknown key '" + key + "' ignored");
+    // A file of thousands of stray keys is said in a few lines, not thousands.
+    constexpr std::size_t kMaxReported = 8;
+    for (std::size_t i = 0; i < unused.size() && i < kMaxReported; ++i) {
+        LogTo(LogLevel::Warning, "assets",
+              _shared->file + ": unknown key '" + LogExcerpt(unused[i]) + "' ignored");
+    }
+    if (unused.size() > kMaxReported) {
+        LogTo(LogLevel::Warning, "assets",
+              _shared->file + ": " + std::to_string(unused.size() - kMaxReported) +
+                  " more unknown keys ignored");
     }
 }
 

@@ -28,6 +28,10 @@ public:
 // Keys never read are reported as warnings after the parse, so a misspelt field does not pass silently.
 class AssetReader {
 public:
+    // Every list of a definition (objects, names, numbers, points) holds at most this many entries; the
+    // shipped content's longest holds 19. A longer list is refused with its file and key, before it is read.
+    static constexpr std::size_t kMaxListLength = 64;
+
     AssetReader(const nlohmann::json& object, std::string file, std::string assetName,
                 AssetDatabase* database);
 
@@ -47,6 +51,9 @@ public:
     // Arrays of finite numbers; absent: empty. FloatTuples takes an array of arrays of exactly `arity`
     // numbers each (points, colours).
     std::vector<float> FloatArray(std::string_view key) const;
+    // Whole numbers from `min` to `max` (checked before any conversion, so no value is undefined); absent:
+    // empty.
+    std::vector<int> IntArray(std::string_view key, int min, int max) const;
     std::vector<std::vector<float>> FloatTuples(std::string_view key, std::size_t arity) const;
 
     // A string naming one of `values`; anything else is an error that lists the accepted names.
@@ -60,7 +67,7 @@ public:
             if (text == name) return value;
             accepted += (accepted.empty() ? "" : ", ") + std::string(text);
         }
-        Fail(key, "unknown value \"" + name + "\" (expected one of " + accepted + ")");
+        Fail(key, "unknown value " + Quoted(name) + " (expected one of " + accepted + ")");
     }
 
     AssetReader Object(std::string_view key) const;                // an error when absent or not an object
@@ -80,6 +87,8 @@ public:
     }
 
     [[noreturn]] void Fail(std::string_view key, const std::string& message) const;
+    // A name or value from the file as a message quotes it: in double quotes, short and printable.
+    static std::string Quoted(std::string_view text);
     // Marks a key as read without reading it (the "type" selector, fields kept for later).
     void MarkUsed(std::string_view key) const;
     // Warnings for every key of the file that no parse step read.
@@ -96,6 +105,7 @@ private:
     AssetReader(const nlohmann::json& object, std::string path, std::shared_ptr<Shared> shared);
 
     const nlohmann::json* Find(std::string_view key) const;
+    void CheckLength(std::string_view key, std::size_t size) const;
     std::string PathOf(std::string_view key) const;
     std::shared_ptr<const Asset> ReferenceAsset(std::string_view key, std::string_view kind) const;
     std::vector<std::shared_ptr<const Asset>> ReferenceAssets(std::string_view key,
@@ -105,7 +115,7 @@ private:
     std::shared_ptr<const T> CastReference(std::string_view key, std::shared_ptr<const Asset> asset) const {
         if (!asset) return nullptr;
         auto typed = std::dynamic_pointer_cast<const T>(asset);
-        if (!typed) Fail(key, "\"" + asset->AssetName() + "\" is not an asset of the expected type");
+        if (!typed) Fail(key, Quoted(asset->AssetName()) + " is not an asset of the expected type");
         return typed;
     }
 

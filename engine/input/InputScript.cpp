@@ -9,6 +9,7 @@
 
 #include "engine/core/ParseFloat.h"
 #include "engine/input/Screen.h"
+#include "engine/storage/AtomicFile.h"
 
 namespace engine {
 namespace {
@@ -197,16 +198,25 @@ Result<InputScript> InputScript::Parse(std::string_view text) {
 }
 
 Result<InputScript> InputScript::LoadFile(const std::filesystem::path& path) {
-    std::error_code ec;
-    // A directory opens as a stream on Linux and reads as nothing at all.
-    if (std::filesystem::is_directory(path, ec))
-        return Result<InputScript>::Fail("input script " + path.string() + ": is a directory, not a file");
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return Result<InputScript>::Fail("input script " + path.string() + ": cannot be read");
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad()) return Result<InputScript>::Fail("input script " + path.string() + ": cannot be read");
-    auto script = Parse(text.str());
+    const auto fail = [&](const std::string& why) {
+        return Result<InputScript>::Fail("input script " + path.string() + ": " + why);
+    };
+    // Opened without waiting and read only if it is a regular file: /dev/zero or a FIFO would never end.
+    std::string text;
+    const StorageStatus read = AtomicFile::Read(path, text, kMaxFileBytes);
+    if (read.error == StorageError::TooLarge)
+        return fail("is larger than " + std::to_string(kMaxFileBytes) + " bytes");
+    if (!read) {
+        if (read.message.find("is a directory") != std::string::npos)
+            return fail("is a directory, not a file");
+        if (read.message.find("not a regular file") != std::string::npos)
+            return fail("is not a regular file");
+        return fail("cannot be read (" + read.message + ")");
+    }
+    const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) +
+                              (!text.empty() && text.back() != '\n' ? 1 : 0);
+    if (lines > kMaxLines) return fail("has more than " + std::to_string(kMaxLines) + " lines");
+    auto script = Parse(text);
     if (!script) return Result<InputScript>::Fail(path.string() + ": " + script.ErrorMessage());
     return script;
 }

@@ -79,7 +79,12 @@ public:
         float scroll = 0.f;
     };
 
+    // A script file past either bound is refused unread (a hand-written script is a few hundred lines).
+    static constexpr std::size_t kMaxFileBytes = 8u << 20;
+    static constexpr std::size_t kMaxLines = 100000;
+
     [[nodiscard]] static Result<InputScript> Parse(std::string_view text);
+    // Reads only a regular file, within the bounds above.
     [[nodiscard]] static Result<InputScript> LoadFile(const std::filesystem::path& path);
     static std::optional<KeyCode> KeyFromName(std::string_view name);
 

@@ -1,7 +1,10 @@
 #include "engine/platform/AnalyticsSdk.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
-#include <fstream>
 #include <mutex>
 
 #include <nlohmann/json.hpp>
@@ -10,6 +13,7 @@
 #include "engine/core/MainThread.h"
 #include "engine/platform/PlatformSettings.h"
 #include "engine/scene/FrameLoop.h"
+#include "engine/storage/AtomicFile.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/time/Time.h"
 
@@ -123,11 +127,22 @@ void AnalyticsSdk::LogEvent(std::string_view name, const std::vector<AnalyticsPa
                        .count();
     const auto dir = DataFolder::EnsureExists();
     if (!dir) return Dropped("no data folder");
-    std::ofstream out(dir.Value() / "analytics.jsonl", std::ios::app);
-    if (!out) return Dropped("cannot open analytics.jsonl");
-    // Flushed here so a full disk shows on this line, not silently when the stream closes.
-    out << line.dump() << '\n' << std::flush;
-    if (!out) return Dropped("cannot write analytics.jsonl (disk full?)");
+    // Opened without waiting: a FIFO or a device planted at the log's name would hold the game for ever.
+    int fd = -1;
+    if (const StorageStatus opened =
+            AtomicFile::OpenRegular(dir.Value() / "analytics.jsonl", O_WRONLY | O_APPEND | O_CREAT, fd);
+        !opened)
+        return Dropped("cannot open analytics.jsonl (" + opened.message + ")");
+    const std::string text = line.dump() + '\n';
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (done < text.size()) return Dropped("cannot write analytics.jsonl (disk full?)");
     if (g_droppedLines > 0) {
         LogTo(LogLevel::Warning, "platform",
               "analytics: writing again after " + std::to_string(g_droppedLines) + " events dropped");

@@ -28,6 +28,7 @@
 #include "engine/scene/FrameLoop.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/storage/AtomicFile.h"
 #include "engine/time/Time.h"
 
 namespace engine::render {
@@ -825,8 +826,21 @@ bool Renderer::SaveScreenshot(const std::filesystem::path& path) {
     for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;  // the window is opaque
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-    if (!stbi_write_png(path.string().c_str(), w, h, 4, pixels.data(), static_cast<int>(row))) {
-        Log(LogLevel::Error, "Renderer: could not write screenshot " + path.string());
+    // Encoded in memory and written through the checked writer: stb's own file writer reports success on a
+    // full disk.
+    std::string png;
+    const auto append = [](void* to, void* data, int count) {
+        static_cast<std::string*>(to)->append(static_cast<const char*>(data),
+                                              static_cast<std::size_t>(count));
+    };
+    if (!stbi_write_png_to_func(append, &png, w, h, 4, pixels.data(), static_cast<int>(row))) {
+        Log(LogLevel::Error, "Renderer: could not write screenshot " + path.string() + ": cannot encode it");
+        return false;
+    }
+    const StorageStatus written = AtomicFile::Write(path, png);
+    if (!written) {
+        Log(LogLevel::Error,
+            "Renderer: could not write screenshot " + path.string() + ": " + written.message);
         return false;
     }
     Log(LogLevel::Info, "Renderer: screenshot written to " + path.string());

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "engine/core/Log.h"
+#include "engine/storage/AtomicFile.h"
 
 namespace engine {
 namespace {
@@ -163,9 +164,12 @@ bool AudioClip::SaveWav(const std::filesystem::path& file) const {
         const long v = std::lround(std::clamp(s, -1.f, 1.f) * 32767.f);
         PutU16(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(v)));
     }
-    std::ofstream f(file, std::ios::binary);
-    if (!f.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()))) {
-        LogTo(LogLevel::Error, "engine", "AudioClip: cannot write '" + file.string() + "'");
+    // The checked writer: a stream's buffered write only fails, unseen, when it is closed.
+    const StorageStatus written =
+        AtomicFile::Write(file, std::string_view(reinterpret_cast<const char*>(out.data()), out.size()));
+    if (!written) {
+        LogTo(LogLevel::Error, "engine",
+              "AudioClip: cannot write '" + file.string() + "': " + written.message);
         return false;
     }
     return true;

@@ -189,29 +189,46 @@ StorageStatus AtomicFile::Write(const std::filesystem::path& path, std::string_v
     return staged.Commit();
 }
 
-StorageStatus AtomicFile::Read(const std::filesystem::path& path, std::string& contents,
-                               std::size_t maxBytes) {
-    contents.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+StorageStatus AtomicFile::OpenRegular(const std::filesystem::path& path, int flags, int& fd) {
+    // O_NONBLOCK: opening a FIFO would otherwise wait for its other end for ever.
+    fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
     if (fd < 0) {
         const int e = errno;
         if (e == ENOENT || e == ENOTDIR)
             return StorageStatus::Fail(StorageError::FileNotFound, "no file " + path.string());
+        if (e == EISDIR)
+            return StorageStatus::Fail(StorageError::Io, path.string() + " is a directory, not a file");
+        if (e == ENXIO)  // a FIFO with no reader, or a device that is not there
+            return StorageStatus::Fail(StorageError::Io, path.string() + " is not a regular file");
         return FailFromErrno(e, "cannot open " + path.string());
     }
+    struct stat st {};
+    const auto refuse = [&](StorageStatus status) {
+        ::close(fd);
+        fd = -1;
+        return status;
+    };
+    if (::fstat(fd, &st) != 0) return refuse(FailFromErrno(errno, "cannot inspect " + path.string()));
+    if (S_ISDIR(st.st_mode))
+        return refuse(StorageStatus::Fail(StorageError::Io, path.string() + " is a directory, not a file"));
+    if (!S_ISREG(st.st_mode))
+        return refuse(StorageStatus::Fail(StorageError::Io, path.string() + " is not a regular file"));
+    const int fl = ::fcntl(fd, F_GETFL);
+    if (fl < 0 || ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0)
+        return refuse(FailFromErrno(errno, "cannot open " + path.string()));
+    return StorageStatus::Success();
+}
+
+StorageStatus AtomicFile::Read(const std::filesystem::path& path, std::string& contents,
+                               std::size_t maxBytes) {
+    contents.clear();
+    int fd = -1;
+    if (StorageStatus opened = OpenRegular(path, O_RDONLY, fd); !opened) return opened;
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         const int e = errno;
         ::close(fd);
         return FailFromErrno(e, "cannot inspect " + path.string());
-    }
-    if (S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return StorageStatus::Fail(StorageError::Io, path.string() + " is a directory, not a file");
-    }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return StorageStatus::Fail(StorageError::Io, path.string() + " is not a regular file");
     }
     const auto tooLarge = [&] {
         return StorageStatus::Fail(StorageError::TooLarge,

@@ -51,6 +51,11 @@ public:
     static StorageStatus Read(const std::filesystem::path& path, std::string& contents,
                               std::size_t maxBytes = std::numeric_limits<std::size_t>::max());
 
+    // Opens `path` with the open(2) `flags` (O_CREAT makes it 0644) without ever waiting on a FIFO or a
+    // device, and refuses anything but a regular file: the descriptor in `fd` is then blocking, for the
+    // caller to close. A directory is an I/O failure that says so.
+    static StorageStatus OpenRegular(const std::filesystem::path& path, int flags, int& fd);
+
     // Renames an unreadable file to "<file>.corrupt-<UTC timestamp>" (a counter is added if that exists),
     // so nothing is ever deleted; returns the new path.
     [[nodiscard]] static Result<std::filesystem::path> MoveAside(const std::filesystem::path& path);

@@ -11,6 +11,8 @@
 #include <string>
 #include <system_error>
 
+#include "engine/storage/AtomicFile.h"
+
 namespace engine {
 namespace {
 
@@ -71,11 +73,10 @@ Result<void> DataFolder::ClaimForThisProcess() {
     if (claimed.count(folder.string()) > 0) return {};
 
     const std::filesystem::path lockPath = folder / kLockFileName;
-    const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0) {
-        return Result<void>::Fail("cannot open the lock file " + lockPath.string() + ": " +
-                                  std::strerror(errno));
-    }
+    int fd = -1;
+    if (const StorageStatus opened = AtomicFile::OpenRegular(lockPath, O_RDWR | O_CREAT | O_NOFOLLOW, fd);
+        !opened)
+        return Result<void>::Fail("cannot open the lock file: " + opened.message);
     int locked = 0;
     while ((locked = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
     }

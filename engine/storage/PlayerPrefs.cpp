@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/storage/AtomicFile.h"
 #include "engine/storage/BoundedJson.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/detail/JsonDocument.h"
@@ -128,6 +129,10 @@ bool PlayerPrefs::Save() {
         LogTo(LogLevel::Error, "storage", "PlayerPrefs: cannot save: " + dir.ErrorMessage());
         return false;
     }
+    // As the saves do: under the folder's lock, temporary files a dead writer left are removed first.
+    const std::filesystem::path folder = FilePath().parent_path();
+    FolderWriteLock lock(folder.empty() ? std::filesystem::path(".") : folder);
+    if (lock.Outermost()) AtomicFile::RemoveStaleTemps(FilePath());
     nlohmann::json doc = nlohmann::json::object();
     for (const auto& [key, value] : store.unreadable) doc[key] = value;
     for (const auto& [key, value] : store.values) doc[key] = value;

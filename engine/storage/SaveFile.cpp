@@ -114,7 +114,8 @@ StorageStatus SaveFile::SaveAllThen(const std::vector<std::pair<std::string, Sav
     if (lock.Outermost()) AtomicFile::RemoveStaleTemps(_path);
     for (bool first = true;; first = false) {
         nlohmann::json doc = nlohmann::json::object();
-        if (FileExists()) {
+        // Anything at the name is read first, so a FIFO or a device there is refused, not replaced.
+        if (std::error_code ec; std::filesystem::exists(std::filesystem::status(_path, ec))) {
             detail::JsonObjectPtr stored;
             if (StorageStatus read = detail::ReadJsonObject(_path, kOwner, stored); !read) return read;
             doc = *stored;

@@ -79,10 +79,12 @@ std::shared_ptr<LevelAmmoConfig> LevelAmmoConfig::Parse(const engine::AssetReade
             WeaponRef weapon = entry.Reference<WeaponConfigBase>("weapon", WeaponConfigBase::Kind);
             if (!weapon) entry.Fail("weapon", "a preset entry names no weapon");
             if (!config->TryGetSlot(weapon.get()))
-                entry.Fail("weapon", "\"" + weapon->AssetName() + "\" is in no master slot of this mission");
+                entry.Fail("weapon", engine::AssetReader::Quoted(weapon->AssetName()) +
+                                         " is in no master slot of this mission");
             for (const WeaponRef& earlier : preset.weapons)
                 if (earlier == weapon)
-                    entry.Fail("weapon", "\"" + weapon->AssetName() + "\" is listed twice");
+                    entry.Fail("weapon",
+                               engine::AssetReader::Quoted(weapon->AssetName()) + " is listed twice");
             const int ammo = entry.Int("ammo", 0);
             if (ammo < -1)
                 entry.Fail("ammo", "rounds are -1 (unlimited) or more, not " + std::to_string(ammo));

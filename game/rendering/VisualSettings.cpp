@@ -51,10 +51,11 @@ std::shared_ptr<VisualProfile> VisualProfile::Parse(const engine::AssetReader& r
         const std::string hex = text.substr(0, star);
         float scale = 1.f;
         if (star != std::string::npos && !engine::ParseFloat(std::string_view(text).substr(star + 1), scale))
-            r.Fail(key, "\"" + text + "\" has no number after '*'");
+            r.Fail(key, engine::AssetReader::Quoted(text) + " has no number after '*'");
         if ((hex.size() != 7 && hex.size() != 9) || hex[0] != '#' ||
             !std::all_of(hex.begin() + 1, hex.end(), [](unsigned char c) { return std::isxdigit(c) != 0; }))
-            r.Fail(key, "\"" + text + "\" is not a colour \"#RRGGBB\" (or \"#RRGGBB*2\")");
+            r.Fail(key,
+                   engine::AssetReader::Quoted(text) + " is not a colour \"#RRGGBB\" (or \"#RRGGBB*2\")");
         float c[4] = {1.f, 1.f, 1.f, 1.f};
         for (std::size_t i = 1; i + 1 < hex.size(); i += 2)
             c[i / 2] = static_cast<float>(std::stoi(hex.substr(i, 2), nullptr, 16)) / 255.f;

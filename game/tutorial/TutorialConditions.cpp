@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/storage/BoundedJson.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "game/battle/CameraOrbit.h"
@@ -200,7 +201,8 @@ void TutorialConditionWeaponIsOpened::OnInitialize() {
     auto levels = db.Load<LevelsConfig>("mission_catalogs", std::string(LevelsConfig::DefaultAssetName));
     _found = static_cast<bool>(weapon);
     if (!_found) {
-        engine::LogWarning("[Tutorial] weapon \"" + _weapon + "\": " + weapon.ErrorMessage());
+        engine::LogWarning("[Tutorial] weapon \"" + engine::LogExcerpt(_weapon) +
+                           "\": " + weapon.ErrorMessage());
         _isOpened = false;
         return;
     }

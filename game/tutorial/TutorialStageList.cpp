@@ -53,7 +53,8 @@ List::ConditionDef ReadCondition(const engine::AssetReader& stage, std::string_v
                      [&](const char* t) { return def.type == t; })) {
         std::string accepted;
         for (const char* t : kConditionTypes) accepted += (accepted.empty() ? "" : ", ") + std::string(t);
-        r.Fail("type", "unknown condition \"" + def.type + "\" (expected one of " + accepted + ")");
+        r.Fail("type", "unknown condition " + engine::AssetReader::Quoted(def.type) + " (expected one of " +
+                           accepted + ")");
     }
     if (def.type == "ButtonClicked") def.number = r.Int("buttonId", 0);
     if (def.type == "CompleteConditionIsSatisfied" || def.type == "HasActiveEnemy")
@@ -276,11 +277,16 @@ std::unique_ptr<TutorialCustomEventBase> List::MainEvent::MakeCustomEvent() cons
 
 std::shared_ptr<TutorialStageList> TutorialStageList::Parse(const engine::AssetReader& r) {
     auto list = std::make_shared<TutorialStageList>();
-    const std::vector<float> range = r.FloatArray("stages_range");
-    if (range.size() != 2 || range[0] < 0.f || range[1] < range[0])
+    const std::vector<int> range = r.IntArray("stages_range", 0, kMaxStageNumber);
+    if (range.size() != 2 || range[1] < range[0])
         r.Fail("stages_range", "needs [first, last] stage numbers, first >= 0 and last >= first");
-    list->firstStage = static_cast<int>(range[0]);
-    list->lastStage = static_cast<int>(range[1]);
+    // Every stage of the range must be listed, so it can span no more than a list holds.
+    if (static_cast<std::size_t>(range[1] - range[0]) >= engine::AssetReader::kMaxListLength)
+        r.Fail("stages_range", "spans " + std::to_string(range[1] - range[0] + 1) +
+                                   " stages; a list holds at most " +
+                                   std::to_string(engine::AssetReader::kMaxListLength));
+    list->firstStage = range[0];
+    list->lastStage = range[1];
     list->useConvertedStage = r.Bool("useConvertedStage", false);
     const auto place = [](const engine::AssetReader& at, std::string fallback) {
         return at.Enum<std::string>("hintAt", {{"top", "top"}, {"bottomLeft", "bottomLeft"}},
@@ -325,12 +331,7 @@ std::shared_ptr<TutorialStageList> TutorialStageList::Parse(const engine::AssetR
         const engine::AssetReader f = r.Object("flow");
         list->flow.present = true;
         const auto group = [](const engine::AssetReader& g, std::string_view key) {
-            std::vector<int> out;
-            for (const float v : g.FloatArray(key)) {
-                if (v < 0.f || v != static_cast<float>(static_cast<int>(v)))
-                    g.Fail(key, "enemy numbers are whole, from 0");
-                out.push_back(static_cast<int>(v));
-            }
+            const std::vector<int> out = g.IntArray(key, 0, kMaxEnemyNumber);
             if (out.empty()) g.Fail(key, "an empty group is never won");
             return out;
         };

@@ -25,6 +25,9 @@ class TutorialSideEventBase;
 class TutorialStageList final : public engine::Asset {
 public:
     static constexpr const char* Kind = "tutorial";
+    // Bounds of the numbers a list holds: stage numbers, and the enemy numbers of its flow's groups.
+    static constexpr int kMaxStageNumber = 9999;
+    static constexpr int kMaxEnemyNumber = 255;
 
     enum class MainEventType { FocusElement = 0, Message = 1, CustomEvent = 2 };
     enum class UIGroupMode { Enable = 0, Disable = 1 };

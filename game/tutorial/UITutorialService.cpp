@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/storage/BoundedJson.h"
 #include "engine/ui/RectTransform.h"
 #include "game/analytics/GameAnalytics.h"
 #include "game/progress/TutorialGlobal.h"
@@ -62,7 +63,7 @@ void UITutorialService::PutTrackers() {
                 break;
             }
         if (!rect) {
-            engine::LogWarning("[Tutorial] no button \"" + t.object + "\" to track");
+            engine::LogWarning("[Tutorial] no button \"" + engine::LogExcerpt(t.object) + "\" to track");
             continue;
         }
         rect->gameObject().AddComponent<ButtonTracker>().buttonId = t.buttonId;

@@ -118,7 +118,8 @@ void ReadColours(const engine::AssetReader& r, const char* key,
         if (!group.Has(kNames[i])) continue;
         const std::string text = group.String(kNames[i]);
         out[i] = ParseHex(text);
-        if (!out[i]) group.Fail(kNames[i], "\"" + text + "\" is not a colour \"#RRGGBB\"");
+        if (!out[i])
+            group.Fail(kNames[i], engine::AssetReader::Quoted(text) + " is not a colour \"#RRGGBB\"");
     }
 }
 

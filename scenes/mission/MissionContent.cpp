@@ -25,6 +25,8 @@ constexpr std::array<std::string_view, 6> kKnownSignals = {"move_start", "move_s
                                                            "activate",   "deactivate", "detonate"};
 
 constexpr double kLongestTimeline = 3600.0;
+// The shipped missions' hedges run at most 720 m together.
+constexpr double kMaxHedgeLength = 3000.0;
 
 Vec2 ReadPoint(const engine::AssetReader& r, std::string_view key, float limit) {
     const std::vector<float> v = r.FloatArray(key);
@@ -91,10 +93,18 @@ battle::TerrainLayout ReadTerrain(const engine::AssetReader& t) {
         if (l.roads.back().size() < 2) road.Fail("points", "a road needs two points or more");
     }
     l.hedges.clear();
+    double hedgeLength = 0.0;
     for (const engine::AssetReader& hedge : t.Objects("hedges")) {
         l.hedges.push_back(ReadPolyline(hedge, "points", half));
         if (l.hedges.back().size() < 2) hedge.Fail("points", "a hedge needs two points or more");
+        for (std::size_t i = 0; i + 1 < l.hedges.back().size(); ++i)
+            hedgeLength += glm::length(l.hedges.back()[i + 1] - l.hedges.back()[i]);
     }
+    // A bush every few metres: the length, not the count of points, is what a hedge costs to build.
+    if (hedgeLength > kMaxHedgeLength)
+        t.Fail("hedges", "run " + std::to_string(static_cast<long long>(hedgeLength)) +
+                             " m together; at most " + std::to_string(static_cast<int>(kMaxHedgeLength)) +
+                             " m");
     l.copses = ReadPolyline(t, "copses", half);
     return l;
 }
@@ -107,7 +117,8 @@ MissionLayout::Placement ReadPlacement(const engine::AssetReader& r, UnitSide si
     if (!p.unit) r.Fail("template", "missing");
     if (p.unit->side != side) {
         static constexpr const char* kSides[] = {"an ally", "an enemy", "a prop"};
-        r.Fail("template", "\"" + p.templateName + "\" is not " + kSides[static_cast<int>(side)]);
+        r.Fail("template",
+               engine::AssetReader::Quoted(p.templateName) + " is not " + kSides[static_cast<int>(side)]);
     }
     p.at = ReadPoint(r, "at", half);
     p.heading = RequireRange(r, "heading", 0.f, -360.f, 360.f);
@@ -259,7 +270,8 @@ std::shared_ptr<MissionLayout> MissionLayout::Parse(const engine::AssetReader& r
         path.name = p.String("name");
         if (path.name.empty()) p.Fail("name", "missing");
         for (const Path& known : layout->paths)
-            if (known.name == path.name) p.Fail("name", "a second path called \"" + path.name + "\"");
+            if (known.name == path.name)
+                p.Fail("name", "a second path called " + engine::AssetReader::Quoted(path.name));
         path.points = ReadPolyline(p, "points", half);
         if (path.points.size() < 2) p.Fail("points", "a path needs two points or more");
         layout->paths.push_back(std::move(path));
@@ -272,14 +284,15 @@ std::shared_ptr<MissionLayout> MissionLayout::Parse(const engine::AssetReader& r
             const std::string name = e.String("path");
             for (std::size_t i = 0; i < layout->paths.size(); ++i)
                 if (layout->paths[i].name == name) enemy.pathIndex = static_cast<int>(i);
-            if (enemy.pathIndex < 0) e.Fail("path", "no path called \"" + name + "\"");
+            if (enemy.pathIndex < 0) e.Fail("path", "no path called " + engine::AssetReader::Quoted(name));
             if (!e.Has("at")) {
                 // Starts where its path starts.
                 enemy.placement.templateName = e.String("template");
                 enemy.placement.unit = e.Reference<UnitTemplateDef>("template", kUnitTemplateKind);
                 if (!enemy.placement.unit) e.Fail("template", "missing");
                 if (enemy.placement.unit->side != UnitSide::Enemy)
-                    e.Fail("template", "\"" + enemy.placement.templateName + "\" is not an enemy");
+                    e.Fail("template",
+                           engine::AssetReader::Quoted(enemy.placement.templateName) + " is not an enemy");
                 enemy.placement.at = layout->paths[static_cast<std::size_t>(enemy.pathIndex)].points.front();
                 enemy.placement.heading = RequireRange(e, "heading", 0.f, -360.f, 360.f);
             }
@@ -294,13 +307,15 @@ std::shared_ptr<MissionLayout> MissionLayout::Parse(const engine::AssetReader& r
                 std::string known;
                 for (std::string_view k : kKnownSignals)
                     known += (known.empty() ? "" : ", ") + std::string(k);
-                s.Fail("signal", "unknown signal \"" + signal.signal + "\" (expected one of " + known + ")");
+                s.Fail("signal", "unknown signal " + engine::AssetReader::Quoted(signal.signal) +
+                                     " (expected one of " + known + ")");
             }
             if ((signal.signal == "move_start" || signal.signal == "move_stop") && enemy.pathIndex < 0)
-                s.Fail("signal", "\"" + signal.signal + "\" for an enemy without a path");
+                s.Fail("signal", engine::AssetReader::Quoted(signal.signal) + " for an enemy without a path");
             if (signal.signal == "detonate" && !enemy.placement.unit->detonates)
-                s.Fail("signal",
-                       "\"detonate\" for \"" + enemy.placement.templateName + "\", which does not detonate");
+                s.Fail("signal", "\"detonate\" for " +
+                                     engine::AssetReader::Quoted(enemy.placement.templateName) +
+                                     ", which does not detonate");
             enemy.timeline.push_back(std::move(signal));
         }
         if (enemy.startsInactive) {

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/AssetReader.h"
@@ -148,6 +154,29 @@ TEST_F(AssetDatabaseTest, MissingFilesKindsAndWrongClassesAreErrors) {
     EXPECT_NE(wrong.ErrorMessage().find("not of the type asked for"), std::string::npos);
 }
 
+// A FIFO or a device in place of a definition is refused at once, never waited on or read without end.
+TEST_F(AssetDatabaseTest, SpecialFilesAreRefusedWithoutBlocking) {
+    std::filesystem::create_directories(root / "levels");
+    const auto fifo = root / "levels" / "Pipe.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", root / "levels" / "Zero.json");
+    for (const char* name : {"Pipe", "Zero"}) {
+        SCOPED_TRACE(name);
+        auto loading = std::async(std::launch::async, [&] { return db->LoadAsset("levels", name); });
+        if (loading.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            ADD_FAILURE() << "blocked";
+            const int w = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);  // lets the blocked open and read end
+            if (w >= 0) ::close(w);
+        }
+        const auto loaded = loading.get();
+        ASSERT_FALSE(loaded.Ok());
+        EXPECT_NE(loaded.ErrorMessage().find(std::string(name) + ".json: cannot be read"), std::string::npos)
+            << loaded.ErrorMessage();
+        EXPECT_NE(loaded.ErrorMessage().find("is not a regular file"), std::string::npos)
+            << loaded.ErrorMessage();
+    }
+}
+
 TEST_F(AssetDatabaseTest, ReferenceCycleIsAnErrorNotARecursion) {
     db->RegisterKind<Level>("loops", [](const AssetReader& r) {
         auto l = std::make_shared<Level>();
@@ -170,4 +199,15 @@ TEST_F(AssetDatabaseTest, UnknownKeysAndOutOfRangeValuesAreWarnedAbout) {
     EXPECT_EQ(level.Value()->stars, 3);
     EXPECT_TRUE(log.Contains("Typo.json: unknown key 'titel' ignored"));
     EXPECT_TRUE(log.Contains("Typo.json: key 'stars': 7 is outside 0 to 3; using 3"));
+
+    // A key of any length is quoted short; so is a value named in an error.
+    Write("levels", "Long", "{\"" + std::string(3'000'000, 'k') + "\": 1}");
+    ASSERT_TRUE(db->Load<Level>("levels", "Long").Ok());
+    EXPECT_TRUE(log.Contains("unknown key 'kkkk"));
+    EXPECT_TRUE(log.Contains("(3000000 bytes)' ignored"));
+    Write("shapes", "LongType", "{\"type\": \"" + std::string(3'000'000, 't') + "\"}");
+    const auto shape = db->LoadAsset("shapes", "LongType");
+    ASSERT_FALSE(shape.Ok());
+    EXPECT_LT(shape.ErrorMessage().size(), 300u);
+    for (const std::string& line : log.Lines()) EXPECT_LT(line.size(), 300u);
 }

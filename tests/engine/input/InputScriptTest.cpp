@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -121,13 +128,61 @@ TEST_F(InputTest, ABadLineIsQuotedShortAndPrintable) {
     EXPECT_NE(message.find("line 1: unknown command \"jump??[2J?x"), std::string::npos) << message;
 }
 
-TEST_F(InputTest, ADirectoryIsRefusedNotReadAsAnEmptyScript) {
+// Only a regular file within the bounds is read; anything else is refused with the reason, promptly.
+TEST_F(InputTest, ScriptFilesPastTheBoundsOrNotRegularAreRefused) {
     testing_support::ScopedDataFolder folder;
     std::filesystem::create_directories(folder.Dir());
-    EXPECT_FALSE(Input::LoadScriptFile(folder.Dir()));
-    EXPECT_TRUE(log.Contains("is a directory"));
-    EXPECT_FALSE(log.Contains("0 events"));
-    EXPECT_FALSE(Input::HasScript());
+    const auto path = folder.File("script.txt");
+    const auto lines = [](std::size_t n) {
+        std::string text;
+        for (std::size_t i = 0; i < n; ++i) text += "frame 1 tap 1 2\n";
+        return text;
+    };
+    struct Case {
+        const char* label;
+        std::function<void()> plant;
+        const char* said;
+    };
+    int writer = -1;  // a FIFO's other end, held open so a blocking reader would wait for ever
+    const Case cases[] = {
+        {"directory", [&] { std::filesystem::create_directories(path); }, "is a directory"},
+        {"endless device", [&] { std::filesystem::create_symlink("/dev/zero", path); },
+         "is not a regular file"},
+        {"fifo",
+         [&] {
+             ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+             writer = ::open(path.c_str(), O_RDWR | O_NONBLOCK);
+         },
+         "is not a regular file"},
+        {"too large",
+         [&] {
+             folder.Write("script.txt", "frame 1 quit\n");
+             std::filesystem::resize_file(path, InputScript::kMaxFileBytes + 1);
+         },
+         "is larger than 8388608 bytes"},
+        {"too many lines", [&] { folder.Write("script.txt", lines(InputScript::kMaxLines) + "\n"); },
+         "has more than 100000 lines"},
+        {"missing", [] {}, "cannot be read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::filesystem::remove_all(path);
+        c.plant();
+        log.Clear();
+        auto loading = std::async(std::launch::async, [&] { return Input::LoadScriptFile(path); });
+        const bool prompt = loading.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        if (writer >= 0) ::close(writer);  // lets a blocked read end
+        writer = -1;
+        EXPECT_TRUE(prompt) << "blocked";
+        EXPECT_FALSE(loading.get());
+        EXPECT_TRUE(log.Contains(c.said));
+        EXPECT_FALSE(log.Contains("events"));
+        EXPECT_FALSE(Input::HasScript());
+    }
+    // At the bounds it is read whole.
+    folder.Write("script.txt", lines(InputScript::kMaxLines));
+    EXPECT_TRUE(Input::LoadScriptFile(path));
+    EXPECT_TRUE(log.Contains("100000 events"));
 }
 
 TEST_F(InputTest, FrameNumbersUpToTheLargestIntAreKept) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -26,12 +29,21 @@ TEST_F(AnalyticsSdkTest, LinesLostOnAFullDiskAreReportedOnce) {
     testing_support::ScopedDataFolder folder;
     std::filesystem::create_directories(folder.Dir());
     const auto file = folder.File("analytics.jsonl");
-    std::filesystem::create_symlink("/dev/full", file);
-    for (int i = 0; i < 3; ++i) AnalyticsSdk::LogEvent("game_start");
+    {
+        // A file-size limit refuses the writes on a regular file as a full disk does.
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+        rlimit tiny = old;
+        tiny.rlim_cur = 0;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+        for (int i = 0; i < 3; ++i) AnalyticsSdk::LogEvent("game_start");
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+    }
     EXPECT_EQ(log.Count("events are dropped"), 1);
     EXPECT_TRUE(log.Contains("cannot write analytics.jsonl"));
 
-    std::filesystem::remove(file);
     AnalyticsSdk::LogEvent("game_start");
     AnalyticsSdk::LogEvent("game_start");
     EXPECT_EQ(log.Count("writing again after 3 events dropped"), 1);

@@ -1,15 +1,23 @@
 #include <gtest/gtest.h>
 #include <cctype>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <csignal>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <future>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <thread>
 
 #include "engine/core/Clock.h"
+#include "engine/platform/AnalyticsSdk.h"
+#include "engine/platform/PlatformSettings.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/storage/BoundedJson.h"
 #include "engine/storage/DataFolder.h"
@@ -524,4 +532,110 @@ TEST(DataFolder, OneProcessAtATimeAndTheClaimDiesWithItsHolder) {
     EXPECT_EQ(ExitCodeOf(third), 0);
     ::close(ready[0]);
     ::close(ready[1]);
+}
+
+namespace {
+
+// Runs `body` on a thread; if it has not returned within seconds, the FIFO at `fifo` is opened from both ends
+// to let a blocked open go, and false is returned.
+bool ReturnsPromptly(const std::function<void()>& body, const std::filesystem::path& fifo) {
+    std::packaged_task<void()> task(body);
+    std::future<void> done = task.get_future();
+    std::thread worker(std::move(task));
+    const bool prompt = done.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    if (!prompt) {
+        const int r = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        const int w = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+        done.wait();
+        if (r >= 0) ::close(r);
+        if (w >= 0) ::close(w);
+    }
+    worker.join();
+    return prompt;
+}
+
+}  // namespace
+
+// A FIFO or a device in place of any file of the data folder never holds the game, and is never taken for a
+// file: each reader refuses it with a line that says so, and nothing is moved or replaced.
+TEST(DataFolder, SpecialFilesNeverBlockAndAreRefused) {
+    struct Reader {
+        const char* file;
+        std::function<void()> use;
+        const char* said;      // in the log or the result
+        bool resumes = false;  // used again once the file is gone, so the next case starts clean
+    };
+    std::string result;
+    const Reader readers[] = {
+        {"preferences.json",
+         [&] {
+             ScopedDataFolder::RestartPreferences();
+             PlayerPrefs::SetInt("k", 1);
+             result = PlayerPrefs::Save() ? "saved" : "refused";
+         },
+         "is not a regular file"},
+        {"Save.json", [&] { result = SaveFile::ForName("Save").Save("k", std::int32_t{1}).message; },
+         "is not a regular file"},
+        {"platform.json",
+         [&] {
+             const auto loaded = platform::PlatformSettings::LoadFromDataFolder();
+             result = loaded ? "applied" : loaded.ErrorMessage();
+             platform::PlatformSettings::Current() = platform::PlatformSettings{};
+         },
+         "nothing in it applies"},
+        {"analytics.jsonl", [&] { platform::AnalyticsSdk::LogEvent("game_start"); }, "events are dropped",
+         true},
+        {DataFolder::kLockFileName,
+         [&] {
+             const auto claimed = DataFolder::ClaimForThisProcess();
+             result = claimed ? "claimed" : claimed.ErrorMessage();
+         },
+         "cannot open the lock file"},
+    };
+    const std::pair<const char*, std::function<void(const std::filesystem::path&)>> kinds[] = {
+        {"fifo", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+        {"link to /dev/zero",
+         [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+    };
+    for (const auto& [kind, plant] : kinds) {
+        for (const Reader& r : readers) {
+            SCOPED_TRACE(std::string(kind) + " at " + r.file);
+            ScopedDataFolder folder;
+            ASSERT_TRUE(DataFolder::EnsureExists().Ok());
+            const std::filesystem::path path = folder.File(r.file);
+            plant(path);
+            LogCapture log;
+            result.clear();
+            ASSERT_TRUE(ReturnsPromptly(r.use, path)) << "blocked on the " << kind;
+            EXPECT_TRUE(log.Contains(r.said) || result.find(r.said) != std::string::npos) << result;
+            EXPECT_NE(result, "saved");
+            EXPECT_NE(result, "applied");
+            EXPECT_NE(result, "claimed");
+            const auto status = std::filesystem::symlink_status(path);
+            EXPECT_FALSE(std::filesystem::is_regular_file(status)) << "replaced";
+            EXPECT_TRUE(folder.FilesStartingWith(std::string(r.file) + ".corrupt-").empty());
+            if (r.resumes) {
+                std::filesystem::remove(path);
+                r.use();
+            }
+        }
+    }
+    ScopedDataFolder::RestartPreferences();
+}
+
+// Temporary files a dead writer left, even at every name this process would pick next, are cleared by the
+// next save of the preferences as by a save file's.
+TEST(PlayerPrefs, StaleTemporaryFilesAreRemovedBeforeASave) {
+    ScopedDataFolder folder;
+    ASSERT_TRUE(DataFolder::EnsureExists().Ok());
+    const std::string prefix = AtomicFile::TempPrefixFor(PlayerPrefs::FilePath());
+    folder.Write(prefix + "99999-1", "{\"left\": 1}");
+    for (int n = 1; n <= 200; ++n)
+        folder.Write(prefix + std::to_string(::getpid()) + "-" + std::to_string(n), "x");
+    ScopedDataFolder::RestartPreferences();
+    PlayerPrefs::SetInt("k", 7);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    EXPECT_TRUE(folder.FilesStartingWith(prefix).empty());
+    ScopedDataFolder::RestartPreferences();
+    EXPECT_EQ(PlayerPrefs::GetInt("k", 0), 7);
 }

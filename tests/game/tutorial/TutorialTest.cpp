@@ -220,6 +220,38 @@ TEST_F(TutorialTest, ABadStageListNamesFileFieldAndReason) {
         {with([](nlohmann::json& j) { j["stages"][0]["transition"]["message"] = std::string(120, 'a'); }),
          "longer than the message box shows"},
         {with([](nlohmann::json& j) { j.erase("stages_range"); }), "stages_range"},
+        // Numbers past an int are refused before any conversion, naming the element.
+        {with([](nlohmann::json& j) {
+             j["stages_range"] = {0, 2147483647};
+         }),
+         "'stages_range[1]': out of range (0 to 9999)"},
+        {with([](nlohmann::json& j) {
+             j["stages_range"] = {-1e300, 2};
+         }),
+         "'stages_range[0]': out of range"},
+        {with([](nlohmann::json& j) {
+             j["stages_range"] = {0.5, 2};
+         }),
+         "'stages_range[0]': expected a whole"},
+        {with([](nlohmann::json& j) {
+             j["flow"] = {{"parts", {{{"enemies", {3e38}}}}}};
+         }),
+         "'flow.parts[0].enemies[0]': out of range (0 to 255)"},
+        {with([](nlohmann::json& j) {
+             j["flow"] = {{"parts", {{{"enemies", {1, 2.5}}}}}};
+         }),
+         "'flow.parts[0].enemies[1]': expected a whole number"},
+        // A range every stage of which must be listed is bounded by a list's length.
+        {with([](nlohmann::json& j) {
+             j["stages_range"] = {0, 9999};
+         }),
+         "'stages_range': spans 10000 stages; a list holds at most 64"},
+        {with([](nlohmann::json& j) {
+             j["trackers"] = std::vector<nlohmann::json>(65, {{"object", "B"}});
+         }),
+         "'trackers': holds 65 entries"},
+        {with([](nlohmann::json& j) { j["stages"][0]["delay"] = 1e300; }),
+         "'stages[0].delay': number out of range"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);

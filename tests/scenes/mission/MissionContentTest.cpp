@@ -104,6 +104,14 @@ TEST_F(MissionContentTest, BrokenLayoutsNameTheirFieldAndReason) {
         "drone": {"position": [0, 30, -40], "lookAt": [0, 0, 10]},
         "allies": [{"template": "AllySoldier", "at": [0, -10]}],
         "paths": [{"name": "road", "points": [[0, 60], [0, 20]]}])";
+    const std::string huge(3'000'000, 'x');
+    // `n` copies of `item`, comma-separated, in brackets.
+    const auto list = [](std::size_t n, const std::string& item) {
+        std::string out = "[";
+        for (std::size_t i = 0; i < n; ++i) out += (i ? "," : "") + item;
+        return out + "]";
+    };
+    const std::string tank = R"({"template": "EnemyTank", "at": [0, 40]})";
     const struct {
         const char* name;
         std::string body;
@@ -141,6 +149,53 @@ TEST_F(MissionContentTest, BrokenLayoutsNameTheirFieldAndReason) {
          base + R"(, "enemies": [{"template": "TankWithSalvoRockets", "at": [0, 40]}])", "rocket holders"},
         {"missiles past the carrier's limit",
          base + R"(, "enemies": [{"template": "OverloadedCarrier", "at": [0, 40]}])", "salvoCount"},
+        // Names and values from the file are quoted short, whatever their length.
+        {"a huge template name", base + R"(, "enemies": [{"template": ")" + huge + R"(", "at": [0, 40]}])",
+         "(3000000 bytes)\" is not a valid asset name"},
+        {"a huge path name", base + R"(, "enemies": [{"template": "EnemyTank", "path": ")" + huge + R"("}])",
+         "no path called \"xxxx"},
+        {"a huge signal",
+         base + R"(, "enemies": [{"template": "EnemyTank", "path": "road",
+             "timeline": [{"time": 1, "signal": ")" +
+             huge + R"("}]}])",
+         "unknown signal \"xxxx"},
+        // Every list past its bound is refused before anything of it is built.
+        {"65 enemies", base + R"(, "enemies": )" + list(65, tank),
+         "'enemies': holds 65 entries; a list holds at most 64"},
+        {"100,000 enemies", base + R"(, "enemies": )" + list(100'000, tank),
+         "'enemies': holds 100000 entries"},
+        {"20,000 copses",
+         R"("terrain": {"size": 200, "copses": )" + list(20'000, "[1, 2]") +
+             R"(}, "ammoConfig": "Level01Ammo",
+            "drone": {"position": [0, 30, -40], "lookAt": [0, 0, 10]}, "enemies": [)" +
+             tank + "]",
+         "'terrain.copses': holds 20000 entries"},
+        {"65 props",
+         base + R"(, "enemies": [)" + tank + R"(], "props": )" +
+             list(65, R"({"template": "Barrel", "at": [0, 1]})"),
+         "'props': holds 65"},
+        {"a path of 65 points",
+         R"("terrain": {"size": 200}, "ammoConfig": "Level01Ammo",
+            "drone": {"position": [0, 30, -40], "lookAt": [0, 0, 10]},
+            "allies": [{"template": "AllySoldier", "at": [0, -10]}],
+            "paths": [{"name": "road", "points": )" +
+             list(65, "[0, 1]") + R"(}], "enemies": [)" + tank + "]",
+         "'paths[0].points': holds 65"},
+        {"a timeline of 65 signals",
+         base + R"(, "enemies": [{"template": "EnemyTank", "path": "road", "timeline": )" +
+             list(65, R"({"time": 1, "signal": "shoot"})") + "}]",
+         "'enemies[0].timeline': holds 65"},
+        {"hedges too long together",
+         R"("terrain": {"size": 200, "hedges": )" + list(64, R"({"points": [[-140, -140], [140, 140]]})") +
+             R"(}, "ammoConfig": "Level01Ammo", "drone": {"position": [0, 30, -40], "lookAt": [0, 0, 10]},
+            "allies": [{"template": "AllySoldier", "at": [0, -10]}], "enemies": [)" +
+             tank + "]",
+         "m together; at most 3000 m"},
+        {"64 enemies", base + R"(, "enemies": )" + list(64, tank), nullptr},
+        {"a huge ammunition name", R"("terrain": {"size": 200}, "ammoConfig": ")" + huge + R"(",
+            "drone": {"position": [0, 30, -40], "lookAt": [0, 0, 10]},
+            "enemies": [{"template": "EnemyTank", "at": [0, 40]}])",
+         "(3000000 bytes)"},
     };
     std::ofstream(root / kUnitTemplateKind / "TankWithSalvoRockets.json")
         << R"({"side": "enemy", "visual": "tank", "weapon": {"kind": "aa_rockets", "definition": "EnemyAntiAirRocket"}})";
@@ -166,7 +221,9 @@ TEST_F(MissionContentTest, BrokenLayoutsNameTheirFieldAndReason) {
         }
         ASSERT_FALSE(loaded.Ok());
         EXPECT_NE(loaded.ErrorMessage().find(name + ".json"), std::string::npos) << loaded.ErrorMessage();
-        EXPECT_NE(loaded.ErrorMessage().find(c.expected), std::string::npos) << loaded.ErrorMessage();
+        EXPECT_NE(loaded.ErrorMessage().find(c.expected), std::string::npos)
+            << loaded.ErrorMessage().substr(0, 500);
+        EXPECT_LT(loaded.ErrorMessage().size(), 1000u) << loaded.ErrorMessage().substr(0, 500);
     }
     std::filesystem::remove_all(root);
 }
