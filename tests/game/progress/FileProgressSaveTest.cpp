@@ -300,7 +300,10 @@ TEST_F(FileProgressSaveTest, ABadValueOrAnUnwritableFileIsReportedOnceNotEveryFr
     const int perLoad = attempts;
     EXPECT_LE(perLoad, 1);
     EXPECT_LE(static_cast<int>(log.Lines().size()), 3) << (log.Lines().empty() ? "" : log.Lines().back());
-    EXPECT_FALSE(Save().AddBonusStars(1));  // a real change tries again
-    EXPECT_GT(attempts, perLoad);
+    // A real change tries again: refused before the write is made (nothing but a regular file is replaced),
+    // or failing at it, it is said again.
+    const std::size_t linesBefore = log.Lines().size();
+    EXPECT_FALSE(Save().AddBonusStars(1));
+    EXPECT_GT(log.Lines().size(), linesBefore);
     engine::AtomicFile::SetFaultHook(nullptr);
 }
