@@ -6,6 +6,7 @@
 #include "engine/core/Random.h"
 #include "engine/math/WorldMath.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -287,6 +288,9 @@ void ThrowBody(engine::GameObject& body, float force, float jitter, float torque
     engine::Rigidbody* rb = body.GetComponent<engine::Rigidbody>();
     if (!rb) rb = &body.AddComponent<engine::Rigidbody>();
     rb->SetKinematic(false);
+    // A part that rode the unit carries its collider switched off (the unit's hit box answered for it):
+    // thrown loose, it lands on what it falls on.
+    if (engine::Collider* collider = body.GetComponent<engine::Collider>()) collider->SetEnabled(true);
     const Vec3 direction = engine::math::Normalize(Vec3(0.f, 1.f, 0.f) + InsideUnitSphere(rng) * jitter);
     rb->AddForce(direction * Randomised(rng, force, randomFactor), engine::ForceMode::Impulse);
     rb->AddTorque(InsideUnitSphere(rng) * Randomised(rng, torque, randomFactor), engine::ForceMode::Impulse);

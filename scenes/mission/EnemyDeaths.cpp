@@ -49,6 +49,17 @@ private:
 
 game::MaterialRef Scorched() { return battle::PaintMaterial(battle::Paint::Scorched); }
 
+// A part the death throws loose gets its body now, riding the unit kinematic: of its own weight, the
+// throw's impulse sends it a few metres up (the default of 1 kg flew a turret 16 m), and nothing is added
+// mid-battle. Its landing box comes on with the throw.
+void ThrownPart(engine::Transform* part, float mass) {
+    if (!part) return;
+    auto& body = part->gameObject().AddComponent<engine::Rigidbody>();
+    body.mass = mass;
+    body.angularDrag = 1.f;
+    body.SetKinematic(true);
+}
+
 }  // namespace
 
 void AddEnemyDeath(engine::GameObject& unit, engine::Transform& model, const UnitTemplateDef& def) {
@@ -70,6 +81,7 @@ void AddEnemyDeath(engine::GameObject& unit, engine::Transform& model, const Uni
             tank.explosionSpawnPosition = Vec3(0.f, 1.6f, 0.f);
             tank.turret = model.Find("Turret");
             unit.AddComponent<engine::Rigidbody>().mass = 4.f;
+            ThrownPart(tank.turret.Get(), 4.f);
             break;
         }
         case UnitVisual::Helicopter: {
@@ -83,6 +95,8 @@ void AddEnemyDeath(engine::GameObject& unit, engine::Transform& model, const Uni
             unit.AddComponent<engine::Rigidbody>().mass = 3.f;
             for (const char* name : {"Rotor", "TailRotor"})
                 if (engine::Transform* rotor = model.Find(name)) heli.propellers.emplace_back(rotor);
+            ThrownPart(model.Find("Rotor"), 3.f);
+            ThrownPart(model.Find("TailRotor"), 2.f);
             break;
         }
         case UnitVisual::NuclearTruck: {

@@ -1,26 +1,37 @@
 #include "scenes/battle/DeathVisuals.h"
 
+#include "scenes/battle/AirVisuals.h"
+#include "scenes/battle/UnitVisuals.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Random.h"
 #include "engine/math/WorldMath.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/scene/GameObject.h"
 #include "game/battle/DeathSequences.h"
+#include "game/battle/EnemyUnit.h"
+#include "game/battle/Health.h"
 #include "game/battle/PathMovers.h"
+#include "scenes/mission/EnemyDeaths.h"
+#include "scenes/mission/MissionContent.h"
 #include "tests/support/EngineFixture.h"
 
-namespace scenes::battle {
+namespace scenes {
 namespace {
 
 using engine::Vec3;
+using namespace scenes::battle;
 
-class SoldierRagdollTest : public testing_support::EngineTest {
+class DeathVisualsTest : public testing_support::EngineTest {
 protected:
     // Flat ground with its top at y = 0, and a soldier standing on it with the shipped ragdoll.
     game::SoldierRagdollDeathSequence& Soldier() {
@@ -35,7 +46,7 @@ protected:
         engine::GameObject& model = engine::GameObject::Create("Model", &unit.transform());
         auto& limp = unit.AddComponent<game::SoldierRagdollDeathSequence>();
         limp.aliveModel = &model;
-        limp.ragdoll = &BuildSoldierRagdoll(unit, Side::Enemy);
+        limp.ragdoll = &BuildSoldierRagdoll(unit, battle::Side::Enemy);
         unit.SetActive(true);
         Step();
         return limp;
@@ -44,7 +55,7 @@ protected:
 
 // Killed by a bullet in the chest or a rocket at his feet, a soldier falls where he stood: his pelvis
 // rises a metre or two at most and comes to rest on the ground a few metres away at most.
-TEST_F(SoldierRagdollTest, AKilledSoldierFallsLimpAndLandsNearby) {
+TEST_F(DeathVisualsTest, AKilledSoldierFallsLimpAndLandsNearby) {
     struct Case {
         const char* name;
         Vec3 hitPoint;
@@ -84,5 +95,73 @@ TEST_F(SoldierRagdollTest, AKilledSoldierFallsLimpAndLandsNearby) {
     }
 }
 
+// A dead tank's turret and a dead helicopter's rotors are thrown up; each comes down on the ground (here
+// flat, its top at y = 0) or on the wreck, and lies there while the wreck fades.
+TEST_F(DeathVisualsTest, ThrownPartsLandOnTheGroundAndRestThereUntilTheyFade) {
+    struct Case {
+        const char* name;
+        float altitude;
+        std::vector<const char*> parts;
+    };
+    const Case cases[] = {{"tank", 0.f, {"Turret"}}, {"helicopter", 18.f, {"Rotor", "TailRotor"}}};
+    for (const Case& c : cases)
+        for (std::uint32_t seed = 1; seed <= 8; ++seed) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(seed);
+            engine::Random::InitState(seed);
+            engine::GameObject& ground = engine::GameObject::Create("Ground");
+            ground.transform().SetPosition(Vec3(0.f, -1.f, 0.f));
+            ground.AddComponent<engine::BoxCollider>().size = Vec3(400.f, 2.f, 400.f);
+            engine::GameObject& unit = engine::GameObject::Create(c.name);
+            unit.SetActive(false);
+            unit.transform().SetPosition(Vec3(0.f, c.altitude, 0.f));
+            unit.AddComponent<game::Health>().maxHealth = 10;
+            unit.AddComponent<game::EnemyUnit>();
+            engine::GameObject& look = engine::GameObject::Create("Model", &unit.transform());
+            std::vector<engine::Transform*> parts;
+            auto def = std::make_shared<UnitTemplateDef>();
+            def->visual = c.altitude > 0.f ? UnitVisual::Helicopter : UnitVisual::Tank;
+            if (c.altitude > 0.f)
+                BuildHelicopterVisual(look);
+            else
+                BuildTankVisual(look);
+            AddEnemyDeath(unit, look.transform(), *def);  // as a mission wires it
+            for (const char* name : c.parts) parts.push_back(look.transform().Find(name));
+            unit.SetActive(true);
+            Step();
+            const engine::ObjectHandle handle = unit.Handle();
+            std::vector<engine::ObjectHandle> partHandles;
+            for (engine::Transform* part : parts) {
+                ASSERT_NE(part, nullptr);
+                partHandles.push_back(part->gameObject().Handle());
+            }
+            unit.GetComponent<game::Health>()->TakeDamage(game::DamageInfo{.damage = 100});
+            std::vector<float> lowest(parts.size(), 1e9f);
+            std::vector<Vec3> atFadeStart(parts.size()), nearEnd(parts.size()), atEnd(parts.size());
+            for (int frame = 0; frame < 9 * 60 && engine::Object::IsAlive(handle); ++frame) {
+                Step();
+                const double t = (frame + 1) / 60.0;
+                for (std::size_t i = 0; i < parts.size(); ++i) {
+                    if (!engine::Object::IsAlive(partHandles[i])) continue;
+                    const Vec3 p = parts[i]->position();
+                    lowest[i] = std::min(lowest[i], p.y);
+                    if (t <= 5.5) atFadeStart[i] = p;  // 3 s of fire, 2 s after the blast the fade begins
+                    if (t <= 7.5) nearEnd[i] = p;
+                    atEnd[i] = p;
+                }
+            }
+            EXPECT_FALSE(engine::Object::IsAlive(handle));
+            for (std::size_t i = 0; i < parts.size(); ++i) {
+                SCOPED_TRACE(c.parts[i]);
+                EXPECT_GT(lowest[i], -0.5f);       // never through the ground
+                EXPECT_LT(atFadeStart[i].y, 3.f);  // down on the ground or the wreck by the time it fades
+                EXPECT_GT(atEnd[i].y, -0.5f);
+                EXPECT_LT(engine::math::Distance(nearEnd[i], atEnd[i]), 0.25f);  // lying still when it goes
+            }
+            engine::Destroy(&ground);
+            Step();
+        }
+}
+
 }  // namespace
-}  // namespace scenes::battle
+}  // namespace scenes
