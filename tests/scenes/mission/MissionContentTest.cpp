@@ -12,8 +12,10 @@
 #include "engine/ui/Text.h"
 #include "game/audio/SoundEvent.h"
 #include "game/battle/AllyRegistry.h"
+#include "game/battle/EnemyKillerDisplay.h"
 #include "game/battle/EnemyRegistry.h"
 #include "game/battle/EnemyShooters.h"
+#include "game/battle/EnemyUnit.h"
 #include "game/battle/LauncherShooters.h"
 #include "game/battle/LevelAmmoConfig.h"
 #include "game/mission/LevelManager.h"
@@ -55,6 +57,42 @@ TEST_F(MissionContentTest, ShippedLayoutsLoadAndBuildTheirUnits) {
     Step(2);
     EXPECT_EQ(game::EnemyRegistry::All().size(), first.Value()->enemies.size());
     EXPECT_EQ(game::AllyRegistry::AliveCount(), static_cast<int>(first.Value()->allies.size()));
+}
+
+// The defeat close-up names the enemy that killed the last ally: every enemy template carries its title and
+// line in the interface's language, and a mission's enemies take them.
+TEST_F(MissionContentTest, EveryEnemyTemplateNamesItselfForTheDefeatCloseUp) {
+    engine::AssetDatabase& db = engine::AssetDatabase::Default();
+    int enemies = 0;
+    for (const std::string& name : db.Names(kUnitTemplateKind)) {
+        SCOPED_TRACE(name);
+        auto def = db.Load<UnitTemplateDef>(kUnitTemplateKind, name);
+        ASSERT_TRUE(def.Ok()) << def.ErrorMessage();
+        if (def.Value()->side != UnitSide::Enemy) continue;
+        ++enemies;
+        const std::string& title = def.Value()->displayTitle;
+        EXPECT_FALSE(title.empty());
+        EXPECT_FALSE(def.Value()->displaySubtitle.empty());
+        EXPECT_NE(title, name);  // a text for the player, not the object's name
+        // Ukrainian: the title's letters are Cyrillic (two-byte UTF-8 from 0xD0 to 0xD3)
+        EXPECT_TRUE(!title.empty() && static_cast<unsigned char>(title[0]) >= 0xD0 &&
+                    static_cast<unsigned char>(title[0]) <= 0xD3)
+            << title;
+    }
+    EXPECT_GE(enemies, 7);
+
+    auto first = db.Load<MissionLayout>(kMissionLayoutKind, "Level_01");
+    ASSERT_TRUE(first.Ok());
+    BuildMissionFromLayout(*first.Value());
+    Step(2);
+    ASSERT_FALSE(game::EnemyRegistry::All().empty());
+    for (const game::EnemyRegistry::Entry& entry : game::EnemyRegistry::All()) {
+        const game::EnemyUnit* enemy = entry.Get();
+        ASSERT_NE(enemy, nullptr);
+        const auto* display = enemy->GetComponent<game::EnemyKillerDisplay>();
+        ASSERT_NE(display, nullptr) << enemy->gameObject().name;
+        EXPECT_FALSE(display->displayTitle.empty());
+    }
 }
 
 // The launchers find their moving parts on their models: turret, holders and launch points; carrier,
