@@ -85,6 +85,7 @@ public:
     void SetEngineVfxActive(bool active);
 
     void SetDamageInstigator(engine::GameObject* instigator) { _damageInstigator = instigator; }
+    engine::GameObject* DamageInstigator() const { return _damageInstigator.Get(); }
     void MarkPlayerOwned() { _isPlayerOwned = true; }
 
     float Speed() const { return _speed; }
