@@ -5,6 +5,7 @@
 #include "game/audio/GameAudio.h"
 #include "game/audio/SoundEvent.h"
 #include "game/battle/DeathSequences.h"
+#include "game/battle/EnemyUnit.h"
 #include "game/battle/Health.h"
 #include "game/battle/PathMovers.h"
 #include "scenes/battle/BattlePalette.h"
@@ -19,24 +20,45 @@ namespace {
 using engine::Vec3;
 namespace battle = scenes::battle;
 
-// An engine or rotor heard while the unit lives; silent from its death on.
+// An engine or rotor heard where the unit is while it lives and is in play: a later wave's helicopter that
+// waits out of play is not heard until it comes in.
 class UnitLoopSound final : public engine::Component {
 public:
     std::shared_ptr<const game::SoundEvent> sound;
 
 private:
     void Start() override {
-        _handle = game::GameAudio::PlayLoop(sound.get(), &gameObject());
         if (game::Health* health = GetComponent<game::Health>()) {
             health->OnDeath.Add({this, &UnitLoopSound::OnDeath});
             _health = health;
         }
+        if (game::EnemyUnit* enemy = GetComponent<game::EnemyUnit>()) {
+            enemy->OnGameplayActiveChanged.Add({this, &UnitLoopSound::OnActiveChanged});
+            _enemy = enemy;
+            if (!enemy->IsGameplayActive()) return;
+        }
+        Begin();
     }
-    void OnDeath(const Vec3&, engine::GameObject*) { Stop(); }
+    void Begin() {
+        if (_handle != 0 || _dead) return;
+        _handle = game::GameAudio::PlayUnitLoop(sound.get(), &gameObject());
+    }
+    void OnActiveChanged(bool active) {
+        if (active)
+            Begin();
+        else
+            Stop();
+    }
+    void OnDeath(const Vec3&, engine::GameObject*) {
+        _dead = true;
+        Stop();
+    }
     void OnDisable() override { Stop(); }
     void OnDestroy() override {
         Stop();
         if (game::Health* health = _health.Get()) health->OnDeath.Remove({this, &UnitLoopSound::OnDeath});
+        if (game::EnemyUnit* enemy = _enemy.Get())
+            enemy->OnGameplayActiveChanged.Remove({this, &UnitLoopSound::OnActiveChanged});
     }
     void Stop() {
         if (_handle != 0) game::GameAudio::StopLoop(_handle);
@@ -44,7 +66,9 @@ private:
     }
 
     int _handle = 0;
+    bool _dead = false;
     engine::Ref<game::Health> _health;
+    engine::Ref<game::EnemyUnit> _enemy;
 };
 
 game::MaterialRef Scorched() { return battle::PaintMaterial(battle::Paint::Scorched); }

@@ -15,6 +15,7 @@
 #include "engine/math/WorldMath.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Text.h"
+#include "game/audio/GameAudioManager.h"
 #include "game/audio/SoundEvent.h"
 #include "game/battle/AllyRegistry.h"
 #include "game/battle/EnemyKillerDisplay.h"
@@ -214,6 +215,24 @@ TEST_F(MissionContentTest, EveryLaunchersSalvoReachesTheAllyItAimsAt) {
         }
     }
     EXPECT_GE(launchersChecked, 9);
+}
+
+// Level_04's engines: the two escorting helicopters are heard from the start, the late sweep only once it
+// comes into play at 32 s; each rotor is placed where its helicopter is.
+TEST_F(MissionContentTest, AUnitsLoopStartsWhenTheUnitComesIntoPlay) {
+    RegisterBattleTemplates();
+    auto layout = engine::AssetDatabase::Default().Load<MissionLayout>(kMissionLayoutKind, "Level_04");
+    ASSERT_TRUE(layout.Ok()) << layout.ErrorMessage();
+    BuildMissionFromLayout(*layout.Value());
+    game::GameAudioManager& audio = game::GameAudioManager::Instance();
+    const int before = audio.LoopCount();  // the battlefield's ambience, when the scene has one
+    Step(60);
+    EXPECT_EQ(audio.LoopCount() - before, 2);
+    EXPECT_EQ(audio.ActiveInCategory(game::AudioCategory::Special), 2);
+    Step(30 * 60);  // 31 s: still out of play
+    EXPECT_EQ(audio.LoopCount() - before, 2);
+    Step(2 * 60);
+    EXPECT_EQ(audio.LoopCount() - before, 3);
 }
 
 // A designer's slip names the file, the field and the reason, and builds nothing.
