@@ -15,6 +15,10 @@ int GameAudio::PlayLoop(const SoundEvent* sound, const engine::Object* owner) {
     return GameAudioManager::Instance().StartSustained(sound, owner, true, 0.f);
 }
 
+int GameAudio::PlayUnitLoop(const SoundEvent* sound, const engine::GameObject* unit) {
+    return GameAudioManager::Instance().StartUnitLoop(sound, unit);
+}
+
 void GameAudio::StopLoop(int handle) { GameAudioManager::Instance().StopLoop(handle); }
 
 int GameAudio::PlayMusic(const SoundEvent* sound, const engine::Object* owner, float fadeInSeconds) {

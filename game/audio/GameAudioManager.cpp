@@ -79,6 +79,11 @@ engine::render::Camera* GameAudioManager::FindCamera() {
 
 bool GameAudioManager::TryComputeSpatial(const SoundEvent& sound, const engine::Vec3& worldPosition,
                                          float& spatialVolume, float& pan) {
+    return TryComputeSpatialAt(sound.SpatialAmount(), worldPosition, spatialVolume, pan);
+}
+
+bool GameAudioManager::TryComputeSpatialAt(float spatialAmount, const engine::Vec3& worldPosition,
+                                           float& spatialVolume, float& pan) {
     spatialVolume = 1.f;
     pan = 0.f;
     engine::render::Camera* camera = FindCamera();
@@ -88,7 +93,7 @@ bool GameAudioManager::TryComputeSpatial(const SoundEvent& sound, const engine::
     const GameAudioSettings& s = Settings();
     const float e = 2.f * std::max(std::fabs(v.x - 0.5f), std::fabs(v.y - 0.5f));
     if (e > 1.f + s.OffscreenCullMargin()) return false;
-    const float amount = engine::Clamp01(sound.SpatialAmount());
+    const float amount = engine::Clamp01(spatialAmount);
     pan = engine::Clamp(2.f * (v.x - 0.5f) * amount * s.PanStrength(), -1.f, 1.f);
     spatialVolume = std::max(s.MinSpatialVolume(),
                              1.f + engine::Clamp01(amount * engine::Clamp01(e)) * (s.EdgeVolume() - 1.f));
@@ -154,6 +159,7 @@ int GameAudioManager::StartSustained(const SoundEvent* sound, const engine::Obje
     loop.FadeInRate = fadeInSeconds > 0.f ? 1.f / fadeInSeconds : 0.f;
     loop.FadeOutRate = 0.f;
     loop.Stopping = false;
+    loop.SpatialVolume = 1.f;
     source->clip = clip;
     source->volume = LoopVolume(loop);
     source->pitch = pitch;
@@ -168,23 +174,83 @@ int GameAudioManager::StartSustained(const SoundEvent* sound, const engine::Obje
 float GameAudioManager::LoopVolume(const Loop& loop) {
     const GameAudioSettings& s = Settings();
     return engine::Clamp01(loop.Fade * loop.BaseVolume * s.GetCategory(loop.Category).volume *
-                           s.MasterVolume() * UserVolume(loop.Category));
+                           s.MasterVolume() * UserVolume(loop.Category) * loop.SpatialVolume);
+}
+
+int GameAudioManager::StartUnitLoop(const SoundEvent* sound, const engine::GameObject* owner) {
+    if (!sound || !sound->HasClips() || !owner) return 0;
+    const int c = static_cast<int>(sound->Category());
+    const int most = Settings().GetCategory(sound->Category()).maxConcurrent;
+    if (most > 0 && _activeByCategory[c] >= most) return 0;
+    const auto clip = sound->PickClip();
+    if (!clip) return 0;
+    engine::AudioSource* source = RentVoice();
+    Loop loop{};
+    loop.Id = _nextLoopId++;
+    loop.Source = source;
+    loop.Category = sound->Category();
+    loop.BaseVolume = sound->PickVolume();
+    loop.TrackOwner = true;
+    loop.Owner = owner->Handle();
+    loop.Looping = true;
+    loop.EndTime = std::numeric_limits<float>::max();
+    loop.Fade = 1.f;
+    loop.Positioned = true;
+    loop.Spatial = sound->Spatial();
+    loop.Counted = true;
+    loop.SpatialAmount = sound->SpatialAmount();
+    loop.SpatialVolume = 1.f;
+    loop.At = &owner->transform();
+    PlaceLoop(loop);
+    source->clip = clip;
+    source->volume = LoopVolume(loop);
+    source->pitch = sound->PickPitch();
+    source->loop = true;
+    source->ignoreListenerPause = false;
+    source->Play();
+    const double length = clip->length();
+    if (length > 0.0) source->SetTime(std::uniform_real_distribution<double>(0.0, length)(_loopOffsets));
+    ++_activeByCategory[c];
+    _loops.push_back(loop);
+    return loop.Id;
+}
+
+void GameAudioManager::PlaceLoop(Loop& loop) {
+    loop.SpatialVolume = 1.f;
+    float pan = 0.f;
+    const engine::Transform* at = loop.At.Get();
+    if (loop.Spatial && at) {
+        float volume = 1.f;
+        if (TryComputeSpatialAt(loop.SpatialAmount, at->position(), volume, pan))
+            loop.SpatialVolume = volume;
+        else
+            loop.SpatialVolume = 0.f;  // culled: silent until it is back in view
+    }
+    if (engine::AudioSource* source = loop.Source.Get()) source->panStereo = pan;
+}
+
+void GameAudioManager::EndLoop(std::size_t index) {
+    Loop& l = _loops[index];
+    if (l.Counted) {
+        int& count = _activeByCategory[static_cast<int>(l.Category)];
+        count = std::max(0, count - 1);
+    }
+    ReturnVoice(l.Source.Get());
+    _loops.erase(_loops.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 void GameAudioManager::StopLoop(int handle) {
     if (handle == 0) return;
     for (std::size_t i = 0; i < _loops.size(); ++i) {
         if (_loops[i].Id != handle) continue;
-        ReturnVoice(_loops[i].Source.Get());
-        _loops.erase(_loops.begin() + static_cast<std::ptrdiff_t>(i));
+        EndLoop(i);
         return;
     }
 }
 
 void GameAudioManager::StopAllAmbience(float fadeSeconds) {
     if (fadeSeconds <= 0.f) {
-        for (Loop& l : _loops) ReturnVoice(l.Source.Get());
-        _loops.clear();
+        while (!_loops.empty()) EndLoop(_loops.size() - 1);
         return;
     }
     for (Loop& l : _loops) {
@@ -212,10 +278,10 @@ void GameAudioManager::Update() {
             }
         }
         if (remove) {
-            ReturnVoice(l.Source.Get());
-            _loops.erase(_loops.begin() + static_cast<std::ptrdiff_t>(i));
+            EndLoop(i);
             continue;
         }
+        if (l.Positioned) PlaceLoop(l);
         l.Source->volume = LoopVolume(l);
     }
 }
@@ -235,6 +301,7 @@ void GameAudioManager::PrewarmVoices() {
     const int peak = PeakVoices();
     _free.reserve(static_cast<std::size_t>(peak));
     _active.reserve(static_cast<std::size_t>(peak));
+    _loops.reserve(static_cast<std::size_t>(peak));  // units' loops start mid-battle
     while (static_cast<int>(_free.size() + _active.size()) < peak) _free.push_back(&MakeVoice());
 }
 

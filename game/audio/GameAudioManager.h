@@ -2,6 +2,7 @@
 #include <array>
 #include <limits>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "engine/math/MathTypes.h"
@@ -37,6 +38,10 @@ public:
     void PlayOneShot(const SoundEvent* sound, bool hasPosition, const engine::Vec3& worldPosition);
     int StartSustained(const SoundEvent* sound, const engine::Object* owner, bool looping,
                        float fadeInSeconds);
+    // A unit's engine or rotor: loops from a random point of its clip (two units never add in phase), placed
+    // every frame by where `owner` is on screen as one-shots are (silent while culled, never stopped by
+    // it), and holds a voice of its category's limit while it plays: 0, nothing started, when that is full.
+    int StartUnitLoop(const SoundEvent* sound, const engine::GameObject* owner);
     void StopLoop(int handle);
     void StopAllAmbience(float fadeSeconds);
     // Voices made ahead until as many wait as the categories' limits let play at once (at most
@@ -77,6 +82,13 @@ private:
         float FadeInRate;
         float FadeOutRate;
         bool Stopping;
+        // A unit's loop: placed by its owner's position each frame, counted in its category.
+        bool Positioned;
+        bool Spatial;
+        bool Counted;
+        float SpatialAmount;
+        float SpatialVolume;
+        engine::Ref<engine::Transform> At;
     };
 
     void Awake() override;
@@ -91,6 +103,10 @@ private:
     void Recycle(std::size_t index);
     static float UserVolume(AudioCategory category);
     float LoopVolume(const Loop& loop);
+    void PlaceLoop(Loop& loop);
+    bool TryComputeSpatialAt(float spatialAmount, const engine::Vec3& worldPosition, float& spatialVolume,
+                             float& pan);
+    void EndLoop(std::size_t index);
     static float Now();
 
     std::vector<engine::Ref<engine::AudioSource>> _free;
@@ -98,6 +114,8 @@ private:
     std::vector<Loop> _loops;
     std::array<int, kAudioCategoryCount> _activeByCategory{};
     int _nextLoopId = 1;
+    // Start points of unit loops: a source of its own, so that sound never draws from the battle's.
+    std::minstd_rand _loopOffsets{20270105u};
     engine::Ref<engine::render::Camera> _camera;
     std::shared_ptr<GameAudioSettings> _fallbackSettings;
     bool _duplicate = false;

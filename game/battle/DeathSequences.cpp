@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Random.h"
 #include "engine/math/WorldMath.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -286,6 +288,9 @@ void ThrowBody(engine::GameObject& body, float force, float jitter, float torque
     engine::Rigidbody* rb = body.GetComponent<engine::Rigidbody>();
     if (!rb) rb = &body.AddComponent<engine::Rigidbody>();
     rb->SetKinematic(false);
+    // A part that rode the unit carries its collider switched off (the unit's hit box answered for it):
+    // thrown loose, it lands on what it falls on.
+    if (engine::Collider* collider = body.GetComponent<engine::Collider>()) collider->SetEnabled(true);
     const Vec3 direction = engine::math::Normalize(Vec3(0.f, 1.f, 0.f) + InsideUnitSphere(rng) * jitter);
     rb->AddForce(direction * Randomised(rng, force, randomFactor), engine::ForceMode::Impulse);
     rb->AddTorque(InsideUnitSphere(rng) * Randomised(rng, torque, randomFactor), engine::ForceMode::Impulse);
@@ -405,12 +410,20 @@ void SoldierRagdollDeathSequence::RunDeath(const Vec3& hitPoint) {
     if (_ran) return;
     _ran = true;
     if (auto* follower = GetComponent<SplinePathFollower>()) follower->SetEnabled(false);
+    if (auto* animator = GetComponent<engine::Animator>()) animator->SetEnabled(false);
     if (auto* capsule = GetComponent<engine::CapsuleCollider>()) capsule->SetEnabled(false);
     if (engine::GameObject* alive = aliveModel.Get()) alive->SetActive(false);
     if (engine::GameObject* limbs = ragdoll.Get()) limbs->SetActive(true);
-    for (engine::Rigidbody* rb : GetComponentsInChildren<engine::Rigidbody>(true)) {
+    // The push is the whole body's: each limb takes its share by mass, so every limb starts at the same
+    // speed and a light hand is not thrown like the torso (the full push on each limb of a few kilograms
+    // sent the body tens of metres into the sky).
+    const std::vector<engine::Rigidbody*> bodies = GetComponentsInChildren<engine::Rigidbody>(true);
+    float totalMass = 0.f;
+    for (const engine::Rigidbody* rb : bodies) totalMass += std::max(0.f, rb->mass);
+    for (engine::Rigidbody* rb : bodies) {
         rb->SetKinematic(false);
-        rb->AddExplosionForce(explosionForce, hitPoint, explosionRadius, explosionUpwardModifier,
+        const float share = totalMass > 0.f ? std::max(0.f, rb->mass) / totalMass : 1.f;
+        rb->AddExplosionForce(explosionForce * share, hitPoint, explosionRadius, explosionUpwardModifier,
                               engine::ForceMode::Impulse);
     }
     if (deathEffectTemplate) EffectPool::Spawn(deathEffectTemplate, transform().position(), kUnrotated, 5.f);

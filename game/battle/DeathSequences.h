@@ -100,9 +100,9 @@ private:
     bool _subscribed = false;
 };
 
-// Throws `body` up and spinning: its rigid body (added when missing) made dynamic, an impulse of
-// `force` x (1 + r) along up tilted by `jitter`, and a random spin scaled by `torque`; r and the tilts from
-// `rng`.
+// Throws `body` up and spinning: its rigid body (added when missing) made dynamic, its own collider switched
+// on, an impulse of `force` x (1 + r) along up tilted by `jitter`, and a random spin scaled by `torque`; r
+// and the tilts from `rng`.
 void ThrowBody(engine::GameObject& body, float force, float jitter, float torque, float randomFactor,
                std::mt19937& rng);
 

@@ -145,10 +145,12 @@ void Projectile::InitializeArc(const engine::Vec3& shootDirection, const RocketA
 }
 
 void Projectile::PublishDealtDamage() {
+    _reportsPlayerDamage = true;
     if (_publishesDealtDamage) return;
     _publishesDealtDamage = true;
-    OnDealDamage.Add(
-        [](int damage, bool wasKill) { CombatEvents::Publish(PlayerDealtDamageEvent(damage, wasKill)); });
+    OnDealDamage.Add([this](int damage, bool wasKill) {
+        if (_reportsPlayerDamage) CombatEvents::Publish(PlayerDealtDamageEvent(damage, wasKill));
+    });
 }
 
 void Projectile::OnEnable() {
@@ -156,6 +158,7 @@ void Projectile::OnEnable() {
     _removed = false;
     _releaseAtTime = -1.0;
     _splashKilled = false;
+    _reportsPlayerDamage = false;
     _behavior = nullptr;
     _bullet.reset();
     _ownedBehavior.reset();

@@ -73,9 +73,11 @@ public:
     // A bent rocket flight, kept in place like the straight one.
     void InitializeArc(const engine::Vec3& shootDirection, const RocketArcParams& arcParams,
                        const engine::Vec3& targetWorldPosition);
-    // Each damage dealt is published as the player's (PlayerDealtDamageEvent). Added once: the handler stays
-    // with a pooled instance from shot to shot.
+    // This flight's damage is published as the player's (PlayerDealtDamageEvent). The handler is added once
+    // and stays with a pooled instance, but reports only until the next flight starts: an enemy that reuses
+    // the shot fires no hit marker.
     void PublishDealtDamage();
+    bool PublishesDealtDamage() const { return _reportsPlayerDamage; }
 
     void HandleHit(const engine::RaycastHit& hit, bool isRocketHit);
     void RequestResolveHitAtTarget(const engine::Vec3& targetPos, const engine::Vec3& startPos,
@@ -85,6 +87,7 @@ public:
     void SetEngineVfxActive(bool active);
 
     void SetDamageInstigator(engine::GameObject* instigator) { _damageInstigator = instigator; }
+    engine::GameObject* DamageInstigator() const { return _damageInstigator.Get(); }
     void MarkPlayerOwned() { _isPlayerOwned = true; }
 
     float Speed() const { return _speed; }
@@ -141,7 +144,8 @@ private:
     engine::Ref<engine::render::TrailRenderer> _cachedRootTrail;
     // Ended flights give their object back (to its pool, else destroyed) once the trail has faded.
     double _releaseAtTime = -1.0;
-    bool _publishesDealtDamage = false;
+    bool _publishesDealtDamage = false;  // the handler was added
+    bool _reportsPlayerDamage = false;   // this flight is the player's
     bool _rootColliderHidden = false;
     std::vector<engine::Ref<engine::render::RendererComponent>> _hiddenRenderers;  // by the last removal
     // The straight flight lives in place (a shot allocates nothing); others are handed in.

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <string_view>
 
-#include "engine/render/RendererComponent.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
 
 namespace game {
@@ -22,12 +22,11 @@ bool IsBlobShadow(std::string_view name) {
 
 void UnitContourBounds::Refresh() {
     _renderers.clear();
-    if (manualRenderers.empty()) {
-        for (engine::render::RendererComponent* r :
-             GetComponentsInChildren<engine::render::RendererComponent>(true))
+    if (manualMeshRenderers.empty()) {
+        for (engine::render::MeshRenderer* r : GetComponentsInChildren<engine::render::MeshRenderer>(true))
             _renderers.emplace_back(r);
     } else {
-        _renderers = manualRenderers;
+        _renderers = manualMeshRenderers;
     }
     _initialized = true;
 }
@@ -37,7 +36,7 @@ engine::render::Bounds UnitContourBounds::GetBounds() {
     bool any = false;
     engine::render::Bounds box;
     for (const auto& ref : _renderers) {
-        const engine::render::RendererComponent* r = ref.Get();
+        const engine::render::MeshRenderer* r = ref.Get();
         if (!r || !r->enabled() || IsBlobShadow(r->gameObject().name)) continue;
         if (!any) {
             box = r->bounds();

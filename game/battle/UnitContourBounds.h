@@ -6,16 +6,17 @@
 #include "engine/scene/Object.h"
 
 namespace engine::render {
-class RendererComponent;
+class MeshRenderer;
 }
 
 namespace game {
 
 // The world box around a unit's visible parts, for the aiming overlay's outline boxes and the defeat
-// close-up. Uses the authored renderer list, else every renderer below the unit.
+// close-up. Uses the authored renderer list, else every mesh renderer below the unit: smoke, trails and
+// lines come and go with the fight and would drag the box (and the close-up's aim) off the vehicle.
 class UnitContourBounds final : public engine::Component {
 public:
-    std::vector<engine::Ref<engine::render::RendererComponent>> manualRenderers;
+    std::vector<engine::Ref<engine::render::MeshRenderer>> manualMeshRenderers;
 
     // Centre and extents in world space; a 2 x 2 x 2 box at the unit when nothing is visible.
     engine::render::Bounds GetBounds();
@@ -24,7 +25,7 @@ public:
 private:
     void Awake() override { Refresh(); }
 
-    std::vector<engine::Ref<engine::render::RendererComponent>> _renderers;
+    std::vector<engine::Ref<engine::render::MeshRenderer>> _renderers;
     bool _initialized = false;
 };
 

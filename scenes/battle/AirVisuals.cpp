@@ -3,6 +3,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/GameObject.h"
 #include "scenes/battle/ModelKit.h"
+#include "scenes/battle/UnitVisuals.h"
 
 namespace scenes::battle {
 
@@ -54,6 +55,7 @@ void BuildHelicopterVisual(engine::GameObject& root) {
         kit.Box(Paint::EnemyDark, Vec3(0.05f, 0.f, 0.f), Vec3(0.04f, 2.f, 0.16f));
         kit.Box(Paint::EnemyDark, Vec3(0.05f, 0.f, 0.f), Vec3(0.04f, 0.16f, 2.f));
     });
+    LandingBox(tail, Vec3(0.05f, 0.f, 0.f), Vec3(0.3f, 1.2f, 1.2f));
     Child(root, "Muzzle", Vec3(0.f, 0.55f, 3.65f));
     auto& box = root.AddComponent<engine::BoxCollider>();
     box.center = Vec3(0.f, 1.4f, -1.6f);

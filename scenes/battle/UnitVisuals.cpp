@@ -21,6 +21,19 @@ void HitBox(engine::GameObject& root, const Vec3& center, const Vec3& size) {
     box.size = size;
 }
 
+}  // namespace
+
+// Off while the part rides its unit (the unit's hit box answers for it); a death that throws the part
+// switches it on, and the part lands on the ground instead of falling through it.
+void LandingBox(engine::GameObject& part, const Vec3& center, const Vec3& size) {
+    auto& box = part.AddComponent<engine::BoxCollider>();
+    box.center = center;
+    box.size = size;
+    box.SetEnabled(false);
+}
+
+namespace {
+
 engine::GameObject& Child(engine::GameObject& parent, const char* name, const Vec3& localPosition) {
     engine::GameObject& go = engine::GameObject::Create(name, &parent.transform());
     go.transform().SetLocalPosition(localPosition);
@@ -117,6 +130,7 @@ void BuildTankVisual(engine::GameObject& root) {
         top.Box(Paint::EnemyRed, Vec3(0.5f, 0.73f, 0.2f), Vec3(0.55f, 0.02f, 0.55f), Vec3(0.f, 45.f, 0.f));
     });
     Child(turret, "Muzzle", Vec3(0.f, 0.42f, 5.55f));
+    LandingBox(turret, Vec3(0.f, 0.4f, -0.2f), Vec3(2.6f, 0.8f, 3.4f));
     HitBox(root, Vec3(0.f, 1.2f, 0.f), Vec3(3.5f, 2.4f, 7.f));
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/math/MathTypes.h"
 
 namespace engine {
 class GameObject;
@@ -18,6 +19,9 @@ void BuildSoldierVisual(engine::GameObject& root, Side side);
 void BuildTankVisual(engine::GameObject& root);
 // The allies' eight-wheeled armoured vehicle with a small cannon turret and blue stripes and roundel.
 void BuildArmouredVehicleVisual(engine::GameObject& root);
+
+// A part a death throws loose (a turret, a rotor) lands on this box: added switched off, on when thrown.
+void LandingBox(engine::GameObject& part, const engine::Vec3& center, const engine::Vec3& size);
 
 // Destructible and cover props.
 void BuildBarrelVisual(engine::GameObject& root);

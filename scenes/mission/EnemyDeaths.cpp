@@ -5,6 +5,7 @@
 #include "game/audio/GameAudio.h"
 #include "game/audio/SoundEvent.h"
 #include "game/battle/DeathSequences.h"
+#include "game/battle/EnemyUnit.h"
 #include "game/battle/Health.h"
 #include "game/battle/PathMovers.h"
 #include "scenes/battle/BattlePalette.h"
@@ -19,24 +20,45 @@ namespace {
 using engine::Vec3;
 namespace battle = scenes::battle;
 
-// An engine or rotor heard while the unit lives; silent from its death on.
+// An engine or rotor heard where the unit is while it lives and is in play: a later wave's helicopter that
+// waits out of play is not heard until it comes in.
 class UnitLoopSound final : public engine::Component {
 public:
     std::shared_ptr<const game::SoundEvent> sound;
 
 private:
     void Start() override {
-        _handle = game::GameAudio::PlayLoop(sound.get(), &gameObject());
         if (game::Health* health = GetComponent<game::Health>()) {
             health->OnDeath.Add({this, &UnitLoopSound::OnDeath});
             _health = health;
         }
+        if (game::EnemyUnit* enemy = GetComponent<game::EnemyUnit>()) {
+            enemy->OnGameplayActiveChanged.Add({this, &UnitLoopSound::OnActiveChanged});
+            _enemy = enemy;
+            if (!enemy->IsGameplayActive()) return;
+        }
+        Begin();
     }
-    void OnDeath(const Vec3&, engine::GameObject*) { Stop(); }
+    void Begin() {
+        if (_handle != 0 || _dead) return;
+        _handle = game::GameAudio::PlayUnitLoop(sound.get(), &gameObject());
+    }
+    void OnActiveChanged(bool active) {
+        if (active)
+            Begin();
+        else
+            Stop();
+    }
+    void OnDeath(const Vec3&, engine::GameObject*) {
+        _dead = true;
+        Stop();
+    }
     void OnDisable() override { Stop(); }
     void OnDestroy() override {
         Stop();
         if (game::Health* health = _health.Get()) health->OnDeath.Remove({this, &UnitLoopSound::OnDeath});
+        if (game::EnemyUnit* enemy = _enemy.Get())
+            enemy->OnGameplayActiveChanged.Remove({this, &UnitLoopSound::OnActiveChanged});
     }
     void Stop() {
         if (_handle != 0) game::GameAudio::StopLoop(_handle);
@@ -44,10 +66,23 @@ private:
     }
 
     int _handle = 0;
+    bool _dead = false;
     engine::Ref<game::Health> _health;
+    engine::Ref<game::EnemyUnit> _enemy;
 };
 
 game::MaterialRef Scorched() { return battle::PaintMaterial(battle::Paint::Scorched); }
+
+// A part the death throws loose gets its body now, riding the unit kinematic: of its own weight, the
+// throw's impulse sends it a few metres up (the default of 1 kg flew a turret 16 m), and nothing is added
+// mid-battle. Its landing box comes on with the throw.
+void ThrownPart(engine::Transform* part, float mass) {
+    if (!part) return;
+    auto& body = part->gameObject().AddComponent<engine::Rigidbody>();
+    body.mass = mass;
+    body.angularDrag = 1.f;
+    body.SetKinematic(true);
+}
 
 }  // namespace
 
@@ -70,6 +105,7 @@ void AddEnemyDeath(engine::GameObject& unit, engine::Transform& model, const Uni
             tank.explosionSpawnPosition = Vec3(0.f, 1.6f, 0.f);
             tank.turret = model.Find("Turret");
             unit.AddComponent<engine::Rigidbody>().mass = 4.f;
+            ThrownPart(tank.turret.Get(), 4.f);
             break;
         }
         case UnitVisual::Helicopter: {
@@ -83,6 +119,8 @@ void AddEnemyDeath(engine::GameObject& unit, engine::Transform& model, const Uni
             unit.AddComponent<engine::Rigidbody>().mass = 3.f;
             for (const char* name : {"Rotor", "TailRotor"})
                 if (engine::Transform* rotor = model.Find(name)) heli.propellers.emplace_back(rotor);
+            ThrownPart(model.Find("Rotor"), 3.f);
+            ThrownPart(model.Find("TailRotor"), 2.f);
             break;
         }
         case UnitVisual::NuclearTruck: {

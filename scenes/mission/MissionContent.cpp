@@ -173,6 +173,10 @@ std::shared_ptr<UnitTemplateDef> UnitTemplateDef::Parse(const engine::AssetReade
         def->deathSound = OptionalSound(r, "deathSound");
         def->loopSound = OptionalSound(r, "loopSound");
     }
+    if (def->side == UnitSide::Enemy) {
+        def->displayTitle = r.String("displayTitle");
+        def->displaySubtitle = r.String("displaySubtitle");
+    }
     if (r.Has("altitude")) {
         if (def->visual != UnitVisual::Helicopter) r.Fail("altitude", "only a helicopter flies");
         def->altitude = RequireRange(r, "altitude", def->altitude, 0.f, 200.f);

@@ -80,6 +80,10 @@ public:
     float propLength = 4.f;  // sandbag walls
     float altitude = 0.f;    // flying units: metres above the ground along their path
     std::shared_ptr<const game::SoundEvent> loopSound;  // while it lives: an engine, a rotor
+    // An enemy's name and line in the defeat close-up when it kills the last ally, in the interface's
+    // language (without them the close-up could only show the object's name).
+    std::string displayTitle;
+    std::string displaySubtitle;
     // The nuclear truck's blast, when killed or on its "detonate" signal.
     struct Detonation {
         int maxDamage = 500;

@@ -34,6 +34,7 @@
 #include "game/battle/Destructible.h"
 #include "game/battle/DestructibleListeners.h"
 #include "game/battle/EffectPool.h"
+#include "game/battle/EnemyKillerDisplay.h"
 #include "game/battle/EnemyRegistry.h"
 #include "game/battle/EnemyShooters.h"
 #include "game/battle/EnemyUnit.h"
@@ -289,6 +290,11 @@ struct Builder {
         if (def.hasWeapon) AddWeapon(go, *model, def);
         if (def.IsVehicle()) model->gameObject().AddComponent<game::impact::VehicleImpactHandler>();
         go.AddComponent<game::UnitContourBounds>();
+        if (!def.displayTitle.empty() || !def.displaySubtitle.empty()) {
+            auto& display = go.AddComponent<game::EnemyKillerDisplay>();
+            display.displayTitle = def.displayTitle;
+            display.displaySubtitle = def.displaySubtitle;
+        }
         AddEnemyDeath(go, *model, def);
         AddEnemyMotion(go, *model, def);
         go.SetActive(true);

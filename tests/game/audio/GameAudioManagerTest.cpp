@@ -8,6 +8,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/sound/AudioClip.h"
 #include "engine/sound/AudioSource.h"
+#include "engine/sound/AudioSystem.h"
+#include "engine/sound/Mixer.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Button.h"
@@ -263,4 +265,95 @@ TEST_F(UiSoundTest, ButtonsAreBoundOnceAndStaySilentWithoutASet) {
     EXPECT_EQ(lateButton.onClick.Count(), 1u);
     UiSoundService::Init(nullptr);
     EXPECT_EQ(UiSoundService::Config(), config.get()) << "an empty set does not replace the one in use";
+}
+
+namespace {
+
+// A second of seeded noise: two copies heard in step add to twice the level, apart to about 1.4 times.
+std::shared_ptr<SoundEvent> MakeEngineLoop() {
+    auto s = std::make_shared<SoundEvent>();
+    s->category = AudioCategory::Special;
+    s->loop = true;
+    std::vector<float> samples(static_cast<std::size_t>(engine::AudioClip::kSampleRate));
+    std::uint32_t state = 12345u;
+    for (float& v : samples) {
+        state = state * 1664525u + 1013904223u;
+        v = 0.05f * (static_cast<float>(state >> 8) / 8388608.f - 1.f);
+    }
+    s->clips.push_back(engine::AudioClip::FromSamples(std::move(samples), 1, engine::AudioClip::kSampleRate));
+    return s;
+}
+
+float MixedRms(float seconds) {
+    std::vector<float> out(static_cast<std::size_t>(seconds * engine::AudioClip::kSampleRate) * 2u);
+    engine::AudioSystem::GetMixer().Mix(out.data(), static_cast<int>(out.size() / 2u));
+    double sum = 0.0;
+    for (const float v : out) sum += static_cast<double>(v) * v;
+    return static_cast<float>(std::sqrt(sum / static_cast<double>(out.size())));
+}
+
+}  // namespace
+
+// A unit's engine or rotor is placed on screen as one-shots are, every frame, and follows its unit; it
+// starts at a random point of its clip, so loops of one clip never add in phase; and it holds a voice of its
+// category's limit.
+TEST_F(GameAudioManagerTest, UnitLoopsAreHeardWhereTheirUnitsAreAndNeverInStep) {
+    MakeCamera();
+    auto sound = MakeEngineLoop();
+    GameAudioManager& audio = GameAudioManager::Instance();
+    auto unitAt = [](const char* name, engine::Vec3 at) -> engine::GameObject& {
+        engine::GameObject& go = engine::GameObject::Create(name);
+        go.transform().SetPosition(at);
+        return go;
+    };
+    engine::GameObject& centre = unitAt("Centre", {0.f, 0.f, 10.f});
+    engine::GameObject& right = unitAt("Right", {5.f, 0.f, 10.f});
+    engine::GameObject& behind = unitAt("Behind", {0.f, 0.f, -10.f});
+    const float level = MixedRms(0.05f);  // nothing yet
+    EXPECT_EQ(level, 0.f);
+
+    const int a = GameAudio::PlayUnitLoop(sound.get(), &centre);
+    ASSERT_NE(a, 0);
+    Step();
+    const float one = MixedRms(0.5f);
+    EXPECT_GT(one, 0.f);
+    const int b = GameAudio::PlayUnitLoop(sound.get(), &right);
+    const int c = GameAudio::PlayUnitLoop(sound.get(), &behind);
+    ASSERT_NE(b, 0);
+    ASSERT_NE(c, 0);
+    Step();
+    const engine::AudioSource* atCentre = audio.LoopSource(a);
+    const engine::AudioSource* atRight = audio.LoopSource(b);
+    const engine::AudioSource* atBack = audio.LoopSource(c);
+    EXPECT_NEAR(atCentre->panStereo, 0.f, 1e-6f);
+    EXPECT_NEAR(atRight->panStereo, 0.85f, 1e-5f);
+    EXPECT_NEAR(atRight->volume, atCentre->volume * 0.4f, 1e-5f);
+    EXPECT_EQ(atBack->volume, 0.f);  // culled: silent, still running
+    EXPECT_TRUE(atBack->isPlaying());
+    EXPECT_NE(atCentre->time(), atRight->time());
+    EXPECT_NE(atRight->time(), atBack->time());
+
+    // The unit moves into view: its loop follows it.
+    behind.transform().SetPosition({0.f, 0.f, 10.f});
+    Step();
+    EXPECT_NEAR(atBack->volume, atCentre->volume, 1e-6f);
+    // Three loops at one spot, apart: well under three times one loop's level (in step it would be three).
+    right.transform().SetPosition({0.f, 0.f, 10.f});
+    Step();
+    const float three = MixedRms(0.5f);
+    EXPECT_GT(three, 1.3f * one);
+    EXPECT_LT(three, 2.2f * one);
+
+    // The category's limit (4 for special sounds) counts the loops.
+    EXPECT_EQ(audio.ActiveInCategory(AudioCategory::Special), 3);
+    engine::GameObject& fourth = unitAt("Fourth", {1.f, 0.f, 10.f});
+    engine::GameObject& fifth = unitAt("Fifth", {2.f, 0.f, 10.f});
+    EXPECT_NE(GameAudio::PlayUnitLoop(sound.get(), &fourth), 0);
+    EXPECT_EQ(GameAudio::PlayUnitLoop(sound.get(), &fifth), 0);
+    GameAudio::StopLoop(a);
+    EXPECT_EQ(audio.ActiveInCategory(AudioCategory::Special), 3);
+    engine::Destroy(&right);  // a loop ends with its unit
+    Step(2);
+    EXPECT_EQ(audio.ActiveInCategory(AudioCategory::Special), 2);
+    EXPECT_NE(GameAudio::PlayUnitLoop(sound.get(), &fifth), 0);
 }

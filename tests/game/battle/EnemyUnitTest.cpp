@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/battle/EnemyRegistry.h"
 #include "game/battle/TimelineSignalBridge.h"
@@ -145,7 +146,7 @@ TEST_F(EnemyUnitTest, BridgeGateBlocksEverySignalAfterOneFailedCheckUntilStopped
     EXPECT_EQ(first.keys.back(), "c");
 }
 
-TEST_F(EnemyUnitTest, ContourBoundsCoverTheRenderersButNotTheBlobShadow) {
+TEST_F(EnemyUnitTest, ContourBoundsCoverTheMeshesButNotTheBlobShadowSmokeOrLines) {
     EnemyUnit& e = MakeEnemy(100, {10.f, 0.f, 0.f});
     auto addBox = [&](const char* name, const engine::Vec3& local) -> engine::render::MeshRenderer& {
         engine::GameObject& part = engine::GameObject::Create(name, &e.transform());
@@ -168,6 +169,15 @@ TEST_F(EnemyUnitTest, ContourBoundsCoverTheRenderersButNotTheBlobShadow) {
     EXPECT_FLOAT_EQ(box.max().z, 0.5f);  // the shadow far behind is left out
     shadow.SetEnabled(false);
     EXPECT_FLOAT_EQ(contour.GetBounds().max().z, 0.5f);
+
+    // Smoke, trails and lines under the unit are no part of its outline.
+    engine::GameObject& exhaust = engine::GameObject::Create("Exhaust", &e.transform());
+    exhaust.AddComponent<engine::render::LineRenderer>().SetPositions(
+        {engine::Vec3(10.f, 0.f, 0.f), engine::Vec3(10.f, 40.f, -30.f)});
+    contour.Refresh();
+    box = contour.GetBounds();
+    EXPECT_FLOAT_EQ(box.max().y, 2.5f);
+    EXPECT_FLOAT_EQ(box.min().z, -0.5f);
 }
 
 }  // namespace

@@ -1,1 +1,1 @@
-set(_korvanth_sources UnitVisualsTest.cpp TerrainTest.cpp BattlePaletteTest.cpp)
+set(_korvanth_sources UnitVisualsTest.cpp DeathVisualsTest.cpp TerrainTest.cpp BattlePaletteTest.cpp)

@@ -4,10 +4,12 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Paths.h"
+#include "engine/math/WorldMath.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TrailRenderer.h"
+#include "engine/scene/ObjectPool.h"
 #include "engine/scene/Scene.h"
 #include "game/battle/CameraOrbit.h"
 #include "game/battle/Health.h"
@@ -109,6 +111,42 @@ TEST_F(BattleTemplatesTest, AReusedShotStartsAFreshFlight) {
     EXPECT_GT(second->transform().position().z, 0.f);  // flying again
     for (int i = 0; i < 200 && !second->RemovalStarted(); ++i) Step();
     EXPECT_EQ(dealt, 2);  // one report per hit: the reused shot's handler was not added twice
+}
+
+// The player's bullet and the enemies' share one pool: the enemy's flight of the same object is not the
+// player's, and its hits raise no hit marker.
+TEST_F(BattleTemplatesTest, AShotReusedByAnEnemyReportsNoPlayerDamage) {
+    scenes::RegisterBattleTemplates();
+    engine::AssetDatabase db(engine::Paths::ContentDir() / "defs");
+    WeaponConfigBase::RegisterDefinitions(db);
+    WeaponSystem& weapons = Rig();
+    engine::FindFirst<engine::BoxCollider>()->gameObject().AddComponent<Health>().maxHealth = 1000000;
+    auto weapon = db.Load<WeaponConfigBase>("weapons", "MachineGun");
+    ASSERT_TRUE(weapon.Ok()) << weapon.ErrorMessage();
+    int dealt = 0;
+    const auto sub =
+        CombatEvents::Subscribe<PlayerDealtDamageEvent>([&](const PlayerDealtDamageEvent&) { ++dealt; });
+    ASSERT_TRUE(weapons.TryFireWithWeapon(weapon.Value().get()));
+    Projectile* playerShot = engine::FindFirst<Projectile>();
+    ASSERT_NE(playerShot, nullptr);
+    for (int i = 0; i < 200 && !playerShot->RemovalStarted(); ++i) Step();
+    ASSERT_EQ(dealt, 1);
+    Step(180);
+    ASSERT_FALSE(playerShot->gameObject().activeSelf());
+
+    // An enemy's launch of the same template, as its weapons make it.
+    engine::ObjectPool* pool = TemplateLibrary::PoolOf(weapon.Value()->projectileTemplate);
+    ASSERT_NE(pool, nullptr);
+    engine::GameObject& enemyShot = pool->Acquire({0.f, 0.f, 5.f}, engine::math::Identity());
+    Projectile* projectile = enemyShot.GetComponent<Projectile>();
+    ASSERT_EQ(projectile, playerShot);  // the same object, flying for the enemy now
+    projectile->ApplyWeaponConfig(weapon.Value().get());
+    projectile->Initialize({0.f, 0.f, 1.f});
+    EXPECT_FALSE(projectile->PublishesDealtDamage());
+    for (int i = 0; i < 200 && !projectile->RemovalStarted(); ++i) Step();
+    ASSERT_TRUE(projectile->RemovalStarted());
+    EXPECT_LT(engine::FindFirst<Health>()->CurrentHealth(), 1000000 - weapon.Value()->damage);  // it did hit
+    EXPECT_EQ(dealt, 1);
 }
 
 // Start-up registers the templates the shipped weapons name.

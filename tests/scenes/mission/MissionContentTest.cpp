@@ -2,28 +2,42 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <map>
+#include <optional>
 #include <string>
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Paths.h"
+#include "engine/core/Random.h"
+#include "engine/math/WorldMath.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Text.h"
+#include "game/audio/GameAudioManager.h"
 #include "game/audio/SoundEvent.h"
 #include "game/battle/AllyRegistry.h"
+#include "game/battle/EnemyKillerDisplay.h"
 #include "game/battle/EnemyRegistry.h"
 #include "game/battle/EnemyShooters.h"
+#include "game/battle/EnemyUnit.h"
 #include "game/battle/LauncherShooters.h"
 #include "game/battle/LevelAmmoConfig.h"
+#include "game/battle/Projectile.h"
 #include "game/mission/LevelManager.h"
 #include "game/startup/GameServices.h"
 #include "game/weapons/WeaponConfigBase.h"
+#include "scenes/mission/BattleTemplates.h"
 #include "scenes/mission/MissionScene.h"
 #include "tests/support/EngineFixture.h"
 
 namespace scenes {
 namespace {
+
+using engine::Vec3;
 
 class MissionContentTest : public testing_support::EngineTest {
 protected:
@@ -57,6 +71,42 @@ TEST_F(MissionContentTest, ShippedLayoutsLoadAndBuildTheirUnits) {
     EXPECT_EQ(game::AllyRegistry::AliveCount(), static_cast<int>(first.Value()->allies.size()));
 }
 
+// The defeat close-up names the enemy that killed the last ally: every enemy template carries its title and
+// line in the interface's language, and a mission's enemies take them.
+TEST_F(MissionContentTest, EveryEnemyTemplateNamesItselfForTheDefeatCloseUp) {
+    engine::AssetDatabase& db = engine::AssetDatabase::Default();
+    int enemies = 0;
+    for (const std::string& name : db.Names(kUnitTemplateKind)) {
+        SCOPED_TRACE(name);
+        auto def = db.Load<UnitTemplateDef>(kUnitTemplateKind, name);
+        ASSERT_TRUE(def.Ok()) << def.ErrorMessage();
+        if (def.Value()->side != UnitSide::Enemy) continue;
+        ++enemies;
+        const std::string& title = def.Value()->displayTitle;
+        EXPECT_FALSE(title.empty());
+        EXPECT_FALSE(def.Value()->displaySubtitle.empty());
+        EXPECT_NE(title, name);  // a text for the player, not the object's name
+        // Ukrainian: the title's letters are Cyrillic (two-byte UTF-8 from 0xD0 to 0xD3)
+        EXPECT_TRUE(!title.empty() && static_cast<unsigned char>(title[0]) >= 0xD0 &&
+                    static_cast<unsigned char>(title[0]) <= 0xD3)
+            << title;
+    }
+    EXPECT_GE(enemies, 7);
+
+    auto first = db.Load<MissionLayout>(kMissionLayoutKind, "Level_01");
+    ASSERT_TRUE(first.Ok());
+    BuildMissionFromLayout(*first.Value());
+    Step(2);
+    ASSERT_FALSE(game::EnemyRegistry::All().empty());
+    for (const game::EnemyRegistry::Entry& entry : game::EnemyRegistry::All()) {
+        const game::EnemyUnit* enemy = entry.Get();
+        ASSERT_NE(enemy, nullptr);
+        const auto* display = enemy->GetComponent<game::EnemyKillerDisplay>();
+        ASSERT_NE(display, nullptr) << enemy->gameObject().name;
+        EXPECT_FALSE(display->displayTitle.empty());
+    }
+}
+
 // The launchers find their moving parts on their models: turret, holders and launch points; carrier,
 // erector, canister, launch point and boosters.
 TEST_F(MissionContentTest, LaunchersAreWiredToTheirModelsParts) {
@@ -87,6 +137,105 @@ TEST_F(MissionContentTest, LaunchersAreWiredToTheirModelsParts) {
     EXPECT_EQ(launcher->launchBoostParticles.size(), 4u);  // fire and smoke at the mouth and the rear
     EXPECT_NE(launcher->deployStartSound, nullptr);
     EXPECT_NE(launcher->missileLaunchSound, nullptr);
+}
+
+// A launcher is there to hurt: in every shipped layout, each launcher's rockets or missiles come down within
+// their blast radius of the ally (or the spot where the ally stood) that the salvo was aimed at, not on a
+// ridge in front of the launcher.
+TEST_F(MissionContentTest, EveryLaunchersSalvoReachesTheAllyItAimsAt) {
+    const std::vector<std::string> names = engine::AssetDatabase::Default().Names(kMissionLayoutKind);
+    int launchersChecked = 0;
+    for (const std::string& name : names) {
+        TearDown();  // each mission on a fresh engine
+        SetUp();
+        RegisterBattleTemplates();     // the shots' pools
+        engine::Random::InitState(7);  // the arcs' scatter, the same whatever ran before
+        auto layout = engine::AssetDatabase::Default().Load<MissionLayout>(kMissionLayoutKind, name);
+        ASSERT_TRUE(layout.Ok()) << layout.ErrorMessage();
+        const bool hasLauncher =
+            std::any_of(layout.Value()->enemies.begin(), layout.Value()->enemies.end(), [](const auto& e) {
+                return e.placement.unit && e.placement.unit->hasWeapon &&
+                       (e.placement.unit->weapon.kind == EnemyWeaponKind::AntiAirRockets ||
+                        e.placement.unit->weapon.kind == EnemyWeaponKind::BallisticMissile);
+            });
+        if (!hasLauncher) continue;
+        SCOPED_TRACE(name);
+        BuildMissionFromLayout(*layout.Value());
+        Step();
+        struct Shots {
+            std::vector<Vec3> targets;  // each salvo's aim
+            std::vector<Vec3> ends;     // where each rocket's flight ended
+            float radius = 0.f;
+            std::string name;
+        };
+        std::map<const engine::GameObject*, Shots> byLauncher;
+        for (game::LauncherShooterBase* l : engine::FindAll<game::LauncherShooterBase>()) {
+            Shots& s = byLauncher[&l->GetInstigatorRoot()];
+            s.radius = l->rocketWeaponConfig ? l->rocketWeaponConfig->splashRadius : 0.f;
+            s.name = l->GetInstigatorRoot().name;
+        }
+        std::map<game::Projectile*, bool> flying;
+        for (int frame = 0; frame < 80 * 60; ++frame) {  // the latest salvo of a layout starts at 66 s
+            Step();
+            for (game::LauncherShooterBase* l : engine::FindAll<game::LauncherShooterBase>()) {
+                const std::optional<Vec3>* aim = nullptr;
+                if (auto* aa = dynamic_cast<game::AARocketEnemyShooter*>(l)) aim = &aa->SalvoTargetPosition();
+                if (auto* bm = dynamic_cast<game::BallisticMissileEnemyShooter*>(l))
+                    aim = &bm->SalvoTargetPosition();
+                if (!aim || !aim->has_value()) continue;
+                std::vector<Vec3>& targets = byLauncher[&l->GetInstigatorRoot()].targets;
+                if (targets.empty() || engine::math::Distance(targets.back(), **aim) > 0.01f)
+                    targets.push_back(**aim);
+            }
+            for (game::Projectile* p : engine::FindAll<game::Projectile>()) {
+                const bool inFlight = !p->RemovalStarted();
+                bool& was = flying[p];
+                if (was && !inFlight) {
+                    if (auto it = byLauncher.find(p->DamageInstigator()); it != byLauncher.end())
+                        it->second.ends.push_back(p->transform().position());
+                }
+                was = inFlight;
+            }
+        }
+        for (const auto& [root, shots] : byLauncher) {
+            SCOPED_TRACE(shots.name);
+            if (shots.ends.empty()) continue;  // killed before it fired
+            ++launchersChecked;
+            ASSERT_FALSE(shots.targets.empty());
+            int reached = 0;
+            for (const Vec3& end : shots.ends) {
+                float nearest = std::numeric_limits<float>::infinity();
+                for (const Vec3& target : shots.targets)  // across the ground: the aim is at chest height
+                    nearest = std::min(nearest, std::hypot(end.x - target.x, end.z - target.z));
+                if (nearest <= shots.radius) ++reached;
+            }
+            // Arcs scatter: a quarter of the rockets at least (a third to nine tenths, as shipped) come down
+            // on the target; a launcher that bombs its own cover lands none there.
+            EXPECT_GE(reached * 4, static_cast<int>(shots.ends.size()))
+                << reached << " of " << shots.ends.size() << " within " << shots.radius
+                << " m; first ended at (" << shots.ends.front().x << ", " << shots.ends.front().y << ", "
+                << shots.ends.front().z << ")";
+        }
+    }
+    EXPECT_GE(launchersChecked, 9);
+}
+
+// Level_04's engines: the two escorting helicopters are heard from the start, the late sweep only once it
+// comes into play at 32 s; each rotor is placed where its helicopter is.
+TEST_F(MissionContentTest, AUnitsLoopStartsWhenTheUnitComesIntoPlay) {
+    RegisterBattleTemplates();
+    auto layout = engine::AssetDatabase::Default().Load<MissionLayout>(kMissionLayoutKind, "Level_04");
+    ASSERT_TRUE(layout.Ok()) << layout.ErrorMessage();
+    BuildMissionFromLayout(*layout.Value());
+    game::GameAudioManager& audio = game::GameAudioManager::Instance();
+    const int before = audio.LoopCount();  // the battlefield's ambience, when the scene has one
+    Step(60);
+    EXPECT_EQ(audio.LoopCount() - before, 2);
+    EXPECT_EQ(audio.ActiveInCategory(game::AudioCategory::Special), 2);
+    Step(30 * 60);  // 31 s: still out of play
+    EXPECT_EQ(audio.LoopCount() - before, 2);
+    Step(2 * 60);
+    EXPECT_EQ(audio.LoopCount() - before, 3);
 }
 
 // A designer's slip names the file, the field and the reason, and builds nothing.
