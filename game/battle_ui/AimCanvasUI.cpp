@@ -254,6 +254,10 @@ void AimCanvasLogicUI::TriggerDamageIndicator(int, bool wasKill) {
     _markerRoutine = StartRoutine(DamageIndicator(wasKill));
 }
 
+void AimCanvasLogicUI::PrepareRoutineFrames() {
+    [[maybe_unused]] const engine::Routine made = DamageIndicator(false);
+}
+
 engine::Routine AimCanvasLogicUI::DamageIndicator(bool wasKill) {
     const engine::Vec4 target = wasKill ? damageIndicatorKillColor : damageIndicatorColor;
     auto paint = [this](engine::Vec4 colour, float scale) {

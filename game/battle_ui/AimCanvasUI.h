@@ -99,6 +99,9 @@ public:
     void DisableUI(float durationSeconds) override;
     void TriggerShotImpact();
     void TriggerDamageIndicator(int damage, bool wasKill);
+    // The hit marker's routine frame made and given back at the mission's load, so the player's first hit
+    // finds it in the scheduler's pool.
+    void PrepareRoutineFrames();
     void SetCameraVerticalTiltAngle(float angleDeg);
     void SetCompassYaw(float yawDeg);
 

@@ -13,6 +13,7 @@
 #include "game/battle/LevelAmmoConfig.h"
 #include "game/battle/SplashDamageHelper.h"
 #include "game/battle/VehicleImpactHandler.h"
+#include "game/battle_ui/AimCanvasUI.h"
 #include "game/weapons/WeaponConfigBase.h"
 #include "scenes/mission/BattleTemplates.h"
 #include "scenes/mission/MissionContent.h"
@@ -74,6 +75,8 @@ void PrefillMissionPools(const MissionLayout& layout) {
     plan.Apply();
     game::impact::VehicleImpactHandler::PrepareRoutineFrames(
         engine::FindAll<game::impact::VehicleImpactHandler>(true));
+    for (game::AimCanvasLogicUI* aim : engine::FindAll<game::AimCanvasLogicUI>(true))
+        aim->PrepareRoutineFrames();
     // The battlefield's own systems (launch boosts, wreck fires, exhausts) played and drawn first mid-battle.
     for (engine::ParticleSystem* particles : engine::FindAll<engine::ParticleSystem>(true))
         particles->PrepareBuffers();
