@@ -472,7 +472,7 @@ TEST_P(FirstRunSceneOnScreenTest, ANewPlayerIsTaughtThroughTheTutorialAndTheFirs
     // The tutorial scene: looking, the gun, the rockets, the guided rocket, the allies' bar and the battle.
     ASSERT_TRUE(PlayUntil([] { return Stage() >= 1; }, 30.0)) << "the look stage never completed";
     // The gun's stage asks the finger to stay on the button: one hold, not a burst of taps, takes the target.
-    ASSERT_TRUE(PlayUntil([this] { return StageShown(1); }, 10.0));
+    ASSERT_TRUE(PlayUntil([] { return StageShown(1); }, 10.0));
     const int pressesBefore = player.FirePresses();
     ASSERT_TRUE(PlayUntil([] { return Stage() >= 2; }, 8.0)) << "a held gun button did not take the target";
     EXPECT_LE(player.FirePresses() - pressesBefore, 3);
@@ -509,7 +509,7 @@ TEST_P(FirstRunSceneOnScreenTest, ANewPlayerIsTaughtThroughTheTutorialAndTheFirs
     EXPECT_EQ(Stage(), 19);
     ASSERT_TRUE(PlayUntil([] { return ActiveScene() == "MainMenu"; }, 300.0)) << "mission 3 not won";
     ASSERT_TRUE(PlayUntil([] { return Stage() == 21; }, 10.0)) << Stage();
-    ASSERT_TRUE(PlayUntil([this] { return StageShown(21); }, 10.0));
+    ASSERT_TRUE(PlayUntil([] { return StageShown(21); }, 10.0));
     const game::UIOverlayService* overlay = game::UIOverlayService::Instance();
     ASSERT_NE(overlay, nullptr);
     ASSERT_NE(overlay->ActiveElement(), nullptr);
@@ -565,7 +565,7 @@ TEST_P(FirstRunSceneOnScreenTest, TheHintStandsClearOfWhatItHighlights) {
         if (overlay->FingerShown() && !reaches(overlay->FingerTapPoint())) ringOff.insert(stage);
     };
     StartTheFirstRun();
-    ASSERT_TRUE(PlayUntil([this] { return StageShown(21); }, 1500.0)) << "stuck at stage " << Stage();
+    ASSERT_TRUE(PlayUntil([] { return StageShown(21); }, 1500.0)) << "stuck at stage " << Stage();
     EXPECT_EQ(covered, std::set<int>()) << "the hint box covers the highlighted element at these stages";
     EXPECT_EQ(unreachable, std::set<int>()) << "a tap at the highlight's centre misses it at these stages";
     EXPECT_EQ(ringOff, std::set<int>()) << "a tap at the finger's ring misses the highlight at these stages";
