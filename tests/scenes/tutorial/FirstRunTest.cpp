@@ -34,6 +34,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/battle/AllyRegistry.h"
 #include "game/battle/AmmoInventory.h"
@@ -626,12 +627,22 @@ TEST_P(FirstRunSceneOnScreenTest, KilledBetweenCheckpointsTheTutorialResumesAndE
 // Killed in the seconds between the tutorial battle's last stage and its win being saved: the restart
 // resumes in the menu, whose stages go on to mission 2, which only that win opens.
 TEST_P(FirstRunSceneOnScreenTest, KilledBeforeTheTutorialBattlesWinIsSavedTheTutorialResumesAndEnds) {
-    GTEST_SKIP()
-        << "stage 5 is stored before the tutorial battle's win: a restart then leaves mission 2 locked";
     killAt = {5};
+    int missionOneStarsAtRestart = -1;
+    bool toldWhatOpensMissionTwo = false;
+    everyFrame = [&] {
+        if (restarts != 1) return;
+        if (missionOneStarsAtRestart < 0)
+            missionOneStarsAtRestart = game::PlayerProgress::Instance().GetLevelBestStars(1);
+        const game::UIMessageService* box = game::UIMessageService::Instance();
+        const engine::Text* text = box && box->Visible() ? box->_messageText.Get() : nullptr;
+        if (text && text->text.find("пройдіть місію 1") != std::string::npos) toldWhatOpensMissionTwo = true;
+    };
     StartTheFirstRun();
     PlayToTheEndAndRestart(2400.0);
     EXPECT_TRUE(killAt.empty()) << "never reached stage " << *killAt.begin();
+    EXPECT_EQ(missionOneStarsAtRestart, 0) << "the kill came after the win was saved";
+    EXPECT_TRUE(toldWhatOpensMissionTwo);
 }
 
 }  // namespace

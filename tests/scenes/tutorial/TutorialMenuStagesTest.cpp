@@ -137,39 +137,48 @@ protected:
     } _touch;
 };
 
-// Mission 2 was left (or lost), so mission 3 is still locked when its stage comes: the stage highlights
-// nothing, leaves the menu free and says what opens it; once mission 2 is won, the same stage leads on.
-TEST_F(TutorialMenuStagesTest, TheMissionThreeStageWaitsForMissionTwoAndLeavesTheMenuFree) {
-    game::IProgressSave& progress = game::PlayerProgress::Instance();
-    progress.RecordLevelWin(1, 3);
-    OpenMenuAt(17);
-    Step(240);
-    ASSERT_EQ(RunningStage(), 17);
-    EXPECT_FALSE(Runner()->WaitingForCompletion());
-    const game::UIOverlayService* overlay = game::UIOverlayService::Instance();
-    ASSERT_NE(overlay, nullptr);
-    EXPECT_EQ(overlay->ActiveElement(), nullptr) << "nothing locked is highlighted";
-    EXPECT_FALSE(overlay->BlockingRays());
-    EXPECT_FALSE(overlay->InputBlocked());
-    EXPECT_NE(Hint().find("пройдіть місію 2"), std::string::npos) << Hint();
+// The mission before is not won yet (mission 2 left or lost; the tutorial battle's win lost to a kill before
+// it was saved), so the stage's mission is still locked when it comes: the stage highlights nothing, leaves
+// the menu free and says what opens it; once the mission before is won, the same stage leads on.
+TEST_F(TutorialMenuStagesTest, AMissionStageWaitsForItsMissionAndLeavesTheMenuFree) {
+    struct Case {
+        int stage, mission;
+        const char* hint;
+    };
+    for (const Case c : {Case{11, 2, "пройдіть місію 1"}, Case{17, 3, "пройдіть місію 2"}}) {
+        SCOPED_TRACE("stage " + std::to_string(c.stage));
+        game::IProgressSave& progress = game::PlayerProgress::Instance();
+        progress.ResetProgress();
+        for (int won = 1; won < c.mission - 1; ++won) progress.RecordLevelWin(won, 3);
+        OpenMenuAt(c.stage);
+        Step(240);
+        ASSERT_EQ(RunningStage(), c.stage);
+        EXPECT_FALSE(Runner()->WaitingForCompletion());
+        const game::UIOverlayService* overlay = game::UIOverlayService::Instance();
+        ASSERT_NE(overlay, nullptr);
+        EXPECT_EQ(overlay->ActiveElement(), nullptr) << "nothing locked is highlighted";
+        EXPECT_FALSE(overlay->BlockingRays());
+        EXPECT_FALSE(overlay->InputBlocked());
+        EXPECT_NE(Hint().find(c.hint), std::string::npos) << Hint();
 
-    // The player can take mission 2 again: its button answers a tap.
-    engine::Button* second = Missions().GetButtonByIndex(2);
-    ASSERT_NE(second, nullptr);
-    Tap(Centre(*second->GetComponent<engine::RectTransform>()));
-    EXPECT_EQ(Missions().SelectedLevelIndex(), 2);
+        // The player can take the mission before again: its button answers a tap.
+        engine::Button* before = Missions().GetButtonByIndex(c.mission - 1);
+        ASSERT_NE(before, nullptr);
+        Tap(Centre(*before->GetComponent<engine::RectTransform>()));
+        EXPECT_EQ(Missions().SelectedLevelIndex(), c.mission - 1);
 
-    // Mission 2 won: back in the menu, stage 17 highlights mission 3.
-    progress.RecordLevelWin(2, 3);
-    OpenMenuAt(17);
-    Step(240);
-    ASSERT_EQ(RunningStage(), 17);
-    EXPECT_TRUE(Runner()->WaitingForCompletion());
-    engine::Button* third = Missions().GetButtonByIndex(3);
-    ASSERT_NE(third, nullptr);
-    EXPECT_EQ(overlay->ActiveElement(), third->GetComponent<engine::RectTransform>());
-    Tap(Centre(*third->GetComponent<engine::RectTransform>()));
-    EXPECT_EQ(game::TutorialGlobal::GetTempTutorialStage(), 18);
+        // The mission before won: back in the menu, the stage highlights its mission.
+        progress.RecordLevelWin(c.mission - 1, 3);
+        OpenMenuAt(c.stage);
+        Step(240);
+        ASSERT_EQ(RunningStage(), c.stage);
+        EXPECT_TRUE(Runner()->WaitingForCompletion());
+        engine::Button* wanted = Missions().GetButtonByIndex(c.mission);
+        ASSERT_NE(wanted, nullptr);
+        EXPECT_EQ(overlay->ActiveElement(), wanted->GetComponent<engine::RectTransform>());
+        Tap(Centre(*wanted->GetComponent<engine::RectTransform>()));
+        EXPECT_EQ(game::TutorialGlobal::GetTempTutorialStage(), c.stage + 1);
+    }
 }
 
 // A popup that opens while a stage dims the menu and blocks its touches draws over the dimming and takes
