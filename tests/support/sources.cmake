@@ -1,1 +1,1 @@
-set(_korvanth_sources EngineFixture.cpp OffscreenSceneTest.cpp BattleAutopilot.cpp)
+set(_korvanth_sources EngineFixture.cpp GameFixture.cpp OffscreenSceneTest.cpp BattleAutopilot.cpp)

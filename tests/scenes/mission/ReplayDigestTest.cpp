@@ -18,7 +18,7 @@
 #include "game/startup/GameServices.h"
 #include "scenes/SceneRegistry.h"
 #include "scenes/mission/MissionScene.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/GameFixture.h"
 #include "tests/support/ScopedDataFolder.h"
 
 namespace {
@@ -45,22 +45,9 @@ frame 560 key up Space
 
 constexpr std::uint64_t kRecordedDigest = 0xdc61f637db4001afULL;
 
-class ReplayDigestTest : public testing_support::EngineTest {
+class ReplayDigestTest : public testing_support::GameTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        engine::Screen::SetSize(320, 180);
-        engine::Input::Install();
-        engine::UiSystem::Install();
-        game::InstallGameServices();
-        scenes::RegisterAllScenes();
-    }
-    void TearDown() override {
-        engine::FrameLoop::Shutdown();
-        engine::Input::Reset();
-        engine::EventSystem::Reset();
-        EngineTest::TearDown();
-    }
+    ReplayDigestTest() : GameTest(320, 180) {}
     testing_support::ScopedDataFolder data;
 };
 

@@ -26,22 +26,17 @@
 #include "game/tutorial/UIOverlayService.h"
 #include "game/tutorial/UITutorialService.h"
 #include "scenes/SceneRegistry.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/GameFixture.h"
 #include "tests/support/ScopedDataFolder.h"
 
 namespace {
 
 using engine::Vec2;
 
-class TutorialMenuStagesTest : public testing_support::EngineTest {
+class TutorialMenuStagesTest : public testing_support::GameTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        engine::Screen::SetSize(1280, 720);
-        engine::Input::Install();
-        engine::UiSystem::Install();
-        game::InstallGameServices();
-        scenes::RegisterAllScenes();
+        GameTest::SetUp();
         // Touches go in at the frame's input step, as a finger's would.
         engine::FrameLoop::SetHook(engine::FrameLoop::Hook::Input, 1, [this] {
             if (_touch.phase == Touch::None) return;
@@ -50,17 +45,6 @@ protected:
                 _touch.at);
             _touch.phase = _touch.phase == Touch::Down ? Touch::Up : Touch::None;
         });
-    }
-    void TearDown() override {
-        engine::FrameLoop::Shutdown();
-        engine::FrameLoop::ClearHooks();
-        engine::Input::Reset();
-        engine::EventSystem::Reset();
-        EngineTest::TearDown();
-    }
-    static std::string ActiveScene() {
-        const engine::Scene* scene = engine::SceneManager::GetActiveScene();
-        return scene ? scene->name() : std::string();
     }
     // Opens the main menu as coming back from a mission, with the stored stage `stage`.
     void OpenMenuAt(int stage) { OpenAt("MainMenu", stage); }

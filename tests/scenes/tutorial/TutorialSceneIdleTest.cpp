@@ -19,31 +19,13 @@
 #include "game/startup/GameServices.h"
 #include "game/tutorial/TutorialLevelManager.h"
 #include "scenes/SceneRegistry.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/GameFixture.h"
 #include "tests/support/ScopedDataFolder.h"
 
 namespace {
 
-class TutorialSceneIdleTest : public testing_support::EngineTest {
+class TutorialSceneIdleTest : public testing_support::GameTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        engine::Screen::SetSize(1280, 720);
-        engine::Input::Install();
-        engine::UiSystem::Install();
-        game::InstallGameServices();
-        scenes::RegisterAllScenes();
-    }
-    void TearDown() override {
-        engine::FrameLoop::Shutdown();
-        engine::Input::Reset();
-        engine::EventSystem::Reset();
-        EngineTest::TearDown();
-    }
-    static std::string ActiveScene() {
-        const engine::Scene* scene = engine::SceneManager::GetActiveScene();
-        return scene ? scene->name() : std::string();
-    }
     // Current over maximum of every ally still listed, in percent.
     static double AlliesPercent(int& count) {
         double current = 0.0, maximum = 0.0;

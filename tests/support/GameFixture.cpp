@@ -1,0 +1,36 @@
+#include "tests/support/GameFixture.h"
+
+#include "engine/input/Input.h"
+#include "engine/input/Screen.h"
+#include "engine/scene/FrameLoop.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UiSystem.h"
+#include "game/startup/GameServices.h"
+#include "scenes/SceneRegistry.h"
+
+namespace testing_support {
+
+void GameTest::SetUp() {
+    EngineTest::SetUp();
+    engine::Screen::SetSize(_screenWidth, _screenHeight);
+    engine::Input::Install();
+    engine::UiSystem::Install();
+    game::InstallGameServices();
+    scenes::RegisterAllScenes();
+}
+
+void GameTest::TearDown() {
+    engine::FrameLoop::Shutdown();
+    engine::FrameLoop::ClearHooks();
+    engine::Input::Reset();
+    engine::EventSystem::Reset();
+    EngineTest::TearDown();
+}
+
+std::string GameTest::ActiveScene() {
+    const engine::Scene* scene = engine::SceneManager::GetActiveScene();
+    return scene ? scene->name() : std::string();
+}
+
+}  // namespace testing_support
