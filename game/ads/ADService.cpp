@@ -58,16 +58,21 @@ void ADService::CloseByUser() {
 
 void ADService::EndWithoutAnswer() {
     engine::LogWarning(kNoAnswerLog);
+    if (engine::GameObject* n = _notice.Get()) {
+        n->SetActive(true);
+        _noticeHideAt = engine::Time::UnscaledTime() + kNoticeSeconds;
+    }
+    EndWithoutReward();
+}
+
+// The request is over with no reward: the cover goes, both callbacks are dropped and the failure one runs.
+void ADService::EndWithoutReward() {
     _waitingForAnswer = false;
     SetFaderActive(false);
     _rewardCompleted = false;
     auto fail = std::move(_onRewardFail);
     _onRewardComplete = nullptr;
     _onRewardFail = nullptr;
-    if (engine::GameObject* n = _notice.Get()) {
-        n->SetActive(true);
-        _noticeHideAt = engine::Time::UnscaledTime() + kNoticeSeconds;
-    }
     if (fail) fail();
 }
 
@@ -128,15 +133,7 @@ void ADService::OnRewardedClosed() {
     if (fail) fail();
 }
 
-void ADService::OnRewardedFailedToShow(const std::string&) {
-    _waitingForAnswer = false;
-    SetFaderActive(false);
-    _rewardCompleted = false;
-    auto fail = std::move(_onRewardFail);
-    _onRewardComplete = nullptr;
-    _onRewardFail = nullptr;
-    if (fail) fail();
-}
+void ADService::OnRewardedFailedToShow(const std::string&) { EndWithoutReward(); }
 
 void ADService::ResetStatics() {
     _manager.reset();

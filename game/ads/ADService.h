@@ -60,6 +60,7 @@ private:
     static void OnRewardedFailedToShow(const std::string& error);
     static void Tick();
     static void EndWithoutAnswer();
+    static void EndWithoutReward();
 
     static inline std::shared_ptr<engine::platform::AdsManager> _manager;
     static inline engine::Ref<engine::GameObject> _fader;
