@@ -187,8 +187,20 @@ std::vector<Graphic*> EventSystem::RaycastAll(Vec2 screenPoint) {
     return out;
 }
 
+namespace {
+Ref<GameObject>& Selected() {
+    static Ref<GameObject> selected;
+    return selected;
+}
+}  // namespace
+
+void EventSystem::SetSelectedGameObject(GameObject* selected) { Selected() = Ref<GameObject>(selected); }
+
+GameObject* EventSystem::currentSelectedGameObject() { return Selected().Get(); }
+
 void EventSystem::Reset() {
     Pointers().clear();
+    Selected() = Ref<GameObject>();
     enabled = true;
 }
 

@@ -6,6 +6,7 @@
 
 namespace engine {
 
+class GameObject;
 class Graphic;
 
 // Routes each pointer (the mouse's left button, every touch) to the topmost raycast target under it: canvases
@@ -24,6 +25,10 @@ public:
     // The topmost raycast target at a screen point, or null; all of them, topmost first.
     static Graphic* Raycast(Vec2 screenPoint);
     static std::vector<Graphic*> RaycastAll(Vec2 screenPoint);
+
+    // The element holding the interface's selection (focus), or null; cleared when it is destroyed.
+    static void SetSelectedGameObject(GameObject* selected);
+    static GameObject* currentSelectedGameObject();
 
     static bool enabled;
     static void Reset();

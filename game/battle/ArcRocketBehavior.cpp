@@ -140,7 +140,9 @@ void ArcRocketBehavior::Update(float deltaTime) {
     const engine::Vec3 N = EvaluateCurve(curveT);
 
     const engine::Vec3 toNext = N - P;
-    direction = m::SqrMagnitude(toNext) < 0.01f ? m::Normalize(arcTargetPosition - P) : m::Normalize(toNext);
+    // A short step still has a heading (slow motion moves a few cm a frame): only a vanished one falls back.
+    direction = m::Normalize(toNext);
+    if (m::SqrMagnitude(direction) < 0.01f) direction = m::Normalize(arcTargetPosition - P);
     if (m::SqrMagnitude(direction) > 0.f) t.SetRotation(m::LookRotation(direction, m::kUp));
 
     engine::RaycastHit hit;

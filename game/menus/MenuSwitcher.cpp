@@ -5,6 +5,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "game/progress/GameScenes.h"
 #include "game/ui/IUiFadeTarget.h"
 #include "game/ui/SpriteSwitcher.h"
@@ -105,6 +106,10 @@ void MenuSwitcher::OnDisable() {
 void MenuSwitcher::Start() {
     if (!applyDefaultSelectionOnStart || !defaultOpenButton) return;
     if (openMatchingMenuOnStart) ShowDefaultMenu();
+    // A keyboard or gamepad user starts on the default tab's button.
+    engine::Button* button = defaultOpenButton.Get();
+    if (button->gameObject().activeInHierarchy() && button->interactable)
+        engine::EventSystem::SetSelectedGameObject(&button->gameObject());
 }
 
 void MainMenuController::Start() {

@@ -150,12 +150,29 @@ void BuffUnlockedPopup::Show(const BuffConfig& buff) {
 
 // ---- NotifyIndicator ----
 
-void NotifyIndicator::Update() {
+// A badge shown again starts its pulse from rest, not where it was hidden.
+void NotifyIndicator::OnEnable() {
+    _elapsed = 0.f;
+    ApplyPulse(0.f);
+}
+
+void NotifyIndicator::OnDisable() {
     engine::Image* image = pulseImage.Get();
-    if (!image || pulseDurationSeconds <= 0.f) return;
+    if (!image) return;
+    image->color.w = pulseAlphaFrom;
+    image->transform().SetLocalScale(engine::Vec3(pulseScaleFrom));
+}
+
+void NotifyIndicator::Update() {
+    if (!pulseImage.Get() || pulseDurationSeconds <= 0.f) return;
     _elapsed += useUnscaledTime ? engine::Time::UnscaledDeltaTime() : engine::Time::DeltaTime();
     if (_elapsed >= pulseDurationSeconds) _elapsed = std::fmod(_elapsed, pulseDurationSeconds);
-    const float t = _elapsed / pulseDurationSeconds;
+    ApplyPulse(_elapsed / pulseDurationSeconds);
+}
+
+void NotifyIndicator::ApplyPulse(float t) {
+    engine::Image* image = pulseImage.Get();
+    if (!image) return;
     const float s = std::clamp(t * t * (3.f - 2.f * t), 0.f, 1.f);
     const float k = pulseScaleFrom + s * (pulseScaleTo - pulseScaleFrom);
     image->transform().SetLocalScale(engine::Vec3(k, k, 1.f));

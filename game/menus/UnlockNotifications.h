@@ -93,7 +93,10 @@ public:
     float pulseAlphaTo = 0.f;
 
 private:
+    void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
+    void ApplyPulse(float t);
     float _elapsed = 0.f;
 };
 

@@ -129,6 +129,34 @@ TEST_F(ArcRocketBehaviorTest, TheCurveIsBuiltFromTheBendsAndTheLiftOff) {
     EXPECT_FLOAT_EQ(flight->ArcLengthToT(1e6f), 1.f);
 }
 
+// At 120 Hz in the last kill's slow motion a ballistic missile moves under 0.1 m a frame: it still follows
+// its curve and does not turn to face the target.
+TEST_F(ArcRocketBehaviorTest, ASlowArcKeepsItsHeadingAlongTheCurve) {
+    rocket.projectileSpeed = 38.f;
+    const engine::Vec3 start(0.f);
+    const engine::Vec3 target(0.f, 0.f, 100.f);
+    RocketArcParams lift;
+    lift.bendCount = 2;
+    lift.randomness = 0.f;
+    lift.initialUpwardHeight = 35.f;
+    Projectile& p = Launch(start, target, lift, m::kUp);
+    const float dt = 0.25f / 120.f;
+    int checked = 0;
+    for (int frame = 0; frame < 400 && !p.RemovalStarted(); ++frame) {
+        const engine::Vec3 before = p.transform().position();
+        Step(1, dt);
+        const engine::Vec3 step = p.transform().position() - before;
+        ASSERT_LT(m::Magnitude(step), 0.1f);
+        if (m::SqrMagnitude(step) < 1e-8f) continue;
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        EXPECT_GT(m::Dot(p.transform().forward(), m::Normalize(step)), 0.999f);
+        ++checked;
+    }
+    // The lift-off climbs first: the target straight ahead would be a different heading all along.
+    EXPECT_GT(checked, 300);
+    EXPECT_GT(m::Dot(p.transform().forward(), m::kUp), 0.5f);
+}
+
 TEST_F(ArcRocketBehaviorTest, AWallOnTheCurveTakesTheHitAndATargetAtTheStartNeverMoves) {
     int hits = 0;
     engine::GameObject& wall = engine::GameObject::Create("Wall");

@@ -8,6 +8,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/menus/MenuSwitcher.h"
@@ -92,6 +93,38 @@ TEST_F(MenuSwitcherTest, TheFirstShowIsInstantAndLaterOnesSlide) {
     EXPECT_EQ(slide.state(), game::MenuPanelSlideTransition::State::Hiding);
     Step(30);
     EXPECT_FALSE(panels[1]->activeSelf());
+}
+
+TEST_F(MenuSwitcherTest, TheDefaultButtonTakesTheFocusOnStartWhenItCanBePressed) {
+    switcher->defaultOpenButton = buttons[2];
+    switcher->gameObject().SetActive(true);
+    Step();
+    EXPECT_EQ(engine::EventSystem::currentSelectedGameObject(), &buttons[2]->gameObject());
+}
+
+TEST_F(MenuSwitcherTest, AnInactiveOrDisabledDefaultButtonIsNotFocused) {
+    struct Case {
+        bool active;
+        bool interactable;
+        bool applyOnStart;
+    };
+    for (const Case c : {Case{false, true, true}, Case{true, false, true}, Case{true, true, false}}) {
+        SCOPED_TRACE(testing::Message() << c.active << c.interactable << c.applyOnStart);
+        engine::EventSystem::SetSelectedGameObject(nullptr);
+        engine::GameObject& root = engine::GameObject::Create("Menu");
+        root.SetActive(false);
+        auto& menu = root.AddComponent<game::MenuSwitcher>();
+        auto& button = engine::GameObject::Create("Open").AddComponent<engine::Button>();
+        menu.tabs[0] = {&engine::GameObject::Create("Panel"), nullptr, &button};
+        menu.defaultOpenButton = &button;
+        menu.applyDefaultSelectionOnStart = c.applyOnStart;
+        button.gameObject().SetActive(c.active);
+        button.interactable = c.interactable;
+        root.SetActive(true);
+        Step();
+        EXPECT_EQ(menu.CurrentIndex(), c.applyOnStart ? 0 : -1);
+        EXPECT_EQ(engine::EventSystem::currentSelectedGameObject(), nullptr);
+    }
 }
 
 // ---- stars-locked popups ----

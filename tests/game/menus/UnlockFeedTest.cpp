@@ -5,6 +5,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/ObjectTemplate.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/menus/MissionConsole.h"
@@ -111,6 +112,30 @@ TEST_F(UnlockFeedTest, TheBadgeStaysLitUntilEveryUnlockedItemIsLookedAt) {
     game::PlayerProgress::Instance().MarkItemUnlockAcknowledged("Dear");
     Step();
     EXPECT_FALSE(badge.notifyIndicator->activeSelf());
+}
+
+// Hidden mid-pulse and shown again, the badge starts from its first pose and rests there while hidden.
+TEST_F(UnlockFeedTest, ABadgeShownAgainPulsesFromItsStart) {
+    engine::GameObject& dot = engine::GameObject::Create("Dot");
+    dot.SetActive(false);
+    engine::GameObject& ring = engine::GameObject::Create("Ring");
+    engine::RectTransform::Ensure(ring);
+    ring.transform().SetParent(&dot.transform(), false);
+    auto& image = ring.AddComponent<engine::Image>();
+    auto& pulse = dot.AddComponent<game::NotifyIndicator>();
+    pulse.pulseImage = &image;
+    dot.SetActive(true);
+    Step(30);  // about half a pulse in
+    ASSERT_GT(image.transform().localScale().x, 1.2f);
+    ASSERT_LT(image.color.w, 0.7f);
+    dot.SetActive(false);
+    EXPECT_FLOAT_EQ(image.transform().localScale().x, 1.f);
+    EXPECT_FLOAT_EQ(image.color.w, 1.f);
+    dot.SetActive(true);
+    Step(1);
+    const float t = static_cast<float>(1.0 / 60.0) / pulse.pulseDurationSeconds;
+    EXPECT_NEAR(image.color.w, 1.f - t, 1e-4f);
+    EXPECT_NEAR(image.transform().localScale().x, 1.f + 0.8f * t * t * (3.f - 2.f * t), 1e-4f);
 }
 
 }  // namespace
