@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # The main menu through the real input path: taps on its buttons (1280x720 drawable pixels from the bottom
 # left) launch a mission, equip a weapon, explain a locked mission, and change settings that a restart keeps.
+# A part's name as the second argument runs that part alone (ctest runs the parts side by side).
 set -euo pipefail
 bin="$1"
+part="${2:-all}"  # taps, settings, rating, profile or all
+case "$part" in taps | settings | rating | profile | all) ;; *) echo "FAIL: no part '$part'"; exit 1 ;; esac
+wanted() { [ "$part" = all ] || [ "$part" = "$1" ]; }
 source "$(dirname "$0")/game.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -20,6 +24,7 @@ fresh() {
     echo '{"KorvanthRateUs_WasRated": true}' >"$1/KorvanthRateUs.json"
 }
 
+if wanted taps; then
 # Mission 1 is selected from the start; the start button tapped three times in a row loads it once.
 d="$work/launch"; fresh "$d"
 cat >"$work/launch.txt" <<'SCRIPT'
@@ -58,6 +63,8 @@ grep -q '"Korvanth_ArsenalDrumWeapon_1": "HydraRockets"' "$d/KorvanthProgress.js
 expect "DroneWeaponLoadoutView: showing MachineGun"
 expect "DroneWeaponLoadoutView: showing HydraRockets, MachineGun"
 
+fi
+if wanted settings; then
 # Settings: quality High, music to a quarter, effects to a half; a second run starts with all three.
 d="$work/settings"; fresh "$d"
 cat >"$work/settings.txt" <<'SCRIPT'
@@ -93,6 +100,8 @@ grep -q '"Korvanth_BuffUnlockNotified_AmmoBoostBuff": true' "$d/KorvanthProgress
 grep -q 'Acknowledged_AmmoBoostBuff": true' "$d/KorvanthProgress.json" || fail "not acknowledged in the buffs tab"
 run "$d" "$work/unlock.txt" 60
 ! grep -qF "announcing the unlock" "$log" || fail "announced twice"
+fi
+if wanted rating; then
 # Never rated: the rating popup opens over the menu. Five stars, confirm: rated, the store review asked for,
 # the flag of a top rating kept, and no bonus stars for it. A later start does not ask again.
 d="$work/rating"; mkdir -p "$d"; echo '{"TutorialStageIndex": 24}' >"$d/preferences.json"
@@ -116,6 +125,8 @@ printf 'frame 30 tap 490 238\nframe 60 quit\n' >"$work/later.txt"
 run "$d" "$work/later.txt" 90
 grep -q '"KorvanthRateUs_Expiry": [1-9]' "$d/KorvanthRateUs.json" || fail "not postponed"
 ! grep -q '"KorvanthRateUs_WasRated": true' "$d/KorvanthRateUs.json" || fail "postponing counted as a rating"
+fi
+if wanted profile; then
 # Profile and supports in one run: the commander corner opens the profile, the shield emblem and "Ghost" are
 # saved as they are tapped, "Done" goes back; then a locked support explains the stars it needs.
 d="$work/profile"; fresh "$d"
@@ -134,6 +145,8 @@ grep -q '"Korvanth_CommanderIconIndex": 2' "$d/KorvanthProgress.json" || fail "e
 grep -q '"Korvanth_CommanderNameSecondWordIndex": 3' "$d/KorvanthProgress.json" || fail "callsign word not saved"
 ! grep -q '"Korvanth_CommanderNameFirstWordIndex"' "$d/KorvanthProgress.json" || fail "an untouched word was saved"
 expect "SupportInfoPanel: Smoke Screen is locked, 4 stars needed"
+fi
+if wanted rating; then
 # The settings' rating button: the popup over a dimmed menu with the settings window hidden; after five stars
 # the window is back and the button is gone, so a second tap on its place asks nothing.
 d="$work/rate_settings"; fresh "$d"
@@ -151,6 +164,8 @@ run "$d" "$work/rate_settings.txt" 180
 expect "Rate us popup hidden - True"
 [ "$(grep -cF "RateUsPopup: rated 5 of 5" "$log")" = 1 ] || fail "the rating button stayed after a top rating"
 [ "$(grep -cF "Rate us popup hidden" "$log")" = 1 ] || fail "the close-up ran more than once"
+fi
+if wanted profile; then
 # An unlock announcement is open (it is not modal) when the mission starts; leaving the mission through the
 # pause menu, the menu announces the next unlock: the popup that went with its scene no longer holds the queue.
 d="$work/popups"; fresh "$d"
@@ -166,5 +181,6 @@ expect "SceneManager: loaded 'Level_01'"
 [ "$(grep -cF "SceneManager: loaded 'MainMenu'" "$log")" = 2 ] || fail "did not come back to the menu"
 tail -n +"$(grep -nF "SceneManager: loaded 'Level_01'" "$log" | cut -d: -f1)" "$log" \
     | grep -qF "MissionConsole: announcing the unlock of AllyHealthBoostBuff" || fail "no announcement after the mission"
+fi
 
-echo "menus ok"
+echo "menus ok ($part)"

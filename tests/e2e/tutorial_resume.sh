@@ -7,6 +7,7 @@ set -euo pipefail
 bin="$1"
 shots="$2"
 part="${3:-all}"  # resume, pictures or all
+sizes="${4:-1280x720 2400x1080}"  # the pictures' sizes, one each for ctest to run side by side
 source "$(dirname "$0")/game.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -84,7 +85,7 @@ fi
 
 [ "$part" = resume ] && exit 0
 # Pictures: the swiping finger and the hint over the tutorial scene, the dimmed menu with a lifted tab.
-for size in 1280x720 2400x1080; do
+for size in $sizes; do
     d="$work/shot_tutorial_$size"; mkdir -p "$d"
     "${game[@]}" --headless --size "$size" --quality Low --frames 250 --fixed-dt 0.0166667 --data-dir "$d" \
         --scene TutorialScene --screenshot "$shots/tutorial_look_$size.png" --screenshot-frame 245 >"$d.log" 2>&1 || { log="$d.log"; fail "shot"; }

@@ -9,6 +9,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "engine/assets/AssetDatabase.h"
@@ -141,84 +142,115 @@ TEST_F(MissionContentTest, LaunchersAreWiredToTheirModelsParts) {
 
 // A launcher is there to hurt: in every shipped layout, each launcher's rockets or missiles come down within
 // their blast radius of the ally (or the spot where the ally stood) that the salvo was aimed at, not on a
-// ridge in front of the launcher.
-TEST_F(MissionContentTest, EveryLaunchersSalvoReachesTheAllyItAimsAt) {
-    const std::vector<std::string> names = engine::AssetDatabase::Default().Names(kMissionLayoutKind);
+// ridge in front of the launcher. One case per layout, so that ctest runs them side by side; each names the
+// launchers that fire in it, so that a salvo check with nothing to check fails.
+struct LauncherLayout {
+    const char* name;
+    int launchers;  // that fire within the 80 s watched
+    friend void PrintTo(const LauncherLayout& l, std::ostream* os) { *os << l.name; }
+};
+constexpr LauncherLayout kLauncherLayouts[] = {
+    {"Level_01", 0}, {"Level_02", 0}, {"Level_03", 0}, {"Level_04", 0}, {"Level_05", 4},      {"Level_06", 2},
+    {"Level_07", 0}, {"Level_08", 1}, {"Level_09", 3}, {"Level_10", 0}, {"TutorialScene", 0},
+};
+
+TEST_F(MissionContentTest, TheSalvoCasesCoverEveryShippedLayoutAndNineLaunchers) {
+    std::vector<std::string> names = engine::AssetDatabase::Default().Names(kMissionLayoutKind);
+    std::vector<std::string> cases;
+    int launchers = 0;
+    for (const LauncherLayout& l : kLauncherLayouts) {
+        cases.push_back(l.name);
+        launchers += l.launchers;
+    }
+    std::sort(names.begin(), names.end());
+    std::sort(cases.begin(), cases.end());
+    EXPECT_EQ(names, cases);
+    EXPECT_GE(launchers, 9);
+}
+
+class LauncherSalvoTest : public MissionContentTest, public testing::WithParamInterface<LauncherLayout> {};
+
+TEST_P(LauncherSalvoTest, EveryLaunchersSalvoReachesTheAllyItAimsAt) {
+    const LauncherLayout& param = GetParam();
+    const std::string name = param.name;
     int launchersChecked = 0;
-    for (const std::string& name : names) {
-        TearDown();  // each mission on a fresh engine
-        SetUp();
-        RegisterBattleTemplates();     // the shots' pools
-        engine::Random::InitState(7);  // the arcs' scatter, the same whatever ran before
-        auto layout = engine::AssetDatabase::Default().Load<MissionLayout>(kMissionLayoutKind, name);
-        ASSERT_TRUE(layout.Ok()) << layout.ErrorMessage();
-        const bool hasLauncher =
-            std::any_of(layout.Value()->enemies.begin(), layout.Value()->enemies.end(), [](const auto& e) {
-                return e.placement.unit && e.placement.unit->hasWeapon &&
-                       (e.placement.unit->weapon.kind == EnemyWeaponKind::AntiAirRockets ||
-                        e.placement.unit->weapon.kind == EnemyWeaponKind::BallisticMissile);
-            });
-        if (!hasLauncher) continue;
-        SCOPED_TRACE(name);
-        BuildMissionFromLayout(*layout.Value());
+    RegisterBattleTemplates();     // the shots' pools
+    engine::Random::InitState(7);  // the arcs' scatter, the same whatever ran before
+    auto layout = engine::AssetDatabase::Default().Load<MissionLayout>(kMissionLayoutKind, name);
+    ASSERT_TRUE(layout.Ok()) << layout.ErrorMessage();
+    const bool hasLauncher =
+        std::any_of(layout.Value()->enemies.begin(), layout.Value()->enemies.end(), [](const auto& e) {
+            return e.placement.unit && e.placement.unit->hasWeapon &&
+                   (e.placement.unit->weapon.kind == EnemyWeaponKind::AntiAirRockets ||
+                    e.placement.unit->weapon.kind == EnemyWeaponKind::BallisticMissile);
+        });
+    if (!hasLauncher) {
+        EXPECT_EQ(param.launchers, 0);
+        return;
+    }
+    SCOPED_TRACE(name);
+    BuildMissionFromLayout(*layout.Value());
+    Step();
+    struct Shots {
+        std::vector<Vec3> targets;  // each salvo's aim
+        std::vector<Vec3> ends;     // where each rocket's flight ended
+        float radius = 0.f;
+        std::string name;
+    };
+    std::map<const engine::GameObject*, Shots> byLauncher;
+    for (game::LauncherShooterBase* l : engine::FindAll<game::LauncherShooterBase>()) {
+        Shots& s = byLauncher[&l->GetInstigatorRoot()];
+        s.radius = l->rocketWeaponConfig ? l->rocketWeaponConfig->splashRadius : 0.f;
+        s.name = l->GetInstigatorRoot().name;
+    }
+    std::map<game::Projectile*, bool> flying;
+    for (int frame = 0; frame < 80 * 60; ++frame) {  // the latest salvo of a layout starts at 66 s
         Step();
-        struct Shots {
-            std::vector<Vec3> targets;  // each salvo's aim
-            std::vector<Vec3> ends;     // where each rocket's flight ended
-            float radius = 0.f;
-            std::string name;
-        };
-        std::map<const engine::GameObject*, Shots> byLauncher;
         for (game::LauncherShooterBase* l : engine::FindAll<game::LauncherShooterBase>()) {
-            Shots& s = byLauncher[&l->GetInstigatorRoot()];
-            s.radius = l->rocketWeaponConfig ? l->rocketWeaponConfig->splashRadius : 0.f;
-            s.name = l->GetInstigatorRoot().name;
+            const std::optional<Vec3>* aim = nullptr;
+            if (auto* aa = dynamic_cast<game::AARocketEnemyShooter*>(l)) aim = &aa->SalvoTargetPosition();
+            if (auto* bm = dynamic_cast<game::BallisticMissileEnemyShooter*>(l))
+                aim = &bm->SalvoTargetPosition();
+            if (!aim || !aim->has_value()) continue;
+            std::vector<Vec3>& targets = byLauncher[&l->GetInstigatorRoot()].targets;
+            if (targets.empty() || engine::math::Distance(targets.back(), **aim) > 0.01f)
+                targets.push_back(**aim);
         }
-        std::map<game::Projectile*, bool> flying;
-        for (int frame = 0; frame < 80 * 60; ++frame) {  // the latest salvo of a layout starts at 66 s
-            Step();
-            for (game::LauncherShooterBase* l : engine::FindAll<game::LauncherShooterBase>()) {
-                const std::optional<Vec3>* aim = nullptr;
-                if (auto* aa = dynamic_cast<game::AARocketEnemyShooter*>(l)) aim = &aa->SalvoTargetPosition();
-                if (auto* bm = dynamic_cast<game::BallisticMissileEnemyShooter*>(l))
-                    aim = &bm->SalvoTargetPosition();
-                if (!aim || !aim->has_value()) continue;
-                std::vector<Vec3>& targets = byLauncher[&l->GetInstigatorRoot()].targets;
-                if (targets.empty() || engine::math::Distance(targets.back(), **aim) > 0.01f)
-                    targets.push_back(**aim);
+        for (game::Projectile* p : engine::FindAll<game::Projectile>()) {
+            const bool inFlight = !p->RemovalStarted();
+            bool& was = flying[p];
+            if (was && !inFlight) {
+                if (auto it = byLauncher.find(p->DamageInstigator()); it != byLauncher.end())
+                    it->second.ends.push_back(p->transform().position());
             }
-            for (game::Projectile* p : engine::FindAll<game::Projectile>()) {
-                const bool inFlight = !p->RemovalStarted();
-                bool& was = flying[p];
-                if (was && !inFlight) {
-                    if (auto it = byLauncher.find(p->DamageInstigator()); it != byLauncher.end())
-                        it->second.ends.push_back(p->transform().position());
-                }
-                was = inFlight;
-            }
-        }
-        for (const auto& [root, shots] : byLauncher) {
-            SCOPED_TRACE(shots.name);
-            if (shots.ends.empty()) continue;  // killed before it fired
-            ++launchersChecked;
-            ASSERT_FALSE(shots.targets.empty());
-            int reached = 0;
-            for (const Vec3& end : shots.ends) {
-                float nearest = std::numeric_limits<float>::infinity();
-                for (const Vec3& target : shots.targets)  // across the ground: the aim is at chest height
-                    nearest = std::min(nearest, std::hypot(end.x - target.x, end.z - target.z));
-                if (nearest <= shots.radius) ++reached;
-            }
-            // Arcs scatter: a quarter of the rockets at least (a third to nine tenths, as shipped) come down
-            // on the target; a launcher that bombs its own cover lands none there.
-            EXPECT_GE(reached * 4, static_cast<int>(shots.ends.size()))
-                << reached << " of " << shots.ends.size() << " within " << shots.radius
-                << " m; first ended at (" << shots.ends.front().x << ", " << shots.ends.front().y << ", "
-                << shots.ends.front().z << ")";
+            was = inFlight;
         }
     }
-    EXPECT_GE(launchersChecked, 9);
+    for (const auto& [root, shots] : byLauncher) {
+        SCOPED_TRACE(shots.name);
+        if (shots.ends.empty()) continue;  // killed before it fired
+        ++launchersChecked;
+        ASSERT_FALSE(shots.targets.empty());
+        int reached = 0;
+        for (const Vec3& end : shots.ends) {
+            float nearest = std::numeric_limits<float>::infinity();
+            for (const Vec3& target : shots.targets)  // across the ground: the aim is at chest height
+                nearest = std::min(nearest, std::hypot(end.x - target.x, end.z - target.z));
+            if (nearest <= shots.radius) ++reached;
+        }
+        // Arcs scatter: a quarter of the rockets at least (a third to nine tenths, as shipped) come down
+        // on the target; a launcher that bombs its own cover lands none there.
+        EXPECT_GE(reached * 4, static_cast<int>(shots.ends.size()))
+            << reached << " of " << shots.ends.size() << " within " << shots.radius << " m; first ended at ("
+            << shots.ends.front().x << ", " << shots.ends.front().y << ", " << shots.ends.front().z << ")";
+    }
+    EXPECT_GE(launchersChecked, param.launchers);
 }
+
+INSTANTIATE_TEST_SUITE_P(MissionContent, LauncherSalvoTest, testing::ValuesIn(kLauncherLayouts),
+                         [](const testing::TestParamInfo<LauncherLayout>& layout) {
+                             return std::string(layout.param.name);
+                         });
 
 // Level_04's engines: the two escorting helicopters are heard from the start, the late sweep only once it
 // comes into play at 32 s; each rotor is placed where its helicopter is.

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 
 #include "engine/core/Random.h"
@@ -104,92 +105,119 @@ TEST_F(MissionPlayTest, ShootingEveryEnemyWinsMissionOneWithStarsSaved) {
     EXPECT_TRUE(log.Contains("Ally healths at start: 5"));
 }
 
+// One case per mission, so that ctest runs the missions side by side.
+template <typename Case>
+class EveryMission : public MissionPlayTest, public testing::WithParamInterface<Case> {};
+
+template <typename Case>
+std::string SceneName(const testing::TestParamInfo<Case>& info) {
+    return info.param.scene;
+}
+
 // A drone that never fires loses every mission, each with its defeat title typed out on the results screen
 // and in the mission's exit record, and no stars: the allies fall (the launchers' salvos and missiles alone
 // are enough), or the nuclear cargo reaches the border and goes off.
-TEST_F(MissionPlayTest, NeverFiringLosesEveryMission) {
+struct Defeat {
+    const char* scene;
+    int index;
+    const char* title;
+    friend void PrintTo(const Defeat& m, std::ostream* os) { *os << m.scene; }
+};
+using NeverFiringLosesEveryMission = EveryMission<Defeat>;
+
+TEST_P(NeverFiringLosesEveryMission, WithItsDefeatTitleAndNoStars) {
+    const Defeat& m = GetParam();
     pilot = false;
-    const struct {
-        const char* scene;
-        int index;
-        const char* title;
-    } missions[] = {{"Level_01", 1, "Allies defeated"}, {"Level_04", 4, "Allies defeated"},
-                    {"Level_05", 5, "Allies defeated"}, {"Level_06", 6, "Allies defeated"},
-                    {"Level_07", 7, "Allies defeated"}, {"Level_08", 8, "Allies defeated"},
-                    {"Level_09", 9, "Allies defeated"}, {"Level_10", 10, "The cargo got through"}};
-    for (const auto& m : missions) {
-        SCOPED_TRACE(m.scene);
-        game::LevelManager* manager = Play(m.scene, 400.0);
-        ASSERT_NE(manager, nullptr);
-        ASSERT_TRUE(manager->IsResultHandled()) << "the mission never ended";
-        Step(60 * 4);  // the title types out
-        game::ResultsUI* results = engine::FindFirst<game::ResultsUI>();
-        ASSERT_NE(results, nullptr);
-        ASSERT_NE(results->titleText.Get(), nullptr);
-        EXPECT_NE(results->titleText.Get()->text.find(m.title), std::string::npos)
-            << results->titleText.Get()->text;
-        if (m.index != 10) {  // the cargo's blast takes its escort
-            EXPECT_EQ(manager->EnemiesKilled(), 0);
-        }
-        EXPECT_EQ(game::PlayerProgress::Instance().GetLevelBestStars(m.index), 0);
-        const std::string analytics = data.Read(data.File("analytics.jsonl"));
-        EXPECT_NE(analytics.find(std::string("\"exit_reason\",\"Operation failed! \\n ") + m.title + "\""),
-                  std::string::npos)
-            << analytics;
+    game::LevelManager* manager = Play(m.scene, 400.0);
+    ASSERT_NE(manager, nullptr);
+    ASSERT_TRUE(manager->IsResultHandled()) << "the mission never ended";
+    Step(60 * 4);  // the title types out
+    game::ResultsUI* results = engine::FindFirst<game::ResultsUI>();
+    ASSERT_NE(results, nullptr);
+    ASSERT_NE(results->titleText.Get(), nullptr);
+    EXPECT_NE(results->titleText.Get()->text.find(m.title), std::string::npos)
+        << results->titleText.Get()->text;
+    if (m.index != 10) {  // the cargo's blast takes its escort
+        EXPECT_EQ(manager->EnemiesKilled(), 0);
     }
+    EXPECT_EQ(game::PlayerProgress::Instance().GetLevelBestStars(m.index), 0);
+    const std::string analytics = data.Read(data.File("analytics.jsonl"));
+    EXPECT_NE(analytics.find(std::string("\"exit_reason\",\"Operation failed! \\n ") + m.title + "\""),
+              std::string::npos)
+        << analytics;
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    MissionPlay, NeverFiringLosesEveryMission,
+    testing::Values(Defeat{"Level_01", 1, "Allies defeated"}, Defeat{"Level_04", 4, "Allies defeated"},
+                    Defeat{"Level_05", 5, "Allies defeated"}, Defeat{"Level_06", 6, "Allies defeated"},
+                    Defeat{"Level_07", 7, "Allies defeated"}, Defeat{"Level_08", 8, "Allies defeated"},
+                    Defeat{"Level_09", 9, "Allies defeated"},
+                    Defeat{"Level_10", 10, "The cargo got through"}),
+    SceneName<Defeat>);
+
 // The later missions can be won with the default loadout too.
-TEST_F(MissionPlayTest, TheLaterMissionsCanBeWon) {
-    const struct {
-        const char* scene;
-        int index;
-    } missions[] = {{"Level_02", 2}, {"Level_03", 3}, {"Level_04", 4}, {"Level_05", 5}, {"Level_06", 6},
-                    {"Level_07", 7}, {"Level_08", 8}, {"Level_09", 9}, {"Level_10", 10}};
-    for (const auto& m : missions) {
-        SCOPED_TRACE(m.scene);
-        autopilot = testing_support::BattleAutopilot();
-        game::LevelManager* manager = Play(m.scene, 300.0);
-        ASSERT_NE(manager, nullptr);
-        ASSERT_TRUE(manager->IsResultHandled());
-        EXPECT_EQ(manager->EnemiesKilled(), manager->EnemiesTotal())
-            << data.Read(data.File("analytics.jsonl"));
-        EXPECT_GE(game::PlayerProgress::Instance().GetLevelBestStars(m.index), 1);
-    }
+struct Win {
+    const char* scene;
+    int index;
+    friend void PrintTo(const Win& m, std::ostream* os) { *os << m.scene; }
+};
+using TheLaterMissionsCanBeWon = EveryMission<Win>;
+
+TEST_P(TheLaterMissionsCanBeWon, WithTheDefaultLoadout) {
+    const Win& m = GetParam();
+    game::LevelManager* manager = Play(m.scene, 300.0);
+    ASSERT_NE(manager, nullptr);
+    ASSERT_TRUE(manager->IsResultHandled());
+    EXPECT_EQ(manager->EnemiesKilled(), manager->EnemiesTotal()) << data.Read(data.File("analytics.jsonl"));
+    EXPECT_GE(game::PlayerProgress::Instance().GetLevelBestStars(m.index), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(MissionPlay, TheLaterMissionsCanBeWon,
+                         testing::Values(Win{"Level_02", 2}, Win{"Level_03", 3}, Win{"Level_04", 4},
+                                         Win{"Level_05", 5}, Win{"Level_06", 6}, Win{"Level_07", 7},
+                                         Win{"Level_08", 8}, Win{"Level_09", 9}, Win{"Level_10", 10}),
+                         SceneName<Win>);
 
 // The same input replays the same battle, bit for bit: each long enough for the launchers' first salvo or
 // missile to land, wrecks to be thrown and the nuclear truck to go off. Each run starts as a fresh process
 // would: a restart inside the game reuses the effects the last battle parked, which are older objects, and
 // so orders their contacts differently from a first battle.
-TEST_F(MissionPlayTest, TheSameInputGivesTheSameBattle) {
-    const struct {
-        const char* scene;
-        double seconds;
-    } missions[] = {{"Level_01", 20.0}, {"Level_04", 40.0}, {"Level_05", 24.0}, {"Level_06", 32.0},
-                    {"Level_07", 40.0}, {"Level_08", 45.0}, {"Level_09", 40.0}, {"Level_10", 30.0}};
-    for (const auto& m : missions) {
-        SCOPED_TRACE(m.scene);
-        std::uint64_t digests[2] = {};
-        for (std::uint64_t& digest : digests) {
-            // As a fresh process starts: nothing of the last run left, pooled effects included.
-            engine::FrameLoop::Shutdown();
-            engine::Input::Reset();
-            engine::EventSystem::Reset();
-            engine::Input::Install();
-            engine::UiSystem::Install();
-            engine::StaticResetHooks::RunAll();
-            engine::Random::InitState(5489);
-            game::InstallGameServices();
-            scenes::RegisterAllScenes();
-            autopilot = testing_support::BattleAutopilot();
-            Play(m.scene, m.seconds);
-            digest = scenes::BattleDigest();
-        }
-        EXPECT_EQ(digests[0], digests[1]);
-        EXPECT_GT(autopilot.shotsHeld, 0);  // shots were fired: a still battle would prove little
+struct Replay {
+    const char* scene;
+    double seconds;
+    friend void PrintTo(const Replay& m, std::ostream* os) { *os << m.scene << ", " << m.seconds << " s"; }
+};
+using TheSameInputGivesTheSameBattle = EveryMission<Replay>;
+
+TEST_P(TheSameInputGivesTheSameBattle, BitForBit) {
+    const Replay& m = GetParam();
+    std::uint64_t digests[2] = {};
+    for (std::uint64_t& digest : digests) {
+        // As a fresh process starts: nothing of the last run left, pooled effects included.
+        engine::FrameLoop::Shutdown();
+        engine::Input::Reset();
+        engine::EventSystem::Reset();
+        engine::Input::Install();
+        engine::UiSystem::Install();
+        engine::StaticResetHooks::RunAll();
+        engine::Random::InitState(5489);
+        game::InstallGameServices();
+        scenes::RegisterAllScenes();
+        autopilot = testing_support::BattleAutopilot();
+        Play(m.scene, m.seconds);
+        digest = scenes::BattleDigest();
     }
+    EXPECT_EQ(digests[0], digests[1]);
+    EXPECT_GT(autopilot.shotsHeld, 0);  // shots were fired: a still battle would prove little
 }
+
+INSTANTIATE_TEST_SUITE_P(MissionPlay, TheSameInputGivesTheSameBattle,
+                         testing::Values(Replay{"Level_01", 20.0}, Replay{"Level_04", 40.0},
+                                         Replay{"Level_05", 24.0}, Replay{"Level_06", 32.0},
+                                         Replay{"Level_07", 40.0}, Replay{"Level_08", 45.0},
+                                         Replay{"Level_09", 40.0}, Replay{"Level_10", 30.0}),
+                         SceneName<Replay>);
 
 }  // namespace
 
