@@ -9,6 +9,7 @@
 #include "game/menus/Arsenal.h"
 #include "game/menus/BuffMenu.h"
 #include "game/menus/CommanderProfile.h"
+#include "game/menus/MenuBackKey.h"
 #include "game/menus/MenuSwitcher.h"
 #include "game/menus/MissionConsole.h"
 #include "game/menus/RatingPopup.h"
@@ -17,6 +18,7 @@
 #include "game/menus/UnlockNotifications.h"
 #include "game/progress/BuffCatalog.h"
 #include "game/progress/LevelsConfig.h"
+#include "game/tutorial/UIOverlayService.h"
 #include "game/ui/PopupQueueService.h"
 #include "game/ui/SpriteSwitcher.h"
 #include "scenes/SceneAssets.h"
@@ -63,6 +65,7 @@ engine::ObjectTemplate RatingPopupTemplate() {
         }
         popup.dismissButton = &PopupButton(root.transform(), "Later", "ПІЗНІШЕ", -1.f, kSteel);
         popup.confirmButton = &PopupButton(root.transform(), "Rate", "ОЦІНИТИ", 1.f, kGreen);
+        root.AddComponent<game::BackKeyTarget>().button = popup.dismissButton;
     });
 }
 
@@ -160,6 +163,12 @@ void BuildMainMenu(engine::Scene&) {
     buffsBadge.notifyIndicator = &Badge(buffsButton.transform());
     buffsBadge.buffsToWatch = consoleUi->buffsToNotifyOnUnlock;
     buffsBadge.levelsConfig = catalog;
+    auto& backKey = canvas.gameObject().AddComponent<game::MenuBackKey>();
+    backKey.arsenal = arsenal.GetComponent<game::ArsenalMenuController>();
+    backKey.touchesHeld = [] {
+        const game::UIOverlayService* overlay = game::UIOverlayService::Instance();
+        return overlay && overlay->BlockingRays();
+    };
     BuildTutorialRunner("MainMenu");
 }
 

@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/menus/MenuBackKey.h"
 #include "scenes/UiBuilder.h"
 
 namespace game {
@@ -86,6 +87,7 @@ engine::ObjectTemplate LockedPopupTemplate(const std::string& name, const std::s
             "", 24.f, kSteel, false, HorizontalAlignment::Center);
         popup.closeButton = &ActionButton(root.transform(), "Close", closeLabel, Vec2(0.5f, 0.f),
                                           Vec2(0.5f, 0.f), Vec2(0.f, 26.f), Vec2(240.f, 60.f), kAmber);
+        root.AddComponent<game::BackKeyTarget>().button = popup.closeButton;
     });
 }
 
@@ -108,6 +110,7 @@ engine::ObjectTemplate UnlockedPopupTemplate(const std::string& name, const std:
         popup.descriptionText->verticalAlignment = engine::VerticalAlignment::Top;
         popup.closeButton = &PopupButton(root.transform(), "Close", "ЗАКРИТИ", -1.f, kSteel);
         popup.openButton = &PopupButton(root.transform(), "Open", openLabel, 1.f, kGreen);
+        root.AddComponent<game::BackKeyTarget>().button = popup.closeButton;
     });
 }
 
