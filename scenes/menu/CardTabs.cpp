@@ -79,6 +79,10 @@ engine::GameObject& BuffsPanel(engine::Transform& canvas, std::shared_ptr<const 
     infoPanel.activateFreeButton =
         &InfoPanelButton(info, "ActivateFree", "АКТИВУВАТИ", 320.f, 68.f, 26.f, kGreen);
     infoPanel.blockedButton = &BlockedButton(info);
+    // Over the ad button, where the deactivate button stands while a buff runs (the two never show together).
+    infoPanel.adNoticeText =
+        &Text(At(info, "AdNotice", Vec2(0.5f, 0.f), Vec2(0.5f, 0.f), Vec2(0.f, 104.f), Vec2(492.f, 64.f)), "",
+              20.f, kAmber, true, HorizontalAlignment::Center);
     for (engine::Button* b : {infoPanel.activateAdsButton.Get(), infoPanel.activateFreeButton.Get(),
                               infoPanel.blockedButton.Get(), infoPanel.unactiveButton.Get()})
         b->gameObject().SetActive(false);
