@@ -43,11 +43,18 @@ engine::ObjectTemplate MissionButtonTemplate() {
         mission.needStarsStatus = &need.gameObject();
         Icon(At(need.transform(), "Lock", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f), Vec2(0.f), Vec2(26.f)), "lock",
              kSteel);
-        Icon(At(need.transform(), "Star", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f), Vec2(30.f, 0.f), Vec2(24.f)),
+        auto& count = ui::Fill(need.transform(), "Count");
+        mission.needStarsCount = &count.gameObject();
+        Icon(At(count.transform(), "Star", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f), Vec2(30.f, 0.f), Vec2(24.f)),
              "star_filled", kAmber);
-        mission.needStarsRequiredText = &Text(At(need.transform(), "Required", Vec2(0.f, 0.5f),
+        mission.needStarsRequiredText = &Text(At(count.transform(), "Required", Vec2(0.f, 0.5f),
                                                  Vec2(0.f, 0.5f), Vec2(58.f, 0.f), Vec2(80.f, 30.f)),
                                               "", 22.f, kAmber, true);
+        mission.needWinText = &Text(ui::Rect(need.transform(), "AfterWin", Vec2(0.f), Vec2(1.f),
+                                             Vec2(0.f, 0.5f), Vec2(32.f, 0.f), Vec2(-32.f, 0.f)),
+                                    "", 17.f, kSteel, true);
+        mission.needWinText->wordWrapping = false;
+        mission.needWinText->gameObject().SetActive(false);
     });
 }
 }  // namespace
