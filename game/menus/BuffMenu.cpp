@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/time/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
@@ -126,6 +127,8 @@ void BuffInfoPanelUI::Awake() {
     if (engine::Image* image = iconImage.Get(); image && !_config) image->SetEnabled(false);
     if (engine::Button* b = activateAdsButton.Get())
         b->onClick += engine::Delegate<void()>(this, &BuffInfoPanelUI::OnActivateClicked);
+    ADService::OnNoAwailableRewards += engine::Delegate<void()>(this, &BuffInfoPanelUI::OnNoAdAvailable);
+    if (engine::Text* t = adNoticeText.Get()) t->gameObject().SetActive(false);
     if (engine::Button* b = activateFreeButton.Get())
         b->onClick += engine::Delegate<void()>(this, &BuffInfoPanelUI::OnActiveFreeClick);
     if (engine::Button* b = blockedButton.Get())
@@ -137,6 +140,7 @@ void BuffInfoPanelUI::Awake() {
 void BuffInfoPanelUI::OnDestroy() {
     if (engine::Button* b = activateAdsButton.Get())
         b->onClick -= engine::Delegate<void()>(this, &BuffInfoPanelUI::OnActivateClicked);
+    ADService::OnNoAwailableRewards -= engine::Delegate<void()>(this, &BuffInfoPanelUI::OnNoAdAvailable);
     if (engine::Button* b = activateFreeButton.Get())
         b->onClick -= engine::Delegate<void()>(this, &BuffInfoPanelUI::OnActiveFreeClick);
     if (engine::Button* b = blockedButton.Get())
@@ -195,6 +199,9 @@ void BuffInfoPanelUI::RefreshActivationState(std::int64_t now) {
 
 void BuffInfoPanelUI::Update() {
     if (_config) RefreshActivationState(BuffProgress::NowUnixSeconds());
+    if (engine::Text* notice = adNoticeText.Get();
+        notice && notice->gameObject().activeSelf() && engine::Time::UnscaledTime() >= _adNoticeHideAt)
+        notice->gameObject().SetActive(false);
 }
 
 void BuffInfoPanelUI::OnActiveFreeClick() {
@@ -208,12 +215,31 @@ void BuffInfoPanelUI::OnActivateClicked() {
     engine::Ref<BuffCardUI> card = _cardUI;
     engine::Ref<BuffInfoPanelUI> self(this);
     engine::Log("BuffInfoPanelUI: rewarded advertisement for " + buff->AssetName());
+    _noAdThisClick = false;
     ADService::ShowRewardAds(
         [self, buff, card] {
             if (BuffInfoPanelUI* panel = self.Get()) panel->RewardComplete(buff, card);
         },
-        [buff] { engine::Log("BuffInfoPanelUI: no reward for " + buff->AssetName()); },
+        [self, buff] {
+            engine::Log("BuffInfoPanelUI: no reward for " + buff->AssetName());
+            // With none ready the service said so first; that is the more useful line.
+            if (BuffInfoPanelUI* panel = self.Get(); panel && !panel->_noAdThisClick)
+                panel->ShowAdNotice(kNoRewardText);
+        },
         ADRewardsPlacement::BUFF_REWARD);
+}
+
+void BuffInfoPanelUI::OnNoAdAvailable() {
+    _noAdThisClick = true;
+    ShowAdNotice(kNoAdText);
+}
+
+void BuffInfoPanelUI::ShowAdNotice(const char* text) {
+    engine::Text* notice = adNoticeText.Get();
+    if (!notice) return;
+    notice->text = text;
+    notice->gameObject().SetActive(true);
+    _adNoticeHideAt = engine::Time::UnscaledTime() + adNoticeSeconds;
 }
 
 void BuffInfoPanelUI::RewardComplete(const BuffConfig* buff, engine::Ref<BuffCardUI> card) {

@@ -76,6 +76,12 @@ public:
     engine::Ref<engine::Button> unactiveButton;
     engine::Ref<engine::GameObject> activeStateRoot;
     engine::Ref<engine::Text> remainingTimeText;
+    // Where the ad button answers when it brings no buff (no advertisement ready, or none shown to the end):
+    // shown for adNoticeSeconds of real time.
+    engine::Ref<engine::Text> adNoticeText;
+    static constexpr double adNoticeSeconds = 4.0;
+    static constexpr const char* kNoAdText = "Реклами зараз немає. Спробуйте пізніше.";
+    static constexpr const char* kNoRewardText = "Рекламу не переглянуто. Підсилення не активовано.";
     std::shared_ptr<const LevelsConfig> levelsConfig;
     engine::ObjectTemplate blockedPopupTemplate;
     engine::Ref<engine::Transform> blockedPopupParent;
@@ -99,6 +105,8 @@ private:
     // completion arrives after another card was selected.
     void RewardComplete(const BuffConfig* buff, engine::Ref<BuffCardUI> card);
     void RefreshActivationState(std::int64_t now);
+    void OnNoAdAvailable();
+    void ShowAdNotice(const char* text);
     bool Running(std::int64_t now) const { return now < _expiryUnixSeconds; }
 
     engine::Ref<BuffCardUI> _cardUI;
@@ -106,6 +114,8 @@ private:
     std::int64_t _expiryUnixSeconds = 0;
     std::int64_t _lastShownRemaining = -1;
     engine::Ref<BuffBlockedPopup> _blockedPopupInstance;
+    double _adNoticeHideAt = 0.0;
+    bool _noAdThisClick = false;
 };
 
 // The buffs tab: hands the catalog's buffs to the cards, keeps one selected and shows it in the info panel.

@@ -44,8 +44,21 @@ void MissionButton::Setup(const LevelDescription* description, int levelIndex, b
     if (engine::GameObject* need = needStarsStatus.Get()) need->SetActive(!isUnlocked);
     if (!isUnlocked)
         if (engine::Text* t = needStarsRequiredText.Get()) t->SetText(std::to_string(starsRequiredForUnlock));
+    if (engine::GameObject* count = needStarsCount.Get()) count->SetActive(true);
+    if (engine::Text* t = needWinText.Get()) t->gameObject().SetActive(false);
     ApplyBadge();
     ApplyBackground();
+}
+
+void MissionButton::ShowNeedsWinOf(int previousLevelIndex) {
+    engine::Text* text = needWinText.Get();
+    if (_isUnlocked || !text) return;
+    std::string line = needWinFormat;
+    if (const auto at = line.find("{0}"); at != std::string::npos)
+        line.replace(at, 3, std::to_string(previousLevelIndex));
+    text->SetText(line);
+    text->gameObject().SetActive(true);
+    if (engine::GameObject* count = needStarsCount.Get()) count->SetActive(false);
 }
 
 void MissionButton::SetSelected(bool selected) {
@@ -103,6 +116,15 @@ int LevelButtonsSpawner::RequiredStars(int levelIndex, bool unlocked) const {
                : 0;
 }
 
+void LevelButtonsSpawner::ShowLock(MissionButton& mission, int levelIndex, bool unlocked) const {
+    mission.Setup(_levelsConfig->GetLevel(levelIndex - 1), levelIndex, unlocked,
+                  ProgressSave()->GetLevelBestStars(levelIndex), RequiredStars(levelIndex, unlocked));
+    LockedLevelUnlockDetails details;
+    if (!unlocked && _levelsConfig->TryGetLockedLevelUnlockDetails(levelIndex, ProgressSave(), details) &&
+        !details.IsCumulativeRequirement)
+        mission.ShowNeedsWinOf(details.PreviousLevelIndex);
+}
+
 void LevelButtonsSpawner::FillLevelButtons(std::shared_ptr<const LevelsConfig> config, IProgressSave* save) {
     engine::RectTransform* parent = container.Get();
     if (!config || !parent || !levelButtonTemplate.IsValid()) return;
@@ -113,7 +135,6 @@ void LevelButtonsSpawner::FillLevelButtons(std::shared_ptr<const LevelsConfig> c
     _levelsConfig = std::move(config);
     _selectedLevelIndex = 1;
     for (int n = 1; n <= _levelsConfig->Count(); ++n) {
-        const LevelDescription* entry = _levelsConfig->GetLevel(n - 1);
         engine::GameObject& copy = engine::Spawn(levelButtonTemplate, &parent->transform());
         copy.SetActive(true);
         engine::Button* button = copy.GetComponent<engine::Button>();
@@ -121,9 +142,7 @@ void LevelButtonsSpawner::FillLevelButtons(std::shared_ptr<const LevelsConfig> c
         const bool unlocked = _levelsConfig->IsLevelUnlocked(n, _progressSave);
         // Locked missions stay clickable: the click explains what they need.
         button->interactable = true;
-        if (MissionButton* mission = copy.GetComponent<MissionButton>())
-            mission->Setup(entry, n, unlocked, _progressSave->GetLevelBestStars(n),
-                           RequiredStars(n, unlocked));
+        if (MissionButton* mission = copy.GetComponent<MissionButton>()) ShowLock(*mission, n, unlocked);
         button->onClick.Clear();
         button->onClick += engine::Delegate<void()>::BoundTo(this, [this, n] { ClickMission(n); });
         _spawnedButtons.emplace_back(button);
@@ -192,9 +211,7 @@ void LevelButtonsSpawner::RefreshLevelButtons() {
         const int p = static_cast<int>(i) + 1;
         const bool unlocked = _levelsConfig->IsLevelUnlocked(p, ProgressSave());
         button->interactable = true;
-        if (MissionButton* mission = button->GetComponent<MissionButton>())
-            mission->Setup(_levelsConfig->GetLevel(p - 1), p, unlocked, ProgressSave()->GetLevelBestStars(p),
-                           RequiredStars(p, unlocked));
+        if (MissionButton* mission = button->GetComponent<MissionButton>()) ShowLock(*mission, p, unlocked);
     }
 }
 

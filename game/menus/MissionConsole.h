@@ -42,6 +42,11 @@ public:
     engine::Ref<engine::GameObject> statusRoot;
     engine::Ref<engine::GameObject> needStarsStatus;
     engine::Ref<engine::Text> needStarsRequiredText;
+    // A mission that opens when the one before it is won says so in place of a star count, which would read
+    // as a total: needStarsCount (the star and its number) gives way to needWinText.
+    engine::Ref<engine::GameObject> needStarsCount;
+    engine::Ref<engine::Text> needWinText;
+    std::string needWinFormat = "після місії {0}";
     engine::Ref<engine::Image> buttonImage;
     std::shared_ptr<engine::Sprite> buttonSpriteActive, buttonSpriteInactive, buttonSpriteSelected;
     std::shared_ptr<engine::Sprite> unlockedStatusSprite, oneStarsStatusSprite, twoStarsStatusSprite,
@@ -49,6 +54,8 @@ public:
 
     void Setup(const LevelDescription* description, int levelIndex, bool isUnlocked, int bestStars,
                int starsRequiredForUnlock);
+    // Locked until mission `previousLevelIndex` is won (called after Setup, which shows the star count).
+    void ShowNeedsWinOf(int previousLevelIndex);
     void SetSelected(bool selected);
     void SetBestStars(int bestStars);
     const LevelDescription* GetLevelDescription() const { return _levelDescription; }
@@ -95,6 +102,7 @@ private:
     void SyncSelectionVisuals();
     void ShowLockedPopup(int levelIndex, const LevelDescription* entry);
     int RequiredStars(int levelIndex, bool unlocked) const;
+    void ShowLock(MissionButton& mission, int levelIndex, bool unlocked) const;
 
     engine::Ref<LockedLevelBlockedPopup> _lockedLevelPopupInstance;
     std::vector<engine::Ref<engine::Button>> _spawnedButtons;

@@ -12,4 +12,5 @@ set(_korvanth_sources
     RatingPopup.cpp
     CommanderProfile.cpp
     SupportMenu.cpp
+    MenuBackKey.cpp
 )

@@ -63,6 +63,8 @@ protected:
             &engine::GameObject::Create("Duration", &root.transform()).AddComponent<engine::Text>();
         info->remainingTimeText =
             &engine::GameObject::Create("Left", &root.transform()).AddComponent<engine::Text>();
+        info->adNoticeText =
+            &engine::GameObject::Create("AdNotice", &root.transform()).AddComponent<engine::Text>();
         info->blockedPopupTemplate = engine::ObjectTemplate("Popup", [](engine::GameObject& go) {
             engine::RectTransform::Ensure(go);
             go.AddComponent<game::BuffBlockedPopup>().descriptionText = &go.AddComponent<engine::Text>();
@@ -161,8 +163,15 @@ TEST_F(BuffMenuTest, AnAdvertisementWatchedToTheEndActivatesItsOwnBuffEvenAfterA
     EXPECT_FALSE(Shown(info->unactiveButton));  // the panel still shows the idle Outline
 }
 
-TEST_F(BuffMenuTest, AClosedOrFailedAdvertisementActivatesNothing) {
-    for (const char* mode : {"close", "fail", "none"}) {
+TEST_F(BuffMenuTest, AClosedOrFailedAdvertisementActivatesNothingAndThePanelSaysWhy) {
+    EXPECT_FALSE(info->adNoticeText->gameObject().activeSelf());
+    const struct {
+        const char* mode;
+        const char* notice;
+    } cases[] = {{"close", game::BuffInfoPanelUI::kNoRewardText},
+                 {"fail", game::BuffInfoPanelUI::kNoRewardText},
+                 {"none", game::BuffInfoPanelUI::kNoAdText}};
+    for (const auto& [mode, notice] : cases) {
         engine::platform::PlatformSettings::Current().rewardedAds = mode;
         engine::platform::PlatformSettings::Current().rewardedAdSeconds = 0.2;
         game::ADService::Init(nullptr);
@@ -173,7 +182,18 @@ TEST_F(BuffMenuTest, AClosedOrFailedAdvertisementActivatesNothing) {
         Step(30);
         EXPECT_FALSE(game::BuffProgress::IsActive(BuffId::AmmoBoost)) << mode;
         EXPECT_TRUE(info->activateAdsButton->interactable) << mode;
+        EXPECT_TRUE(info->adNoticeText->gameObject().activeSelf()) << mode;
+        EXPECT_EQ(info->adNoticeText->text, notice) << mode;
+        Step(static_cast<int>(game::BuffInfoPanelUI::adNoticeSeconds * 60.0) + 30);
+        EXPECT_FALSE(info->adNoticeText->gameObject().activeSelf()) << mode << ": the line goes again";
     }
+    // A watched one says nothing.
+    engine::platform::PlatformSettings::Current().rewardedAds = "complete";
+    game::ADService::Init(nullptr);
+    info->activateAdsButton->Click();
+    Step(30);
+    EXPECT_TRUE(game::BuffProgress::IsActive(BuffId::AmmoBoost));
+    EXPECT_FALSE(info->adNoticeText->gameObject().activeSelf());
 }
 
 TEST(BuffTime, MinutesAndSecondsWithoutHours) {

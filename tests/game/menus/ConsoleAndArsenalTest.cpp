@@ -61,7 +61,12 @@ protected:
             mission.levelNameText =
                 &engine::GameObject::Create("Name", &go.transform()).AddComponent<engine::Text>();
             mission.needStarsStatus = &engine::GameObject::Create("Need", &go.transform());
-            mission.needStarsRequiredText = &mission.needStarsStatus->AddComponent<engine::Text>();
+            mission.needStarsCount =
+                &engine::GameObject::Create("Count", &mission.needStarsStatus->transform());
+            mission.needStarsRequiredText = &mission.needStarsCount->AddComponent<engine::Text>();
+            mission.needWinText =
+                &engine::GameObject::Create("AfterWin", &mission.needStarsStatus->transform())
+                     .AddComponent<engine::Text>();
         });
         spawner->lockedLevelPopupTemplate = engine::ObjectTemplate("Popup", [](engine::GameObject& go) {
             engine::RectTransform::Ensure(go);
@@ -93,6 +98,13 @@ TEST_F(MissionConsoleTest, ListsEveryMissionWithItsLockAndStartsOnMissionOne) {
     EXPECT_FALSE(Mission(3).IsUnlocked());
     EXPECT_TRUE(Mission(3).needStarsStatus->activeSelf());
     EXPECT_EQ(Mission(3).needStarsRequiredText->text, "4");
+    EXPECT_TRUE(Mission(3).needStarsCount->activeSelf());
+    EXPECT_FALSE(Mission(3).needWinText->gameObject().activeSelf());
+    // One that opens with the previous win says so, not "★1", which reads as a total.
+    EXPECT_TRUE(Mission(2).needStarsStatus->activeSelf());
+    EXPECT_FALSE(Mission(2).needStarsCount->activeSelf());
+    EXPECT_TRUE(Mission(2).needWinText->gameObject().activeSelf());
+    EXPECT_EQ(Mission(2).needWinText->text, "після місії 1");
     EXPECT_EQ(console->levelTitleText->text, "");  // fewer than three open: no auto-selection
 }
 

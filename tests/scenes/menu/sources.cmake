@@ -1,0 +1,1 @@
+set(_korvanth_sources MenuBackKeyTest.cpp)
