@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
             engine::LogError("korvanth: unknown quality level '" + opt.quality + "'");
             return 2;
         }
-        engine::render::QualitySettings::SetQualityLevel(*level);
+        engine::render::QualitySettings::HoldForThisRun(*level);
     }
     scenes::RegisterAllScenes();
 #ifdef KORVANTH_DEVTOOLS

@@ -172,18 +172,53 @@ void main() {
 }
 )";
 
+// The gradient, then four cloud layers (one per channel of _CloudTex, haze first, the main layer on top)
+// projected onto a dome and drifting slowly; they thin out towards the cloud deck's horizon.
 const char* kSkyFragment = R"(
 uniform vec4 _ColorBottom;
 uniform vec4 _ColorHorizon;
 uniform vec4 _ColorZenith;
 uniform float _Exposure;
 uniform vec4 _SkyTint;
+uniform sampler2D _CloudTex;
+uniform float _CloudHorizonFade;
+uniform vec4 _CloudColorR;
+uniform vec4 _CloudColorG;
+uniform vec4 _CloudColorB;
+uniform vec4 _CloudColorA;
+uniform float _CloudIntensityR;
+uniform float _CloudIntensityG;
+uniform float _CloudIntensityB;
+uniform float _CloudIntensityA;
 in vec3 v_Dir;
 void main() {
     vec3 d = normalize(v_Dir);
     vec3 c = d.y >= 0.0 ? mix(_ColorHorizon.rgb, _ColorZenith.rgb, sqrt(d.y))
                         : mix(_ColorHorizon.rgb, _ColorBottom.rgb, sqrt(-d.y));
-    o_Color = vec4(c * _SkyTint.rgb * 2.0 * _Exposure, 1.0);
+    c *= _SkyTint.rgb * 2.0;
+    // From the drone's height the field ends below the true horizon, so the cloud deck's own horizon sits
+    // lower too: the band of sky above the far edge of the field shows clouds.
+    float y = d.y + 0.3;
+    if (y > 0.0) {
+        vec2 dome = d.xz / (y + 0.12);
+        float t = _Time.y * 0.004;
+        float fade = pow(clamp(y * 3.0, 0.0, 1.0), 1.0 / max(_CloudHorizonFade, 0.1));
+        float haze = texture(_CloudTex, dome * 0.09 + vec2(t * 0.5, 0.0)).a * _CloudIntensityA * _CloudColorA.a;
+        float puffs = texture(_CloudTex, dome * 0.35 + vec2(t * 1.5, t * 0.4)).b * _CloudIntensityB * _CloudColorB.a;
+        float wisps = texture(_CloudTex, dome * 0.12 + vec2(t, t * 0.3)).g * _CloudIntensityG * _CloudColorG.a;
+        float body = texture(_CloudTex, dome * 0.2 + vec2(t * 1.2, t * 0.6)).r * _CloudIntensityR * _CloudColorR.a;
+        c = mix(c, _CloudColorA.rgb, haze * fade);
+        c = mix(c, _CloudColorB.rgb, puffs * fade);
+        c = mix(c, _CloudColorG.rgb, wisps * fade);
+        c = mix(c, _CloudColorR.rgb, body * fade);
+    }
+    c *= _Exposure;
+#ifdef _CUSTOM_TONEMAP
+    // A soft shoulder above 0.8: bright cloud edges and the sun's side roll off instead of clipping.
+    vec3 over = max(c - 0.8, 0.0);
+    c = min(c, 0.8) + 0.2 * (1.0 - exp(-over / 0.2));
+#endif
+    o_Color = vec4(c, 1.0);
 }
 )";
 
@@ -256,7 +291,20 @@ void RegisterBuiltinShaders() {
         d.name = "Korvanth/Skybox";
         d.passes.push_back({"Sky", kSkyVertex, kSkyFragment, BlendMode::Opaque, CullMode::Off, true, false});
         // The gradient colours are globals (the atmosphere sets them); the renderer supplies defaults.
-        d.properties = {Flt("_Exposure", 1.f), Vec("_SkyTint", Vec4(0.5f, 0.5f, 0.5f, 1.f))};
+        // Without a profile the clouds have no strength: the plain gradient.
+        d.properties = {Flt("_Exposure", 1.f),
+                        Vec("_SkyTint", Vec4(0.5f, 0.5f, 0.5f, 1.f)),
+                        Tex("_CloudTex"),
+                        Flt("_CloudHorizonFade", 2.f),
+                        Vec("_CloudColorR", Vec4(1.f)),
+                        Vec("_CloudColorG", Vec4(0.9f, 0.95f, 1.f, 1.f)),
+                        Vec("_CloudColorB", Vec4(0.7f, 0.8f, 1.f, 1.f)),
+                        Vec("_CloudColorA", Vec4(1.f)),
+                        Flt("_CloudIntensityR", 0.f),
+                        Flt("_CloudIntensityG", 0.f),
+                        Flt("_CloudIntensityB", 0.f),
+                        Flt("_CloudIntensityA", 0.f)};
+        d.keywords = {"_CUSTOM_TONEMAP"};
         d.renderQueue = 1000;
         Shader::Create(std::move(d));
     }

@@ -11,6 +11,7 @@ struct State {
     std::vector<QualityLevel> levels;
     std::vector<std::string> names;
     int current = 0;
+    bool held = false;
 };
 State& TheState() {
     static State s = [] {
@@ -39,6 +40,13 @@ void QualitySettings::SetQualityLevel(int index, bool applyExpensiveChanges) {
     TheState().current = index;
 }
 
+void QualitySettings::HoldForThisRun(int index) {
+    SetQualityLevel(index);
+    TheState().held = index >= 0 && index < levelCount();
+}
+
+bool QualitySettings::IsHeldForThisRun() { return TheState().held; }
+
 std::shared_ptr<PipelineSettings> QualitySettings::renderPipeline() {
     State& s = TheState();
     if (s.current < 0 || s.current >= levelCount()) return nullptr;
@@ -57,6 +65,7 @@ void QualitySettings::Configure(std::vector<QualityLevel> levels, int current) {
     s.names.clear();
     for (const auto& l : s.levels) s.names.push_back(l.name);
     s.current = s.levels.empty() ? -1 : std::clamp(current, 0, levelCount() - 1);
+    s.held = false;  // a new table of levels: no held index
 }
 
 void QualitySettings::Reset() {

@@ -32,6 +32,9 @@ public:
     static int GetQualityLevel();
     // Out-of-range indices are logged and change nothing.
     static void SetQualityLevel(int index, bool applyExpensiveChanges = true);
+    // A level chosen for this run (the command line's): a stored choice must not replace it at start.
+    static void HoldForThisRun(int index);
+    static bool IsHeldForThisRun();
     static std::shared_ptr<PipelineSettings> renderPipeline();                  // the current level's
     static void SetRenderPipeline(std::shared_ptr<PipelineSettings> settings);  // for the current level
     static void Configure(std::vector<QualityLevel> levels, int current);

@@ -80,8 +80,8 @@ std::uint32_t Texture::DeviceTexture(GraphicsDevice& device) {
     const std::uint64_t gen = GraphicsDevice::Generation();
     const PixelFormat fmt = _format == Format::R8 ? PixelFormat::R8 : PixelFormat::RGBA8;
     if (!deviceHandle || deviceGeneration != gen) {
-        deviceHandle = device.CreateTexture(TextureDesc{_width, _height, fmt, linearFiltering, true, false},
-                                            _pixels.data());
+        deviceHandle = device.CreateTexture(
+            TextureDesc{_width, _height, fmt, linearFiltering, !repeat, false}, _pixels.data());
         deviceGeneration = gen;
         deviceVersion = _version;
         deviceLinear = linearFiltering;
@@ -90,7 +90,7 @@ std::uint32_t Texture::DeviceTexture(GraphicsDevice& device) {
         deviceVersion = _version;
     }
     if (deviceLinear != linearFiltering) {
-        device.SetTextureSampling(deviceHandle, linearFiltering, true, false);
+        device.SetTextureSampling(deviceHandle, linearFiltering, !repeat, false);
         deviceLinear = linearFiltering;
     }
     return deviceHandle;

@@ -31,6 +31,8 @@ public:
     void Update(int x, int y, int w, int h, const std::uint8_t* pixels);
     std::uint64_t Version() const { return _version; }
     bool linearFiltering = true;
+    bool repeat =
+        false;  // wraps instead of clamping at the edges (tiling textures); read at the first upload
 
     // Device-side state belongs to the renderer.
     std::uint32_t deviceHandle = 0;

@@ -214,18 +214,21 @@ void SceneManager::ProcessPendingLoads() {
             continue;
         }
         const Registration& reg = M().registry.at(r.name);
+        // The unloaded scenes live on until the change of the active scene has been announced,
+        // so that its listeners learn which scene was active.
+        std::vector<std::unique_ptr<Scene>> retired;
+        Scene* previousActive = nullptr;
         if (r.mode == LoadSceneMode::Single) {
             // Everything but the persistent scene goes.
-            auto scenes = std::move(M().scenes);
+            retired = std::move(M().scenes);
             M().scenes.clear();
-            Scene* previousActive = M().active;
+            previousActive = M().active;
             M().active = nullptr;
-            for (auto& s : scenes) {
+            for (auto& s : retired) {
                 DestroySceneObjects(*s);
                 s->_loaded = false;
                 sceneUnloaded.Invoke(*s);
             }
-            (void)previousActive;
         }
         auto scene = std::make_unique<Scene>();
         scene->_name = r.name;
@@ -235,7 +238,13 @@ void SceneManager::ProcessPendingLoads() {
         Lifecycle::BeginBuild(&ref);
         if (reg.builder) reg.builder(ref);
         ref._loaded = true;
-        if (r.mode == LoadSceneMode::Single || !M().active) SetActiveScene(&ref);
+        if (r.mode == LoadSceneMode::Single && !M().active) {
+            M().active = &ref;
+            activeSceneChanged.Invoke(previousActive, &ref);
+        } else if (r.mode == LoadSceneMode::Single || !M().active) {
+            SetActiveScene(&ref);
+        }
+        retired.clear();
         Lifecycle::EndBuild();
         LogTo(LogLevel::Info, "engine",
               std::string("SceneManager: loaded '") + r.name +

@@ -42,7 +42,16 @@ void GraphicsQualitySettingsUI::Start() {
     }
     if (engine::Button* b = rateUsButton.Get())
         b->onClick += engine::Delegate<void()>(this, &GraphicsQualitySettingsUI::RateUs);
-    ApplyQuality(engine::PlayerPrefs::GetInt(SavedQualityLevelKey, DefaultQualityIndex));
+    // A level given for this run holds over the stored one; the panel only shows it.
+    if (engine::render::QualitySettings::IsHeldForThisRun())
+        MarkSelected(engine::render::QualitySettings::GetQualityLevel());
+    else
+        ApplyQuality(engine::PlayerPrefs::GetInt(SavedQualityLevelKey, DefaultQualityIndex));
+}
+
+void GraphicsQualitySettingsUI::MarkSelected(int qualityIndex) {
+    for (auto& q : qualitySettingsData)
+        if (engine::GameObject* mark = q.selectedGO.Get()) mark->SetActive(q.qualityIndex == qualityIndex);
 }
 
 void GraphicsQualitySettingsUI::ApplyQuality(int value) {

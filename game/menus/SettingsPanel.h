@@ -49,6 +49,7 @@ public:
     void Select(int entry);
     void RateUs();
     void ApplyQuality(int value);
+    void MarkSelected(int qualityIndex);
     // round(value x 100) in single precision, halves to even, and "%".
     static std::string PercentText(float value);
 

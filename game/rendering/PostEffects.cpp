@@ -409,7 +409,12 @@ void PostFxPass::Execute(const CameraFrame& frame) {
 float VignetteFactor(const VignetteSettings& v, float aspect, engine::Vec2 uv) {
     float dx = std::abs(uv.x - v.center.x) * v.intensity;
     float dy = std::abs(uv.y - v.center.y) * v.intensity;
-    dx *= 1.f + (aspect - 1.f) * v.roundness;
+    // Roundness makes the falloff round on screen; the stretch is then scaled back so that the corners lie
+    // as far out as on a square view, and a wider phone gets corners of the same darkness, not darker sides.
+    const float stretch = 1.f + (std::max(aspect, 1e-3f) - 1.f) * v.roundness;
+    const float toCorner = std::sqrt(2.f / (stretch * stretch + 1.f));
+    dx *= stretch * toCorner;
+    dy *= toCorner;
     const float power = (1.f - v.roundness) * 6.f + v.roundness;
     dx = std::pow(std::clamp(dx, 0.f, 1.f), power);
     dy = std::pow(std::clamp(dy, 0.f, 1.f), power);

@@ -3,17 +3,23 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <filesystem>
+#include <map>
 
 #include "engine/assets/AssetReader.h"
 #include "engine/core/Log.h"
 #include "engine/core/ParseFloat.h"
+#include "engine/core/Paths.h"
 #include "engine/math/WorldMath.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Shader.h"
+#include "engine/render/Skybox.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 #include "game/rendering/WorldAOBaker.h"
 
@@ -33,6 +39,27 @@ const render::PropertyId kExposure("_Exposure");
 const render::PropertyId kAtmosphereThickness("_AtmosphereThickness");
 const render::PropertyId kSkyTint("_SkyTint");
 const render::PropertyId kGroundColor("_GroundColor");
+const render::PropertyId kCloudTexture("_CloudTexture");
+const render::PropertyId kCloudTex("_CloudTex");
+const render::PropertyId kCloudHorizonFade("_CloudHorizonFade");
+const render::PropertyId kCloudColors[4] = {
+    render::PropertyId("_CloudColorR"), render::PropertyId("_CloudColorG"),
+    render::PropertyId("_CloudColorB"), render::PropertyId("_CloudColorA")};
+const render::PropertyId kCloudIntensities[4] = {
+    render::PropertyId("_CloudIntensityR"), render::PropertyId("_CloudIntensityG"),
+    render::PropertyId("_CloudIntensityB"), render::PropertyId("_CloudIntensityA")};
+
+// Cloud textures are drawn by the content tools with the sprites; they tile, so they wrap.
+std::shared_ptr<render::Texture> GeneratedCloudTexture(const std::string& name) {
+    static std::map<std::string, std::shared_ptr<render::Texture>> cache;
+    if (auto it = cache.find(name); it != cache.end()) return it->second;
+    const std::filesystem::path png = engine::Paths::GeneratedDir() / "sprites" / (name + ".png");
+    std::shared_ptr<render::Texture> t;
+    if (std::filesystem::exists(png)) t = render::Texture::LoadPng(png);
+    if (t) t->repeat = true;
+    cache[name] = t;
+    return t;
+}
 
 float Clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
 float SunHeight(const Vec3& forward) { return glm::dot(forward, Vec3(0.f, -1.f, 0.f)); }
@@ -75,6 +102,25 @@ std::shared_ptr<VisualProfile> VisualProfile::Parse(const engine::AssetReader& r
         p->fogEnd = p->fogStart + 100.f;
     }
     p->fogHeight = r.Float("fogHeight", p->fogHeight);
+    const auto texture = [&](const char* key, std::shared_ptr<render::Texture>& out) {
+        if (!r.Has(key)) return;
+        const std::string name = r.String(key);
+        out = GeneratedCloudTexture(name);
+        if (!out)
+            engine::LogWarning(r.File() + ": " + key + ": no generated texture \"" + name +
+                               "\" (content/sprites/" + name + ".json); the sky goes without it");
+    };
+    texture("cloudTexture", p->cloudTexture);
+    texture("skyCloudTexture", p->skyCloudTexture);
+    p->skyCloudHorizonFade = r.FloatInRange("skyCloudHorizonFade", p->skyCloudHorizonFade, 0.1f, 8.f);
+    colour("skyCloudColorR", p->skyCloudColorR);
+    colour("skyCloudColorG", p->skyCloudColorG);
+    colour("skyCloudColorB", p->skyCloudColorB);
+    colour("skyCloudColorA", p->skyCloudColorA);
+    p->skyCloudIntensityR = r.FloatInRange("skyCloudIntensityR", p->skyCloudIntensityR, 0.f, 1.f);
+    p->skyCloudIntensityG = r.FloatInRange("skyCloudIntensityG", p->skyCloudIntensityG, 0.f, 1.f);
+    p->skyCloudIntensityB = r.FloatInRange("skyCloudIntensityB", p->skyCloudIntensityB, 0.f, 1.f);
+    p->skyCloudIntensityA = r.FloatInRange("skyCloudIntensityA", p->skyCloudIntensityA, 0.f, 1.f);
     colour("skyColorBottom", p->skyColorBottom);
     colour("skyColorHorizon", p->skyColorHorizon);
     colour("skyColorZenith", p->skyColorZenith);
@@ -152,8 +198,16 @@ float AtmosphereThicknessFor(const Vec3& forward, float zenithAtmosphere, float 
 
 // --- atmosphere ---
 
+void AtmosphereController::ApplyProfile(std::shared_ptr<const VisualProfile> p) {
+    if (!p) return;
+    lastAppliedProfile = p;
+    ApplyProfile(p.get());
+}
+
 void AtmosphereController::ApplyProfile(const VisualProfile* p) {
     if (!p) return;
+    if (lastAppliedProfile.get() != p) lastAppliedProfile.reset();  // not owned: applied now, not kept
+    cloudTexture = p->cloudTexture;
     fogStart = p->fogStart;
     fogEnd = p->fogEnd;
     fogHeight = p->fogHeight;
@@ -169,10 +223,26 @@ void AtmosphereController::ApplyProfile(const VisualProfile* p) {
     groundTint = p->groundTint;
     UpdateShaderGlobals();
     InitializeMaterials();
+    ApplySkyClouds(*p, globalSkyboxMaterial.get());
+    ApplySkyClouds(*p, customTonemapSkyboxMaterial.get());
     SyncSkyboxFromSun();
 }
 
+void AtmosphereController::ApplySkyClouds(const VisualProfile& p, render::Material* m) {
+    if (!m) return;
+    m->SetTexture(kCloudTex, p.skyCloudTexture);
+    m->SetFloat(kCloudHorizonFade, p.skyCloudHorizonFade);
+    const Vec4 colours[4] = {p.skyCloudColorR, p.skyCloudColorG, p.skyCloudColorB, p.skyCloudColorA};
+    const float strengths[4] = {p.skyCloudIntensityR, p.skyCloudIntensityG, p.skyCloudIntensityB,
+                                p.skyCloudIntensityA};
+    for (int i = 0; i < 4; ++i) {
+        m->SetColor(kCloudColors[i], colours[i]);
+        m->SetFloat(kCloudIntensities[i], strengths[i]);
+    }
+}
+
 void AtmosphereController::UpdateShaderGlobals() {
+    if (cloudTexture) render::Shader::SetGlobalTexture(kCloudTexture, cloudTexture);
     render::RenderSettings::fogMode = render::FogMode::Linear;
     render::RenderSettings::fogColor = fogColor;
     render::RenderSettings::fogStartDistance = fogStart;
@@ -191,17 +261,37 @@ void AtmosphereController::InitializeMaterials() {
     }
     if (globalSkyboxMaterial && render::RenderSettings::skybox != globalSkyboxMaterial)
         render::RenderSettings::skybox = globalSkyboxMaterial;
+    if (!customTonemapSkyboxMaterial) {
+        customTonemapSkyboxMaterial =
+            render::Material::Create("Korvanth/Skybox", "Generated_TonemappedSkybox");
+        if (customTonemapSkyboxMaterial) {
+            customTonemapSkyboxMaterial->dontSave = true;
+            customTonemapSkyboxMaterial->EnableKeyword("_CUSTOM_TONEMAP");
+        }
+    }
+    if (!targetSkyboxComponent) targetSkyboxComponent = engine::FindFirst<render::Skybox>();
+    if (render::Skybox* sky = targetSkyboxComponent.Get();
+        sky && customTonemapSkyboxMaterial && sky->material != customTonemapSkyboxMaterial)
+        sky->material = customTonemapSkyboxMaterial;
+    if (lastAppliedProfile) {
+        ApplySkyClouds(*lastAppliedProfile, globalSkyboxMaterial.get());
+        ApplySkyClouds(*lastAppliedProfile, customTonemapSkyboxMaterial.get());
+    }
 }
 
 void AtmosphereController::SyncSkyboxFromSun() {
     const engine::Transform* s = sun.Get();
     if (!s || !globalSkyboxMaterial) return;
     const Vec3 fwd = s->forward();
-    globalSkyboxMaterial->SetFloat(kExposure, SkyExposureFor(fwd, dayExposure, nightExposure));
-    globalSkyboxMaterial->SetFloat(kAtmosphereThickness,
-                                   AtmosphereThicknessFor(fwd, zenithAtmosphere, horizonAtmosphere));
-    globalSkyboxMaterial->SetColor(kSkyTint, skyTint);
-    globalSkyboxMaterial->SetColor(kGroundColor, groundTint);
+    const float exposure = SkyExposureFor(fwd, dayExposure, nightExposure);
+    const float thickness = AtmosphereThicknessFor(fwd, zenithAtmosphere, horizonAtmosphere);
+    for (render::Material* m : {globalSkyboxMaterial.get(), customTonemapSkyboxMaterial.get()}) {
+        if (!m) continue;
+        m->SetFloat(kExposure, exposure);
+        m->SetFloat(kAtmosphereThickness, thickness);
+        m->SetColor(kSkyTint, skyTint);
+        m->SetColor(kGroundColor, groundTint);
+    }
 }
 
 void AtmosphereController::OnEnable() {
@@ -212,11 +302,15 @@ void AtmosphereController::OnEnable() {
 
 void AtmosphereController::OnDisable() {
     if (render::RenderSettings::skybox == globalSkyboxMaterial) render::RenderSettings::skybox.reset();
+    if (render::Skybox* sky = targetSkyboxComponent.Get();
+        sky && sky->material == customTonemapSkyboxMaterial)
+        sky->material.reset();
     globalSkyboxMaterial.reset();
+    customTonemapSkyboxMaterial.reset();
 }
 
 void AtmosphereController::Update() {
-    if (!globalSkyboxMaterial) InitializeMaterials();
+    if (!globalSkyboxMaterial || !customTonemapSkyboxMaterial) InitializeMaterials();
     UpdateShaderGlobals();
     SyncSkyboxFromSun();
 }
@@ -251,7 +345,7 @@ void PhysicalSunController::Update() { Step(); }
 void VisualSettings::Apply() {
     QualityKeywords::ApplyCurrent();
     if (!profile) return;
-    if (AtmosphereController* a = atmosphere.Get()) a->ApplyProfile(profile.get());
+    if (AtmosphereController* a = atmosphere.Get()) a->ApplyProfile(profile);
     if (PhysicalSunController* s = sun.Get()) s->ApplyProfile(profile.get());
     if (WorldAOBaker* ao = worldAO.Get()) {
         ao->bakeRoots = aoBakeRoots;
@@ -264,5 +358,15 @@ void VisualSettings::Apply() {
 }
 
 void VisualSettings::OnEnable() { Apply(); }
+
+// --- globals without an atmosphere ---
+
+void GlobalShaderDataSetter::Publish() const {
+    if (cloudTexture) render::Shader::SetGlobalTexture(kCloudTexture, cloudTexture);
+    render::Shader::SetGlobalFloat(kFogHeight, fogHeight);
+}
+
+void GlobalShaderDataSetter::OnEnable() { Publish(); }
+void GlobalShaderDataSetter::Update() { Publish(); }
 
 }  // namespace game

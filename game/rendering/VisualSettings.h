@@ -14,6 +14,8 @@ class AssetReader;
 namespace engine::render {
 class Light;
 class Material;
+class Skybox;
+class Texture;
 }  // namespace engine::render
 
 namespace game {
@@ -23,6 +25,7 @@ namespace game {
 // content/defs/visual_profiles.
 class VisualProfile final : public engine::Asset {
 public:
+    std::shared_ptr<engine::render::Texture> cloudTexture;  // for the world shaders; none: not set
     float fogStart = 0.f;
     float fogEnd = 100.f;
     float fogHeight = 0.f;
@@ -30,6 +33,16 @@ public:
     engine::Vec4 skyColorBottom{0.3f, 0.4f, 0.6f, 1.f};
     engine::Vec4 skyColorHorizon{0.6f, 0.7f, 0.9f, 1.f};
     engine::Vec4 skyColorZenith{0.1f, 0.2f, 0.5f, 1.f};
+    std::shared_ptr<engine::render::Texture> skyCloudTexture;  // four layers, one per channel R, G, B, A
+    float skyCloudHorizonFade = 2.f;
+    engine::Vec4 skyCloudColorR{1.f, 1.f, 1.f, 1.f};
+    engine::Vec4 skyCloudColorG{0.9f, 0.95f, 1.f, 1.f};
+    engine::Vec4 skyCloudColorB{0.7f, 0.8f, 1.f, 1.f};
+    engine::Vec4 skyCloudColorA{1.f, 1.f, 1.f, 1.f};
+    float skyCloudIntensityR = 1.f;
+    float skyCloudIntensityG = 1.f;
+    float skyCloudIntensityB = 1.f;
+    float skyCloudIntensityA = 1.f;
     float sunPitch = 45.f;
     float sunYaw = 0.f;
     float zenithIntensity = 1.5f;
@@ -51,7 +64,8 @@ public:
     bool debugAO = false;
 
     // Negative fog distances and an end at or before the start are reported (file, field, reason); the start
-    // is kept and the end put the default 100 m beyond it.
+    // is kept and the end put the default 100 m beyond it. Textures name a generated sprite ("sky_clouds");
+    // one that is missing is reported and left unset.
     static std::shared_ptr<VisualProfile> Parse(const engine::AssetReader& reader);
 };
 
@@ -64,9 +78,11 @@ struct QualityKeywords {
     static const char* ResolveKeyword(const std::string& levelName);
 };
 
-// Fog, the sky gradient globals and the sky material's exposure and atmosphere, which follow the sun.
+// Fog, the sky gradient and cloud globals, and the two generated sky materials (the scene's and a camera's
+// tonemapped one) with their clouds, exposure and atmosphere, which follow the sun.
 class AtmosphereController final : public engine::Component {
 public:
+    std::shared_ptr<engine::render::Texture> cloudTexture;
     float fogStart = 0.f;
     float fogEnd = 100.f;
     float fogHeight = 0.f;
@@ -81,19 +97,39 @@ public:
     float horizonAtmosphere = 1.2f;
     engine::Vec4 skyTint{0.5f, 0.5f, 0.5f, 1.f};
     engine::Vec4 groundTint{0.368f, 0.368f, 0.368f, 1.f};
+    engine::Ref<engine::render::Skybox>
+        targetSkyboxComponent;  // a camera's sky; found in the scene when empty
 
     void ApplyProfile(const VisualProfile* profile);
+    void ApplyProfile(std::shared_ptr<const VisualProfile> profile);
     void UpdateShaderGlobals();
     void SyncSkyboxFromSun();
     engine::render::Material* skyMaterial() const { return globalSkyboxMaterial.get(); }
+    engine::render::Material* tonemappedSkyMaterial() const { return customTonemapSkyboxMaterial.get(); }
 
 private:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
     void InitializeMaterials();
+    static void ApplySkyClouds(const VisualProfile& profile, engine::render::Material* material);
 
     std::shared_ptr<engine::render::Material> globalSkyboxMaterial;
+    std::shared_ptr<engine::render::Material> customTonemapSkyboxMaterial;
+    std::shared_ptr<const VisualProfile> lastAppliedProfile;
+};
+
+// The cloud texture and fog height for the world shaders, in scenes without an atmosphere controller.
+class GlobalShaderDataSetter final : public engine::Component {
+public:
+    std::shared_ptr<engine::render::Texture> cloudTexture;
+    float fogHeight = 0.f;
+
+    void Publish() const;
+
+private:
+    void OnEnable() override;
+    void Update() override;
 };
 
 // On the sun's object: points the light from the profile, and sets its intensity and colour temperature from

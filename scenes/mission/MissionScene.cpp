@@ -56,6 +56,7 @@
 #include "game/mission/LevelManager.h"
 #include "game/progress/BuffCatalog.h"
 #include "game/progress/LevelsConfig.h"
+#include "game/rendering/VisualSettings.h"
 #include "game/ui/UiCanvasGroupFadeTarget.h"
 #include "game/weapons/WeaponConfigBase.h"
 #include "scenes/SceneAssets.h"
@@ -469,7 +470,7 @@ void BrokenMissionScreen(const std::string& sceneName, const std::string& reason
 void BuildMissionFromLayout(const MissionLayout& layout, const MissionBuildOptions& options) {
     engine::GameObject& world = engine::GameObject::Create("Battlefield");
     battle::BuildBattlefieldAtmosphere(world);
-    ApplyVisualProfile("Battlefield");
+    game::VisualSettings& look = ApplyVisualProfile("Battlefield");
     battle::BuildTerrain(world, layout.terrain);
 
     Builder build{layout, {}};
@@ -491,6 +492,11 @@ void BuildMissionFromLayout(const MissionLayout& layout, const MissionBuildOptio
     for (const MissionLayout::Enemy& e : layout.enemies)
         enemies.push_back(&build.Enemy(e, enemiesRoot.transform()));
     Timeline(layout, enemies);
+    // The AO bake sees the ground and the standing props only: a unit baked in would leave a dark patch
+    // where it stood once it moves on.
+    look.aoBakeRoots = {&world, &props};
+    look.aoExcludeObjects = {&allies, &enemiesRoot};
+    look.Apply();
 
     engine::render::Camera& camera = PlayerRig(layout);
     Interface(layout, camera, options.tutorialResults);

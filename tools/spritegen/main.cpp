@@ -13,10 +13,15 @@
 //   polygon   {"points": [[x, y], ...]}
 //   star      {"center": [x, y], "outer": r, "inner": r, "points": n, "rotation": deg, "roundness": px}
 //   line      {"from": [x, y], "to": [x, y], "width": w}                                   (round caps)
+// A cloud texture has "clouds" in place of "shapes": up to four layers, one per channel R, G, B, A, each
+//   {"cells": n, "octaves": k, "coverage": 0..1, "softness": s, "seed": n, "stretch": [sx, sy]}
+// Each layer is fractal noise that tiles across the texture (n lattice cells per side for the first octave),
+// cut at `coverage` with a soft edge; the channel holds the layer's density, not a colour.
 #include <stb_image_write.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -209,6 +214,88 @@ void Over(Rgba& dst, Rgba src, float coverage) {
 
 float Coverage(float d) { return std::clamp(0.5f - d, 0.f, 1.f); }
 
+struct CloudLayer {
+    int cells = 4;
+    int octaves = 4;
+    float coverage = 0.5f;
+    float softness = 0.15f;
+    std::uint32_t seed = 1;
+    float stretchX = 1.f, stretchY = 1.f;
+};
+
+std::uint32_t Hash(std::uint32_t x, std::uint32_t y, std::uint32_t seed) {
+    std::uint32_t h = x * 0x8da6b343u ^ y * 0xd8163841u ^ seed * 0xcb1ab31fu;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return h;
+}
+
+// Value noise on a lattice of `period` cells that wraps, so the texture tiles.
+float TiledNoise(float x, float y, int periodX, int periodY, std::uint32_t seed) {
+    const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+    const float fx = x - static_cast<float>(x0), fy = y - static_cast<float>(y0);
+    auto corner = [&](int cx, int cy) {
+        const auto wx = static_cast<std::uint32_t>(((cx % periodX) + periodX) % periodX);
+        const auto wy = static_cast<std::uint32_t>(((cy % periodY) + periodY) % periodY);
+        return static_cast<float>(Hash(wx, wy, seed) & 0xffffu) / 65535.f;
+    };
+    const float sx = fx * fx * (3.f - 2.f * fx), sy = fy * fy * (3.f - 2.f * fy);
+    const float a = corner(x0, y0) + (corner(x0 + 1, y0) - corner(x0, y0)) * sx;
+    const float b = corner(x0, y0 + 1) + (corner(x0 + 1, y0 + 1) - corner(x0, y0 + 1)) * sx;
+    return a + (b - a) * sy;
+}
+
+float CloudDensity(const CloudLayer& l, float u, float v) {
+    float sum = 0.f, norm = 0.f, amp = 1.f;
+    int cells = l.cells;
+    for (int o = 0; o < l.octaves; ++o) {
+        // Stretch repeats whole cells only, so the layer still tiles.
+        const int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(cells) * l.stretchX)));
+        const int py = std::max(1, static_cast<int>(std::lround(static_cast<float>(cells) * l.stretchY)));
+        sum += amp * TiledNoise(u * static_cast<float>(px), v * static_cast<float>(py), px, py,
+                                l.seed + static_cast<std::uint32_t>(o) * 101u);
+        norm += amp;
+        amp *= 0.5f;
+        cells *= 2;
+    }
+    const float n = sum / norm;
+    const float t = std::clamp((n - (1.f - l.coverage) + l.softness) / (2.f * l.softness), 0.f, 1.f);
+    return t * t * (3.f - 2.f * t);
+}
+
+void DrawClouds(const json& layers, int w, int h, std::vector<unsigned char>& pixels) {
+    if (!layers.is_array() || layers.empty() || layers.size() > 4)
+        throw Error{"\"clouds\" needs 1..4 layers"};
+    std::vector<CloudLayer> ls;
+    for (const json& j : layers) {
+        CloudLayer l;
+        l.cells = std::clamp(j.value("cells", l.cells), 1, 256);
+        l.octaves = std::clamp(j.value("octaves", l.octaves), 1, 8);
+        l.coverage = std::clamp(j.value("coverage", l.coverage), 0.f, 1.f);
+        l.softness = std::clamp(j.value("softness", l.softness), 0.01f, 1.f);
+        l.seed = j.value("seed", l.seed);
+        if (j.contains("stretch")) {
+            l.stretchX = std::clamp(j["stretch"].at(0).get<float>(), 0.125f, 8.f);
+            l.stretchY = std::clamp(j["stretch"].at(1).get<float>(), 0.125f, 8.f);
+        }
+        ls.push_back(l);
+    }
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(w);
+            const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(h);
+            unsigned char* o = &pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                                        static_cast<std::size_t>(x)) *
+                                       4];
+            for (std::size_t c = 0; c < 4; ++c)
+                o[c] = c < ls.size()
+                           ? static_cast<unsigned char>(std::lround(CloudDensity(ls[c], u, v) * 255.f))
+                           : 0;
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -225,10 +312,13 @@ int main(int argc, char** argv) {
         if (w <= 0 || h <= 0 || w > 4096 || h > 4096) throw Error{"width and height must be 1..4096"};
         const int ss = std::clamp(desc.value("supersample", 1), 1, 8);
         std::vector<Shape> shapes;
-        for (const json& s : desc.at("shapes")) shapes.push_back(ParseShape(s));
+        const bool clouds = desc.contains("clouds");
+        if (!clouds)
+            for (const json& s : desc.at("shapes")) shapes.push_back(ParseShape(s));
 
         std::vector<unsigned char> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-        for (int y = 0; y < h; ++y) {
+        if (clouds) DrawClouds(desc["clouds"], w, h, pixels);
+        for (int y = 0; y < h && !clouds; ++y) {
             for (int x = 0; x < w; ++x) {
                 float acc[4] = {0.f, 0.f, 0.f, 0.f};
                 for (int sy = 0; sy < ss; ++sy) {

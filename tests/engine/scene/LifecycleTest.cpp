@@ -281,6 +281,25 @@ TEST_F(LifecycleTest, SingleLoadKeepsPersistentObjectsAndDropsTheRest) {
     EXPECT_FALSE(SceneManager::IsLoaded("First"));
 }
 
+TEST_F(LifecycleTest, ActiveSceneChangeNamesTheSceneThatWasActive) {
+    SceneManager::RegisterScene("Before", 62, [](Scene&) { GameObject::Create("a"); });
+    SceneManager::RegisterScene("After", 63, [](Scene&) { GameObject::Create("b"); });
+    std::vector<std::string> changes;
+    auto onChanged = [&](Scene* previous, Scene* next) {
+        changes.push_back((previous ? previous->name() : std::string()) + " -> " +
+                          (next ? next->name() : std::string()));
+    };
+    SceneManager::activeSceneChanged += onChanged;
+    (void)SceneManager::LoadSceneAsync("Before");
+    Step();
+    (void)SceneManager::LoadSceneAsync("After", LoadSceneMode::Single);
+    Step();
+    (void)SceneManager::LoadSceneAsync("After", LoadSceneMode::Single);  // a reload of the active scene
+    Step();
+    SceneManager::activeSceneChanged.Clear();
+    EXPECT_EQ(changes, (std::vector<std::string>{" -> Before", "Before -> After", "After -> After"}));
+}
+
 TEST_F(LifecycleTest, AdditiveLoadAndUnload) {
     SceneManager::RegisterScene("Base", 70, [](Scene&) { GameObject::Create("base"); });
     SceneManager::RegisterScene("Extra", 71,

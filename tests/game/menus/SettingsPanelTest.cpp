@@ -67,6 +67,21 @@ TEST_F(SettingsPanelTest, TheStoredLevelIsAppliedOnStartAndLowWhenNoneIsStored) 
     EXPECT_EQ(QualitySettings::names()[Panel::DefaultQualityIndex], "Low");
 }
 
+TEST_F(SettingsPanelTest, ALevelHeldForTheRunWinsOverTheStoredOne) {
+    engine::PlayerPrefs::SetInt(Panel::SavedQualityLevelKey, 1);
+    QualitySettings::HoldForThisRun(4);
+    Panel& panel = Build();
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 4);
+    for (const auto& q : panel.qualitySettingsData)
+        EXPECT_EQ(q.selectedGO->activeSelf(), q.qualityIndex == 4) << q.qualityIndex;
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(Panel::SavedQualityLevelKey, -1), 1) << "the stored choice is kept";
+    panel.qualitySettingsData[1].button->Click();  // the player may still choose
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 2);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(Panel::SavedQualityLevelKey, -1), 2);
+    QualitySettings::Reset();
+    EXPECT_FALSE(QualitySettings::IsHeldForThisRun());
+}
+
 TEST_F(SettingsPanelTest, ChoosingALevelStoresItForTheNextStart) {
     Panel& panel = Build();
     panel.qualitySettingsData[2].button->Click();  // level 3

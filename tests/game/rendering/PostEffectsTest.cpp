@@ -58,6 +58,32 @@ TEST(QualityLevelsTest, NamesAndIndicesFindTheirLevelAndPipelinesSwitchTheLook) 
     QualitySettings::Reset();
 }
 
+TEST(VignetteShape, CornersDarkenAlikeAtSixteenAndTwentyByNine) {
+    const VignetteSettings v;  // the defaults the game uses
+    struct Aspect {
+        float aspect, corner, edge, top;
+    };
+    std::vector<Aspect> seen;
+    for (const float aspect : {1280.f / 720.f, 2400.f / 1080.f}) {
+        // Edge columns and rows are read half a pixel in, as a screenshot's would be.
+        seen.push_back({aspect, VignetteFactor(v, aspect, {0.5f / 1280, 0.5f / 720}),
+                        VignetteFactor(v, aspect, {0.5f / 1280, 0.5f}),
+                        VignetteFactor(v, aspect, {0.5f, 0.5f / 720})});
+        EXPECT_FLOAT_EQ(VignetteFactor(v, aspect, {0.5f, 0.5f}), 1.f);
+    }
+    const Aspect& wide = seen[1];
+    const Aspect& tv = seen[0];
+    EXPECT_NEAR(wide.corner, tv.corner, 0.02f) << "the corners keep their darkness on a wider phone";
+    EXPECT_GT(tv.corner, 0.15f) << "a corner is darkened, not blacked out";
+    EXPECT_LT(tv.corner, 0.75f);
+    EXPECT_NEAR(wide.edge, tv.edge, 0.15f * tv.edge) << "the side columns lose no more than a little";
+    EXPECT_GT(wide.edge, 0.5f);
+    EXPECT_GT(wide.top, 0.8f);
+    EXPECT_LT(wide.corner, wide.edge);
+    // A square view is the reference shape.
+    EXPECT_NEAR(VignetteFactor(v, 1.f, {0.f, 0.f}), tv.corner, 0.02f);
+}
+
 std::shared_ptr<Material> Unlit(Vec4 color) {
     auto m = Material::Create("Korvanth/Unlit");
     m->SetColor(color);

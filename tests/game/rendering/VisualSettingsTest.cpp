@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,8 @@
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Shader.h"
+#include "engine/render/Skybox.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/Scene.h"
@@ -164,6 +167,64 @@ TEST_F(VisualProfileTest, ApplyingAProfilePointsTheSunAndSetsFogSkyAndExposure) 
     ASSERT_NE(fallback.profile, nullptr);
     EXPECT_EQ(render::RenderSettings::fogEndDistance, 100.f);
     EXPECT_TRUE(log.Contains("NoSuchProfile"));
+    render::RenderSettings::Reset();
+    render::Shader::ResetGlobals();
+}
+
+// Every shipped look has clouds: both generated sky materials take the profile's four layers, the camera's
+// sky gets the tonemapped one, and the world shaders the cloud texture.
+TEST_F(VisualProfileTest, BothSkyMaterialsTakeTheProfilesCloudsAndACameraSkyIsTonemapped) {
+    render::RenderSettings::Reset();
+    render::Shader::ResetGlobals();
+    engine::GameObject& cam = engine::GameObject::Create("Main Camera");
+    auto& cameraSky = cam.AddComponent<render::Skybox>();
+    for (const char* name : {"Battlefield", "MenuBackdrop"}) {
+        SCOPED_TRACE(name);
+        VisualSettings& settings = scenes::ApplyVisualProfile(name, scenes::WorldAO::None);
+        const VisualProfile& p = *settings.profile;
+        ASSERT_TRUE(p.skyCloudTexture) << "the generated cloud texture loads";
+        EXPECT_TRUE(p.skyCloudTexture->repeat);
+        EXPECT_EQ(p.skyCloudTexture->format(), render::Texture::Format::RGBA8);
+        ASSERT_TRUE(p.cloudTexture);
+        EXPECT_EQ(render::Shader::GetGlobalTexture("_CloudTexture").texture, p.cloudTexture);
+        AtmosphereController& a = *settings.atmosphere.Get();
+        ASSERT_NE(a.skyMaterial(), nullptr);
+        ASSERT_NE(a.tonemappedSkyMaterial(), nullptr);
+        EXPECT_EQ(a.skyMaterial()->name, "Generated_GlobalSkybox");
+        EXPECT_EQ(a.tonemappedSkyMaterial()->name, "Generated_TonemappedSkybox");
+        EXPECT_FALSE(a.skyMaterial()->IsKeywordEnabled("_CUSTOM_TONEMAP"));
+        EXPECT_TRUE(a.tonemappedSkyMaterial()->IsKeywordEnabled("_CUSTOM_TONEMAP"));
+        EXPECT_EQ(cameraSky.material.get(), a.tonemappedSkyMaterial());
+        for (render::Material* m : {a.skyMaterial(), a.tonemappedSkyMaterial()}) {
+            EXPECT_EQ(m->GetTexture("_CloudTex").texture, p.skyCloudTexture);
+            EXPECT_FLOAT_EQ(m->GetFloat("_CloudHorizonFade"), p.skyCloudHorizonFade);
+            EXPECT_EQ(m->GetColor("_CloudColorR"), p.skyCloudColorR);
+            EXPECT_EQ(m->GetColor("_CloudColorA"), p.skyCloudColorA);
+            EXPECT_FLOAT_EQ(m->GetFloat("_CloudIntensityR"), p.skyCloudIntensityR);
+            EXPECT_FLOAT_EQ(m->GetFloat("_CloudIntensityB"), p.skyCloudIntensityB);
+            EXPECT_GT(m->GetFloat("_CloudIntensityR"), 0.f) << "clouds are visible";
+        }
+        // The four layers differ: each channel carries its own clouds.
+        const auto& px = p.skyCloudTexture->pixels();
+        for (int c = 0; c < 4; ++c) {
+            int lo = 255, hi = 0;
+            for (std::size_t i = static_cast<std::size_t>(c); i < px.size(); i += 4) {
+                lo = std::min<int>(lo, px[i]);
+                hi = std::max<int>(hi, px[i]);
+            }
+            EXPECT_GT(hi - lo, 150) << "channel " << c << " has clear sky and dense cloud";
+        }
+        engine::DestroyImmediate(&settings.gameObject());
+        EXPECT_EQ(cameraSky.material, nullptr) << "a disabled atmosphere takes its material back";
+    }
+    // Without an atmosphere the setter publishes the two globals.
+    render::Shader::ResetGlobals();
+    auto& setter = engine::GameObject::Create("Globals").AddComponent<GlobalShaderDataSetter>();
+    setter.cloudTexture = render::Texture::White();
+    setter.fogHeight = 12.f;
+    setter.Publish();
+    EXPECT_EQ(render::Shader::GetGlobalTexture("_CloudTexture").texture, render::Texture::White());
+    EXPECT_FLOAT_EQ(render::Shader::GetGlobalFloat("_FogHeight"), 12.f);
     render::RenderSettings::Reset();
     render::Shader::ResetGlobals();
 }

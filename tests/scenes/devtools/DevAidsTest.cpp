@@ -95,7 +95,7 @@ TEST_F(DevAidsTest, TheOverlayKeepsPlainLinesAndTheSceneEventsAcrossLoads) {
                   "[game] Log: from a loader thread",
                   "[game] Log: [Bootstrap] Scene loaded event: 'MainMenu' mode:Additive",
                   "[game] Log: [Bootstrap] Active scene changed: 'Level_01' -> 'MainMenu'",
-                  "[game] Log: [Bootstrap] Active scene changed: '' -> 'Level_01'",
+                  "[game] Log: [Bootstrap] Active scene changed: 'MainMenu' -> 'Level_01'",
                   "[game] Log: [Bootstrap] Scene loaded event: 'Level_01' mode:Single",
               }));
     for (const auto& l : lines) {

@@ -29,6 +29,7 @@
 #include "game/battle/LevelAmmoConfig.h"
 #include "game/battle/Projectile.h"
 #include "game/mission/LevelManager.h"
+#include "game/rendering/WorldAOBaker.h"
 #include "game/startup/GameServices.h"
 #include "game/weapons/WeaponConfigBase.h"
 #include "scenes/mission/BattleTemplates.h"
@@ -70,6 +71,26 @@ TEST_F(MissionContentTest, ShippedLayoutsLoadAndBuildTheirUnits) {
     Step(2);
     EXPECT_EQ(game::EnemyRegistry::All().size(), first.Value()->enemies.size());
     EXPECT_EQ(game::AllyRegistry::AliveCount(), static_cast<int>(first.Value()->allies.size()));
+
+    // The AO bake takes the ground and the props, never a unit.
+    auto bakers = engine::FindAll<game::WorldAOBaker>();
+    ASSERT_EQ(bakers.size(), 1u);
+    const game::WorldAOBaker& baker = *bakers[0];
+    std::vector<std::string> roots;
+    for (const auto& r : baker.bakeRoots) roots.push_back(r ? r->name : "(gone)");
+    EXPECT_EQ(roots, (std::vector<std::string>{"Battlefield", "Props"}));
+    ASSERT_FALSE(game::EnemyRegistry::All().empty());
+    for (const engine::Ref<engine::GameObject>& root : baker.bakeRoots) {
+        ASSERT_TRUE(root);
+        for (const auto& e : game::EnemyRegistry::All()) {
+            ASSERT_TRUE(e.Get());
+            for (const engine::Transform* t = &e.Get()->transform(); t; t = t->parent())
+                EXPECT_NE(t, &root->transform()) << e.Get()->gameObject().name;
+        }
+    }
+    std::vector<std::string> excluded;
+    for (const auto& r : baker.excludeObjects) excluded.push_back(r ? r->name : "(gone)");
+    EXPECT_EQ(excluded, (std::vector<std::string>{"Allies", "Enemies"}));
 }
 
 // The defeat close-up names the enemy that killed the last ally: every enemy template carries its title and
