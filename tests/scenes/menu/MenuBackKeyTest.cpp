@@ -20,20 +20,15 @@
 #include "game/progress/TutorialGlobal.h"
 #include "game/startup/GameServices.h"
 #include "scenes/SceneRegistry.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/GameFixture.h"
 #include "tests/support/ScopedDataFolder.h"
 
 namespace {
 
-class MenuBackKeyTest : public testing_support::EngineTest {
+class MenuBackKeyTest : public testing_support::GameTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        engine::Screen::SetSize(1280, 720);
-        engine::Input::Install();
-        engine::UiSystem::Install();
-        game::InstallGameServices();
-        scenes::RegisterAllScenes();
+        GameTest::SetUp();
         engine::FrameLoop::SetHook(engine::FrameLoop::Hook::Input, 1, [this] {
             if (_escape == 0) return;
             engine::Input::InjectKey(engine::KeyCode::Escape, _escape == 2);
@@ -44,13 +39,6 @@ protected:
         for (int i = 0; i < 120 && !engine::FindFirst<game::MenuSwitcher>(); ++i) Step();
         Step(30);
         ASSERT_NE(engine::FindFirst<game::MenuSwitcher>(), nullptr);
-    }
-    void TearDown() override {
-        engine::FrameLoop::Shutdown();
-        engine::FrameLoop::ClearHooks();
-        engine::Input::Reset();
-        engine::EventSystem::Reset();
-        EngineTest::TearDown();
     }
     // Presses and lets go, then gives the menus time to animate.
     void Back() {

@@ -36,7 +36,7 @@
 #include "scenes/SceneRegistry.h"
 #include "scenes/mission/MissionScene.h"
 #include "tests/support/BattleAutopilot.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/GameFixture.h"
 #include "tests/support/ScopedDataFolder.h"
 
 namespace {
@@ -47,26 +47,15 @@ using engine::Vec3;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 
-class MissionPlayTest : public testing_support::EngineTest {
+class MissionPlayTest : public testing_support::GameTest {
 protected:
+    MissionPlayTest() : GameTest(kWidth, kHeight) {}
     void SetUp() override {
-        EngineTest::SetUp();
-        engine::Screen::SetSize(kWidth, kHeight);
-        engine::Input::Install();
-        engine::UiSystem::Install();
-        game::InstallGameServices();
-        scenes::RegisterAllScenes();
+        GameTest::SetUp();
         // After the input pump, before the interface routes the pointer: where a script's events go.
         engine::FrameLoop::SetHook(engine::FrameLoop::Hook::Input, 1, [this] {
             if (pilot) autopilot.Frame();
         });
-    }
-    void TearDown() override {
-        engine::FrameLoop::Shutdown();
-        engine::FrameLoop::ClearHooks();
-        engine::Input::Reset();
-        engine::EventSystem::Reset();
-        EngineTest::TearDown();
     }
 
     // Plays until the results screen has its outcome, or `seconds` of game time.
