@@ -60,9 +60,12 @@ GuidedRocketBehavior::GuidedRocketBehavior(Projectile& projectile, const engine:
     ballisticVelocity = launchHorizontalDirection * launchSpeed;
     if (const float k = config.freeFallLateralImpulse; k > 0.f) {
         const engine::Vec3 side = m::Cross(launchHorizontalDirection, m::kUp);
-        if (m::SqrMagnitude(side) > 1e-4f)
-            ballisticVelocity += m::Normalize(side) * engine::Random::Range(-k, k) +
-                                 m::kUp * engine::Random::Range(-0.3f * k, 0.3f * k);
+        if (m::SqrMagnitude(side) > 1e-4f) {
+            // One draw a statement: the operands' order is the compiler's, and every build must fly alike.
+            const float sideways = engine::Random::Range(-k, k);
+            const float upwards = engine::Random::Range(-0.3f * k, 0.3f * k);
+            ballisticVelocity += m::Normalize(side) * sideways + m::kUp * upwards;
+        }
     }
     freeFallSpinRate = config.freeFallSpinRate;
     if (freeFallSpinRate != 0.f) {

@@ -159,8 +159,12 @@ engine::Routine VehicleImpactHandler::ShakeRoutine(float amount, float duration)
     for (float elapsed = 0.f; elapsed < duration;) {
         elapsed += engine::Time::DeltaTime();
         const float k = 1.f - engine::Clamp01(elapsed / duration);
-        const engine::Vec3 r(engine::Random::Range(-1.f, 1.f), engine::Random::Range(-1.f, 1.f),
-                             engine::Random::Range(-1.f, 1.f));
+        // One draw a statement: the order of a call's arguments is the compiler's, and a phone's build must
+        // shake the same way as this one (z, y, x is the order GCC drew them in).
+        const float z = engine::Random::Range(-1.f, 1.f);
+        const float y = engine::Random::Range(-1.f, 1.f);
+        const float x = engine::Random::Range(-1.f, 1.f);
+        const engine::Vec3 r(x, y, z);
         pivot.SetLocalPosition(_baseLocalPosition + amount * k * r);
         co_await engine::NextFrame();
     }
