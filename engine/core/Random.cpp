@@ -22,13 +22,34 @@ float Random::Range(float min, float max) { return min + (max - min) * Value(); 
 
 int Random::Range(int min, int maxInclusive) {
     if (maxInclusive < min) std::swap(min, maxInclusive);
-    std::uniform_int_distribution<int> d(min, maxInclusive);
-    return d(Engine());
+    // Written out, not std::uniform_int_distribution: each standard library has its own algorithm, and a
+    // phone's build (libc++) must draw what this one does. This is libstdc++'s: Lemire's multiply and shift,
+    // rejecting the biased low products.
+    const std::uint32_t range = static_cast<std::uint32_t>(static_cast<std::uint32_t>(maxInclusive) -
+                                                           static_cast<std::uint32_t>(min)) +
+                                1u;
+    std::mt19937& g = Engine();
+    if (range == 0u)  // every int
+        return static_cast<int>(static_cast<std::uint32_t>(min) + static_cast<std::uint32_t>(g()));
+    std::uint64_t product = std::uint64_t{static_cast<std::uint32_t>(g())} * range;
+    auto low = static_cast<std::uint32_t>(product);
+    if (low < range) {
+        const std::uint32_t threshold = (0u - range) % range;
+        while (low < threshold) {
+            product = std::uint64_t{static_cast<std::uint32_t>(g())} * range;
+            low = static_cast<std::uint32_t>(product);
+        }
+    }
+    return static_cast<int>(static_cast<std::uint32_t>(min) + static_cast<std::uint32_t>(product >> 32));
 }
 
 glm::vec3 Random::InsideUnitSphere() {
     for (;;) {
-        glm::vec3 p(Range(-1.f, 1.f), Range(-1.f, 1.f), Range(-1.f, 1.f));
+        // One draw a statement: a call's arguments go in the compiler's order (z, y, x is GCC's).
+        const float z = Range(-1.f, 1.f);
+        const float y = Range(-1.f, 1.f);
+        const float x = Range(-1.f, 1.f);
+        const glm::vec3 p(x, y, z);
         if (p.x * p.x + p.y * p.y + p.z * p.z <= 1.f) return p;
     }
 }

@@ -61,9 +61,10 @@ GuidedRocketBehavior::GuidedRocketBehavior(Projectile& projectile, const engine:
     if (const float k = config.freeFallLateralImpulse; k > 0.f) {
         const engine::Vec3 side = m::Cross(launchHorizontalDirection, m::kUp);
         if (m::SqrMagnitude(side) > 1e-4f) {
-            // One draw a statement: the operands' order is the compiler's, and every build must fly alike.
-            const float sideways = engine::Random::Range(-k, k);
+            // One draw a statement: the operands' order is the compiler's, and every build must fly alike
+            // (upwards first is the order GCC drew them in).
             const float upwards = engine::Random::Range(-0.3f * k, 0.3f * k);
+            const float sideways = engine::Random::Range(-k, k);
             ballisticVelocity += m::Normalize(side) * sideways + m::kUp * upwards;
         }
     }

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Curve.h"
 #include "engine/core/Mathf.h"
@@ -31,6 +34,41 @@ TEST(Approximately, UsesRelativeAndTinyAbsoluteEpsilon) {
     EXPECT_FALSE(Approximately(0.f, 1e-30f));
     EXPECT_TRUE(Approximately(1e6f, 1e6f + 0.5f));
 }
+
+// Every build draws the same numbers from the same seed: a phone's (clang, libc++) replays what this one
+// recorded. The figures are libstdc++'s std::uniform_int_distribution and GCC's order of the sphere's draws.
+TEST(Random, EveryBuildDrawsTheSameFromOneSeed) {
+    Random::InitState(20270105u);
+    std::vector<int> ints;
+    for (const auto& [lo, hi] : std::vector<std::pair<int, int>>{
+             {0, 9}, {-5, 5}, {1, 3}, {-2147483647 - 1, 2147483647}, {100, 100}, {7, 2}, {0, 1000000}})
+        for (int i = 0; i < 3; ++i) ints.push_back(Random::Range(lo, hi));
+    EXPECT_EQ(ints,
+              (std::vector<int>{7,          2,   4,   0,   -2, -5, 3, 3,      2,      -1928653646, 1443424516,
+                                1173402845, 100, 100, 100, 4,  5,  6, 608880, 106804, 946338}));
+    const glm::vec3 p = Random::InsideUnitSphere();
+    EXPECT_FLOAT_EQ(p.x, 0.429873109f);
+    EXPECT_FLOAT_EQ(p.y, -0.630795598f);
+    EXPECT_FLOAT_EQ(p.z, -0.0228734612f);
+}
+
+#if defined(__GLIBCXX__)
+TEST(Random, WholeNumbersAreLibstdcxxsUniformDistribution) {
+    for (const auto& [lo, hi] : std::vector<std::pair<int, int>>{{0, 1},
+                                                                 {0, 9},
+                                                                 {-5, 5},
+                                                                 {3, 17},
+                                                                 {-1000, 1000000},
+                                                                 {0, 2147483647},
+                                                                 {-2147483647 - 1, 2147483647}}) {
+        SCOPED_TRACE(lo);
+        Random::InitState(99u);
+        std::mt19937 reference(99u);
+        std::uniform_int_distribution<int> d(lo, hi);
+        for (int i = 0; i < 2000; ++i) ASSERT_EQ(Random::Range(lo, hi), d(reference)) << i;
+    }
+}
+#endif
 
 TEST(Random, RangesIncludeBothEndsAndSeedRepeats) {
     Random::InitState(42);

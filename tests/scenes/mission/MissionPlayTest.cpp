@@ -7,7 +7,6 @@
 #include <limits>
 #include <ostream>
 #include <string>
-#include <string_view>
 
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
@@ -156,12 +155,6 @@ using TheLaterMissionsCanBeWon = EveryMission<Win>;
 
 TEST_P(TheLaterMissionsCanBeWon, WithTheDefaultLoadout) {
     const Win& m = GetParam();
-#if defined(_LIBCPP_VERSION)
-    // Known fault, not yet found: in a fresh process of the clang + libc++ build the autopilot holds fire for
-    // some 1,200 frames on Level_07 and downs none of its 11 enemies (after another mission in the same
-    // process it wins, and under GCC always).
-    if (std::string_view(m.scene) == "Level_07") GTEST_SKIP() << "Level_07 fresh under libc++: known fault";
-#endif
     game::LevelManager* manager = Play(m.scene, 300.0);
     ASSERT_NE(manager, nullptr);
     ASSERT_TRUE(manager->IsResultHandled())
