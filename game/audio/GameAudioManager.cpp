@@ -195,9 +195,8 @@ int GameAudioManager::StartUnitLoop(const SoundEvent* sound, const engine::GameO
     loop.Looping = true;
     loop.EndTime = std::numeric_limits<float>::max();
     loop.Fade = 1.f;
-    loop.Positioned = true;
+    loop.UnitLoop = true;
     loop.Spatial = sound->Spatial();
-    loop.Counted = true;
     loop.SpatialAmount = sound->SpatialAmount();
     loop.SpatialVolume = 1.f;
     loop.At = &owner->transform();
@@ -231,7 +230,7 @@ void GameAudioManager::PlaceLoop(Loop& loop) {
 
 void GameAudioManager::EndLoop(std::size_t index) {
     Loop& l = _loops[index];
-    if (l.Counted) {
+    if (l.UnitLoop) {
         int& count = _activeByCategory[static_cast<int>(l.Category)];
         count = std::max(0, count - 1);
     }
@@ -281,7 +280,7 @@ void GameAudioManager::Update() {
             EndLoop(i);
             continue;
         }
-        if (l.Positioned) PlaceLoop(l);
+        if (l.UnitLoop) PlaceLoop(l);
         l.Source->volume = LoopVolume(l);
     }
 }

@@ -83,9 +83,8 @@ private:
         float FadeOutRate;
         bool Stopping;
         // A unit's loop: placed by its owner's position each frame, counted in its category.
-        bool Positioned;
+        bool UnitLoop;
         bool Spatial;
-        bool Counted;
         float SpatialAmount;
         float SpatialVolume;
         engine::Ref<engine::Transform> At;
