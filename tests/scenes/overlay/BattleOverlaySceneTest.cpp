@@ -162,7 +162,7 @@ TEST_F(BattleOverlaySceneOnScreenTest, ThePhoneSizeShowsMarkersBarsAndBuffsClear
 
 TEST_F(BattleOverlaySceneOnScreenTest, EscapePausesTheBattleAndEscapeAgainResumes) {
     Open(1280, 720);
-    Step(20, 1.0 / 60.0);
+    StepUndrawn(20);
     ExpectALayoutWithoutOverlaps(1280, 720);
     auto* menu = engine::FindFirst<game::InGamePauseMenu>();
     ASSERT_NE(menu, nullptr);
