@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
 # Bad flags and outputs that cannot be made are refused with a non-zero exit and a line saying why.
+# A part's name as the second argument runs that part alone (ctest runs the parts side by side: under an
+# emulator every start of the game is costly).
 set -euo pipefail
 bin="$1"
+part="${2:-all}"  # values, empty, outputs, disk or all
+case "$part" in values | empty | outputs | disk | all) ;; *) echo "FAIL: no part '$part'"; exit 1 ;; esac
+wanted() { [ "$part" = all ] || [ "$part" = "$1" ]; }
 source "$(dirname "$0")/game.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -15,6 +20,7 @@ expect() {
     [ "$rc" -eq "$want" ] || { cat "$log"; echo "'$*' exited $rc, not $want"; exit 1; }
     grep -qF -- "$fragment" "$log" || { cat "$log"; echo "'$*' did not say '$fragment'"; exit 1; }
 }
+if wanted values; then
 for dt in nan inf -inf -0.1 0 1e308 0x; do
     expect 2 "--fixed-dt takes seconds" --frames 2 --fixed-dt "$dt"
 done
@@ -22,11 +28,15 @@ for gl in gles core es3.0; do
     expect 2 "--gl takes core33 or es3" --frames 2 --gl "$gl"
 done
 expect 2 "--gl needs a value" --frames 2 --gl
+fi
+if wanted empty; then
 # An empty value is refused, never read as the flag left out (an empty --data-dir meant the real folder).
 for flag in --data-dir --scene --input-script --screenshot --audio-capture --quality --analytics --rewarded-ads \
     --gl --size; do
     expect 2 "$flag needs a value, not an empty one" --frames 2 $flag ""
 done
+fi
+if wanted outputs; then
 expect 2 "comes after the last of --frames 5" --frames 5 --screenshot "$work/shot.png" --screenshot-frame 9
 expect 2 "--screenshot-frame takes a frame number from 1" --frames 5 --screenshot "$work/shot.png" --screenshot-frame 0
 touch "$work/a-file"
@@ -40,7 +50,9 @@ printf 'frame 3e9 quit\n' >"$work/far.txt"
 expect 2 "line 1: bad frame number" --frames 3 --input-script "$work/far.txt"
 expect 0 "screenshot written" --frames 3 --screenshot "$work/shot.png" --screenshot-frame 3
 [ -s "$work/shot.png" ] || { echo "no screenshot"; exit 1; }
+fi
 
+if wanted disk; then
 # A disk that takes no more bytes (a zero file-size limit, its signal ignored) fails the screenshot's write:
 # said, and exit 1, never "written". The log goes through a pipe, past the limit.
 set +e
@@ -56,6 +68,7 @@ if grep -qF "screenshot written" "$log"; then cat "$log"; echo "a failed screens
 # A full disk under the analytics log is said once, however many lines are lost.
 mkdir -p "$work/full"
 ln -s /dev/full "$work/full/analytics.jsonl"
-"${game[@]}" --headless --frames 150 --data-dir "$work/full" >"$log" 2>&1 || { cat "$log"; exit 1; }
+"${game[@]}" --headless --frames 150 --size 320x180 --data-dir "$work/full" >"$log" 2>&1 || { cat "$log"; exit 1; }
 [ "$(grep -c "events are dropped" "$log")" -eq 1 ] || { cat "$log"; echo "full disk not said once"; exit 1; }
+fi
 echo "bad flags ok"

@@ -8,11 +8,20 @@ scene="$2"
 frames="$3"
 expect_line="$4"
 need_sound=1
-[ "${5:-}" = "--no-sound" ] && need_sound=0
+size=()  # the app's own size unless --size WxH
+shift 4
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --no-sound) need_sound=0 ;;
+        --size) size=(--size "$2"); shift ;;
+        *) echo "FAIL: unknown option '$1'"; exit 1 ;;
+    esac
+    shift
+done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 log="$work/run.log"
-"${game[@]}" --headless --scene "$scene" --frames "$frames" --fixed-dt 0.0166667 --data-dir "$work/data" \
+"${game[@]}" --headless --scene "$scene" --frames "$frames" --fixed-dt 0.0166667 --data-dir "$work/data" "${size[@]}" \
     --screenshot "$work/shot.png" --screenshot-frame $((frames - 5)) --audio-capture "$work/sound.wav" >"$log" 2>&1 \
     || { cat "$log"; echo "FAIL: exit code"; exit 1; }
 grep -qF -- "$expect_line" "$log" || { cat "$log"; echo "FAIL: missing '$expect_line'"; exit 1; }

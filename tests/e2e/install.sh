@@ -14,7 +14,8 @@ bin="$work/prefix/bin/korvanth"
 source "$(dirname "$0")/game.sh"
 run() { env -u KORVANTH_CONTENT -u KORVANTH_GENERATED "$@"; }
 log="$work/run.log"
-run "${game[@]}" --headless --frames 120 --data-dir "$work/data" >"$log" 2>&1 ||
+# Where the data comes from, not the picture: a small frame keeps it quick, under emulation above all.
+run "${game[@]}" --headless --frames 120 --size 320x180 --data-dir "$work/data" >"$log" 2>&1 ||
     { cat "$log"; echo "installed run failed"; exit 1; }
 grep -q "game data from $work/prefix/share/korvanth/content and $work/prefix/share/korvanth/generated" "$log" ||
     { cat "$log"; echo "installed run did not use its own data"; exit 1; }

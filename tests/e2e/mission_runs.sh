@@ -51,10 +51,20 @@ fi
 
 # Mission 4 with its helicopters, burning wrecks and ragdolls replays to the same digest in a new process.
 if wanted rotor; then
+# The two processes run side by side (the test takes two processors): each is a long battle.
+pids=()
 for n in 1 2; do
     "${game[@]}" --headless --fixed-dt 0.0166667 --scene Level_04 --data-dir "$work/rotor$n" --frames 1500 \
-        --size 160x90 --quality Low --seed 7 --input-script "$scripts/hold_fire.txt" >"$work/rotor$n.log" 2>&1 \
-        || { cat "$work/rotor$n.log"; echo "FAIL: rotor$n exit code"; exit 1; }
+        --size 160x90 --quality Low --seed 7 --input-script "$scripts/hold_fire.txt" >"$work/rotor$n.log" 2>&1 &
+    pids+=($!)
+done
+for n in 1 2; do
+    wait "${pids[n - 1]}" || {
+        kill "${pids[@]}" 2>/dev/null || true
+        cat "$work/rotor$n.log"
+        echo "FAIL: rotor$n exit code"
+        exit 1
+    }
 done
 r1=$(grep -o "battle digest [0-9a-f]*" "$work/rotor1.log")
 r2=$(grep -o "battle digest [0-9a-f]*" "$work/rotor2.log")

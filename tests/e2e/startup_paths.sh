@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # The start-up paths of the real binary, headless: first run to the tutorial, a later run to the menu, the
 # menu without analytics, and damaged save files that are kept aside without stopping the game.
+# A part's name as the second argument runs that part alone (ctest runs the parts side by side).
 set -euo pipefail
 bin="$1"
+part="${2:-all}"  # first, menu, hang, late, damaged or all
+case "$part" in first | menu | hang | late | damaged | all) ;; *) echo "FAIL: no part '$part'"; exit 1 ;; esac
+wanted() { [ "$part" = all ] || [ "$part" = "$1" ]; }
 source "$(dirname "$0")/game.sh"
 # These runs check logs and files, not pictures: a small frame keeps them quick, under emulation above all.
 game+=(--size 320x180)
@@ -18,6 +22,7 @@ expect() { grep -qF -- "$1" "$log" || fail "missing log line: $1"; }
 reject() { ! grep -qF -- "$1" "$log" || fail "unexpected log line: $1"; }
 
 # First run: empty data folder.
+if wanted first; then
 first="$work/first"
 run "$first"
 expect "//////////////////////////////////"
@@ -26,7 +31,10 @@ expect "SceneManager: loaded 'TutorialScene'"
 grep -q '"event":"game_start"' "$first/analytics.jsonl" || fail "no game_start in analytics.jsonl"
 grep -q '"KorvanthBuff_Expiry_0"' "$first/KorvanthBuffs.json" || fail "tutorial buff not stored"
 
+fi
+
 # A stored tutorial stage of 7 goes to the menu, with its backdrop, and drops the bootstrap scene.
+if wanted menu; then
 menu="$work/menu"
 mkdir -p "$menu"
 echo '{"TutorialStageIndex": 7}' >"$menu/preferences.json"
@@ -44,8 +52,10 @@ echo '{"TutorialStageIndex": 7}' >"$noan/preferences.json"
 run "$noan" --analytics unavailable
 expect "AnalyticsSdkService:"
 expect "SceneManager: loaded 'MainMenu' (additive)"
+fi
 
 # An SDK that never answers is given up on after a bounded wait.
+if wanted hang; then
 hang="$work/hang"
 mkdir -p "$hang"
 echo '{"TutorialStageIndex": 7}' >"$hang/preferences.json"
@@ -54,8 +64,10 @@ echo '{"TutorialStageIndex": 7}' >"$hang/preferences.json"
 log="$hang.log"
 expect "did not answer"
 expect "SceneManager: loaded 'MainMenu' (additive)"
+fi
 
 # An answer that comes after the wait still makes the SDK ready, and the start-up runs once.
+if wanted late; then
 late="$work/late"
 mkdir -p "$late"
 echo '{"analyticsCheckSeconds": 7}' >"$late/platform.json"
@@ -64,8 +76,10 @@ log="$late.log"
 expect "did not answer"
 expect "answered late: Available; the SDK is ready"
 [ "$(grep -c "LoadSequence started" "$log")" -eq 1 ] || fail "the start-up ran more than once"
+fi
 
 # Damaged save files: corrupted, truncated, empty. Each starts normally and is kept aside.
+if wanted damaged; then
 for kind in corrupted truncated empty; do
     dir="$work/$kind"
     mkdir -p "$dir"
@@ -79,4 +93,5 @@ for kind in corrupted truncated empty; do
     ls "$dir" | grep -q 'KorvanthBuffs.json.corrupt-' || fail "$kind file not kept aside"
     grep -qi "corrupt\|kept aside\|moved aside" "$log" || fail "$kind file not reported"
 done
+fi
 echo "start-up paths ok"

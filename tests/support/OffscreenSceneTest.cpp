@@ -26,6 +26,15 @@ void OffscreenSceneTest::SetUpScene(const std::string& name, int buildIndex, eng
     engine::SceneManager::RegisterScene(name, buildIndex, std::move(builder));
 }
 
+void OffscreenSceneTest::StepUndrawn(int frames, double dt) {
+    engine::FrameLoop::SetHook(engine::FrameLoop::Hook::Render, 0, nullptr);
+    for (int i = 0; i < frames; ++i) {
+        Step(1, dt);
+        engine::render::ClearOverlays();
+    }
+    renderer->Install();
+}
+
 void OffscreenSceneTest::TearDown() {
     engine::FrameLoop::Shutdown();
     engine::FrameLoop::ClearHooks();

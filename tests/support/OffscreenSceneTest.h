@@ -17,6 +17,9 @@ protected:
     void SetUpScene(const std::string& name, int buildIndex, engine::SceneBuilder builder, int width = 1280,
                     int height = 720);
     void TearDown() override;
+    // Frames whose pictures nobody looks at, run whole but for the renderer's work (the UI's lists are built
+    // and dropped): under an emulator, drawing with the software GL driver is nearly all of a frame's time.
+    void StepUndrawn(int frames, double dt = 1.0 / 60.0);
 
     std::unique_ptr<engine::render::GraphicsContext> context;
     std::unique_ptr<engine::render::Renderer> renderer;

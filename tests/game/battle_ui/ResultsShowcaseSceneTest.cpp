@@ -36,7 +36,9 @@ TEST_F(ResultsShowcaseSceneOnScreenTest, TheOneStarWinIsOnScreenWithItsTitleStar
     (void)engine::SceneManager::LoadSceneAsync("DevResultsShowcase");
     const std::filesystem::path shot = std::filesystem::temp_directory_path() / "results_showcase.png";
     std::filesystem::remove(shot);
-    for (int frame = 1; frame <= 330; ++frame) {
+    // Only the last frames are drawn: the picture is the last one's.
+    StepUndrawn(327);
+    for (int frame = 328; frame <= 330; ++frame) {
         if (frame == 330) renderer->RequestScreenshot(shot);
         Step(1, 1.0 / 60.0);
     }

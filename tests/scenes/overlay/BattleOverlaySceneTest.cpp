@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -118,7 +119,10 @@ protected:
     Picture Shoot(const std::string& name, int frames) {
         const std::filesystem::path shot = std::filesystem::temp_directory_path() / name;
         std::filesystem::remove(shot);
-        for (int frame = 1; frame <= frames; ++frame) {
+        // Only the last frames are drawn: the picture is the last one's.
+        const int drawn = std::min(frames, 3);
+        StepUndrawn(frames - drawn);
+        for (int frame = frames - drawn + 1; frame <= frames; ++frame) {
             if (frame == frames) renderer->RequestScreenshot(shot);
             Step(1, 1.0 / 60.0);
         }
@@ -158,7 +162,7 @@ TEST_F(BattleOverlaySceneOnScreenTest, ThePhoneSizeShowsMarkersBarsAndBuffsClear
 
 TEST_F(BattleOverlaySceneOnScreenTest, EscapePausesTheBattleAndEscapeAgainResumes) {
     Open(1280, 720);
-    Step(20, 1.0 / 60.0);
+    StepUndrawn(20);
     ExpectALayoutWithoutOverlaps(1280, 720);
     auto* menu = engine::FindFirst<game::InGamePauseMenu>();
     ASSERT_NE(menu, nullptr);
