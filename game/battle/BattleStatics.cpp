@@ -9,7 +9,7 @@
 #include "game/battle/PlayerContext.h"
 #include "game/battle/Projectile.h"
 #include "game/battle/TemplateLibrary.h"
-#include "game/battle/TimeScaleOwner.h"
+#include "game/time/TimeScaleOwner.h"
 
 namespace game {
 

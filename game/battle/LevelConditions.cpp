@@ -13,7 +13,7 @@
 #include "game/battle/Health.h"
 #include "game/battle/PlayerContext.h"
 #include "game/battle/Projectile.h"
-#include "game/battle/TimeScaleOwner.h"
+#include "game/time/TimeScaleOwner.h"
 #include "game/weapons/ArsenalWeaponSelection.h"
 
 namespace game {

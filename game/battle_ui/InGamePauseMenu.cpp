@@ -10,7 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/ads/ADService.h"
-#include "game/battle/TimeScaleOwner.h"
+#include "game/time/TimeScaleOwner.h"
 
 namespace game {
 

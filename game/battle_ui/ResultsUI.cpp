@@ -18,6 +18,7 @@
 #include "engine/ui/Text.h"
 #include "game/ads/ADService.h"
 #include "game/audio/GameAudio.h"
+#include "game/time/TimeScaleOwner.h"
 #include "game/types/LevelResult.h"
 
 namespace game {
@@ -542,7 +543,7 @@ engine::Routine ResultsUI::LoadMainMenuAfterFrame() {
     co_await engine::EndOfFrame();
     StopOutcomeMusic();
     ADService::ShowInterAds(ADInterPlacement::ResultsToMainMenu, [] {
-        engine::Time::SetTimeScale(1.f);
+        TimeScaleOwner::ResetToNormal();
         (void)engine::SceneManager::LoadSceneAsync("MainMenu");
     });
 }
@@ -554,7 +555,7 @@ void ResultsUI::ReloadScene() {
     const int buildIndex = active ? active->buildIndex() : -1;
     engine::Ref<ResultsUI> self(this);
     ADService::ShowInterAds(ADInterPlacement::ResultsRestart, [self, buildIndex] {
-        engine::Time::SetTimeScale(1.f);
+        TimeScaleOwner::ResetToNormal();
         const std::string* name = engine::SceneManager::NameOfBuildIndex(buildIndex);
         if (!name) {
             engine::LogError("ResultsUI: no scene with build index " + std::to_string(buildIndex) +

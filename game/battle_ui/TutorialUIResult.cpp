@@ -2,8 +2,8 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "engine/time/Time.h"
 #include "engine/ui/Button.h"
+#include "game/time/TimeScaleOwner.h"
 #include "game/types/LevelResult.h"
 
 namespace game {
@@ -16,14 +16,14 @@ void TutorialUIResult::ShowButtons(const LevelResult& result) {
 void TutorialUIResult::LoadMainMenu() {
     if (!ClaimLoad()) return;
     StopOutcomeMusic();
-    engine::Time::SetTimeScale(1.f);
+    TimeScaleOwner::ResetToNormal();
     (void)engine::SceneManager::LoadSceneAsync(kMainMenuScene);
 }
 
 void TutorialUIResult::ReloadScene() {
     if (!ClaimLoad()) return;
     StopOutcomeMusic();
-    engine::Time::SetTimeScale(1.f);
+    TimeScaleOwner::ResetToNormal();
     (void)engine::SceneManager::LoadSceneAsync(kTutorialScene);
 }
 

@@ -3,10 +3,10 @@
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "engine/time/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "game/progress/GameScenes.h"
+#include "game/time/TimeScaleOwner.h"
 #include "game/ui/IUiFadeTarget.h"
 #include "game/ui/SpriteSwitcher.h"
 
@@ -120,7 +120,7 @@ void MainMenuController::Start() {
 
 void MainMenuController::LoadLevel(int levelIndex) {
     if (levelIndex <= 0) return;
-    engine::Time::SetTimeScale(1.f);
+    TimeScaleOwner::ResetToNormal();
     (void)engine::SceneManager::LoadSceneAsync(GameScenes::GetLevelSceneName(levelIndex),
                                                engine::LoadSceneMode::Single);
 }
