@@ -18,6 +18,7 @@
 #include "engine/ui/Text.h"
 #include "game/ads/ADService.h"
 #include "game/audio/GameAudio.h"
+#include "game/progress/GameScenes.h"
 #include "game/time/TimeScaleOwner.h"
 #include "game/types/LevelResult.h"
 
@@ -544,7 +545,7 @@ engine::Routine ResultsUI::LoadMainMenuAfterFrame() {
     StopOutcomeMusic();
     ADService::ShowInterAds(ADInterPlacement::ResultsToMainMenu, [] {
         TimeScaleOwner::ResetToNormal();
-        (void)engine::SceneManager::LoadSceneAsync("MainMenu");
+        (void)engine::SceneManager::LoadSceneAsync(std::string(GameScenes::MainMenuSceneName));
     });
 }
 

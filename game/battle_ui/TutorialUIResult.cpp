@@ -3,6 +3,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
+#include "game/progress/GameScenes.h"
 #include "game/time/TimeScaleOwner.h"
 #include "game/types/LevelResult.h"
 
@@ -17,14 +18,14 @@ void TutorialUIResult::LoadMainMenu() {
     if (!ClaimLoad()) return;
     StopOutcomeMusic();
     TimeScaleOwner::ResetToNormal();
-    (void)engine::SceneManager::LoadSceneAsync(kMainMenuScene);
+    (void)engine::SceneManager::LoadSceneAsync(std::string(kMainMenuScene));
 }
 
 void TutorialUIResult::ReloadScene() {
     if (!ClaimLoad()) return;
     StopOutcomeMusic();
     TimeScaleOwner::ResetToNormal();
-    (void)engine::SceneManager::LoadSceneAsync(kTutorialScene);
+    (void)engine::SceneManager::LoadSceneAsync(std::string(kTutorialScene));
 }
 
 }  // namespace game
