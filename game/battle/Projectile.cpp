@@ -111,9 +111,7 @@ void Projectile::PrepareFlight(int arcBends) {
 
 void Projectile::ApplyDamageMultiplier(float multiplier) {
     if (multiplier <= 0.f) return;
-    const float tolerance = std::max(1e-6f * std::max(std::fabs(multiplier), 1.f),
-                                     8.f * std::numeric_limits<float>::denorm_min());
-    if (std::fabs(1.f - multiplier) < tolerance) return;
+    if (engine::Approximately(1.f, multiplier)) return;
     const float product = std::min(static_cast<float>(_damage) * multiplier, 2147483520.f);
     _damage = std::max(0, engine::RoundToInt(product));
 }

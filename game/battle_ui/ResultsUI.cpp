@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "engine/core/Log.h"
+#include "engine/core/Mathf.h"
 #include "engine/core/Random.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -28,7 +29,7 @@ namespace {
 
 constexpr engine::Vec4 kWhite{1.f, 1.f, 1.f, 1.f};
 
-float Clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
+using engine::Clamp01;
 float Smooth(float u) { return u * u * (3.f - 2.f * u); }
 double Now() { return engine::Time::UnscaledTime(); }
 float RealDelta() { return engine::Time::UnscaledDeltaTime(); }
