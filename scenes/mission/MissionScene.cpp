@@ -85,8 +85,8 @@ using engine::Vec4;
 namespace battle = scenes::battle;
 namespace m = engine::math;
 
-// Until the death sequences of the enemy arsenal arrive: a vehicle burns out where it stopped, a soldier
-// drops where he stood and is cleared away a little later.
+// An ally's death (enemies have death sequences of their own): a vehicle burns out where it stopped, a
+// soldier drops where he stood and is cleared away a little later.
 class UnitWreck final : public engine::Component {
 public:
     bool vehicle = false;
