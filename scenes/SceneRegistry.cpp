@@ -1,11 +1,14 @@
 #include "scenes/SceneRegistry.h"
 
-#include <cstdio>
 #include <string>
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/scene/Scene.h"
+#include "game/progress/GameScenes.h"
+#include "game/progress/LevelsConfig.h"
+#include "game/progress/ProgressDefinitions.h"
 #include "scenes/BootstrapScene.h"
+#include "scenes/SceneAssets.h"
 #include "scenes/menu/MenuScenes.h"
 #include "scenes/mission/BattleTemplates.h"
 #include "scenes/mission/MissionContent.h"
@@ -28,15 +31,24 @@ void RegisterAllScenes() {
     // The weapon definitions name the projectile templates; the missions name unit templates and layouts.
     RegisterBattleTemplates();
     RegisterMissionContent(engine::AssetDatabase::Default());
-    SceneManager::RegisterScene("Bootstrap", 0, BuildBootstrap);
-    SceneManager::RegisterScene("MainMenu", 1, BuildMainMenu);
-    SceneManager::RegisterScene("MainMenuVisual", 2, BuildMainMenuVisual);
-    SceneManager::RegisterScene("TutorialScene", 3, BuildTutorialScene);
-    for (int mission = 1; mission <= 10; ++mission) {
-        char name[16];
-        std::snprintf(name, sizeof name, "Level_%02d", mission);
-        SceneManager::RegisterScene(name, mission + 3, BuildMissionScene);
-    }
+    using game::GameScenes;
+    SceneManager::RegisterScene(std::string(GameScenes::BootstrapSceneName), GameScenes::BootstrapBuildIndex,
+                                BuildBootstrap);
+    SceneManager::RegisterScene(std::string(GameScenes::MainMenuSceneName), GameScenes::MainMenuBuildIndex,
+                                BuildMainMenu);
+    SceneManager::RegisterScene(std::string(GameScenes::MainMenuVisualSceneName),
+                                GameScenes::MainMenuVisualBuildIndex, BuildMainMenuVisual);
+    SceneManager::RegisterScene(std::string(GameScenes::TutorialSceneName), GameScenes::TutorialBuildIndex,
+                                BuildTutorialScene);
+    // One mission scene per entry of the catalog, so a mission added to the data needs no code.
+    engine::AssetDatabase& db = engine::AssetDatabase::Default();
+    if (!db.HasKind("mission_catalogs")) game::RegisterProgressDefinitions(db);
+    auto catalog = LoadDefinition<game::LevelsConfig>("mission_catalogs",
+                                                      std::string(game::LevelsConfig::DefaultAssetName));
+    const int missions = catalog ? catalog->Count() : 0;
+    for (int mission = 1; mission <= missions; ++mission)
+        SceneManager::RegisterScene(catalog->GetSceneNameForLevel(mission),
+                                    GameScenes::FirstLevelBuildIndex + mission - 1, BuildMissionScene);
 #ifdef KORVANTH_DEVTOOLS
     // Development scenes, reached with --scene; not part of a release build.
     SceneManager::RegisterScene("DevPhysicsShowcase", 100, BuildPhysicsShowcase);

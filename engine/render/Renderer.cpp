@@ -618,7 +618,6 @@ void Renderer::Blit(const ShaderTexture& source, const RenderTargetIdentifier& d
         src = copy;
     }
     Material& m = material ? *material : *_copyMaterial;
-    const ShaderTexture previous = m.mainTexture();
     m.SetMainTexture(src);
     BindTarget(dst);
     _device->SetViewport(0, 0, dst.width, dst.height);
@@ -635,7 +634,6 @@ void Renderer::Blit(const ShaderTexture& source, const RenderTargetIdentifier& d
     }
     if (&m == _copyMaterial.get()) m.SetMainTexture(nullptr);
     if (copy) RenderTexture::ReleaseTemporary(copy);
-    (void)previous;
 }
 
 void Renderer::Execute(const CommandBuffer& buffer) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -92,12 +93,20 @@ public:
     requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
     T* Get() const { return _ptr && Object::IsAlive(_handle) ? _ptr : nullptr; }
-    T* operator->() const { return Get(); }
+    // Through a ref whose object is gone is a fault of the caller: said in a debug build, not a wild read.
+    T* operator->() const {
+        T* object = Get();
+        assert(object && "engine::Ref: the object is gone");
+        return object;
+    }
     T& operator*() const { return *Get(); }
     explicit operator bool() const { return Get() != nullptr; }
     bool operator==(const Ref& other) const { return Get() == other.Get(); }
     bool operator==(const T* other) const { return Get() == other; }
     void Reset() { *this = Ref(); }
+    // Whether it was made from `object`, alive or gone: a list keyed by the object finds its entry even
+    // while the object is being destroyed.
+    bool Refers(const T* object) const { return object && _ptr == object; }
 
 private:
     T* _ptr = nullptr;

@@ -13,14 +13,14 @@ namespace {
 std::vector<AllyRegistry::Entry>::iterator Find(std::vector<AllyRegistry::Entry>& list,
                                                 const AllyUnit* ally) {
     return std::find_if(list.begin(), list.end(),
-                        [ally](const AllyRegistry::Entry& e) { return e.unit == ally; });
+                        [ally](const AllyRegistry::Entry& e) { return e.unit.Refers(ally); });
 }
 
 }  // namespace
 
 void AllyRegistry::Register(AllyUnit* ally) {
     if (!ally || Find(_allies, ally) != _allies.end()) return;
-    Entry entry{ally, ally->Handle(), false};
+    Entry entry{engine::Ref<AllyUnit>(ally), false};
     if (const Health* health = ally->Health()) {
         const long long total =
             static_cast<long long>(_totalMaxHealthEverRegistered) + std::max(0, health->MaxHealth());

@@ -18,10 +18,9 @@ class AllyUnit;
 class AllyRegistry {
 public:
     struct Entry {
-        AllyUnit* unit = nullptr;
-        engine::ObjectHandle handle;
+        engine::Ref<AllyUnit> unit;
         bool countedAlive = false;  // still counted in AliveCount
-        AllyUnit* Get() const { return engine::Object::IsAlive(handle) ? unit : nullptr; }
+        AllyUnit* Get() const { return unit.Get(); }
     };
 
     static void Register(AllyUnit* ally);

@@ -1,6 +1,7 @@
 #include "game/battle/BattleStatics.h"
 
 #include "game/battle/AllyRegistry.h"
+#include "game/battle/DeathSequences.h"
 #include "game/battle/EffectPool.h"
 #include "game/battle/EnemyRegistry.h"
 #include "game/battle/EnemyUnit.h"
@@ -8,7 +9,7 @@
 #include "game/battle/PlayerContext.h"
 #include "game/battle/Projectile.h"
 #include "game/battle/TemplateLibrary.h"
-#include "game/battle/TimeScaleOwner.h"
+#include "game/time/TimeScaleOwner.h"
 
 namespace game {
 
@@ -22,6 +23,8 @@ void ResetBattleStatics() {
     PlayerContext::ResetStatics();
     AllEnemiesDeadWinCondition::OnLastTrackedEnemyKilled.Clear();
     TimeScaleOwner::ResetStatics();
+    DeathMaterialHelper::ResetStatics();
+    NuclearTruckDeathSequence::OnDetonatedByTimeline.Clear();
 }
 
 }  // namespace game

@@ -13,9 +13,8 @@ class EnemyUnit;
 class EnemyRegistry {
 public:
     struct Entry {
-        EnemyUnit* unit = nullptr;
-        engine::ObjectHandle handle;
-        EnemyUnit* Get() const { return engine::Object::IsAlive(handle) ? unit : nullptr; }
+        engine::Ref<EnemyUnit> unit;
+        EnemyUnit* Get() const { return unit.Get(); }
     };
 
     static void Register(EnemyUnit* enemy);

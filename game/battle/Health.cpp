@@ -22,9 +22,7 @@ void Health::TakeDamage(const DamageInfo& hit) {
 
 void Health::ScaleMaxHealth(float multiplier) {
     if (multiplier <= 0.f) return;
-    const float tolerance = std::max(1e-6f * std::max(std::fabs(multiplier), 1.f),
-                                     8.f * std::numeric_limits<float>::denorm_min());
-    if (std::fabs(1.f - multiplier) < tolerance) return;
+    if (engine::Approximately(1.f, multiplier)) return;
     const float product = static_cast<float>(maxHealth) * multiplier;
     const float capped = std::min(product, static_cast<float>(std::numeric_limits<int>::max() / 2));
     maxHealth = std::max(1, engine::RoundToInt(capped));

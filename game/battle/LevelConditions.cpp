@@ -13,7 +13,7 @@
 #include "game/battle/Health.h"
 #include "game/battle/PlayerContext.h"
 #include "game/battle/Projectile.h"
-#include "game/battle/TimeScaleOwner.h"
+#include "game/time/TimeScaleOwner.h"
 #include "game/weapons/ArsenalWeaponSelection.h"
 
 namespace game {
@@ -34,10 +34,9 @@ void AllEnemiesDeadWinCondition::Start() {
 void AllEnemiesDeadWinCondition::Track(EnemyUnit& enemy) {
     if (!enemy.IsAlive()) return;
     for (const Tracked& t : _trackedEnemies)
-        if (t.enemy == &enemy) return;
+        if (t.enemy.Refers(&enemy)) return;
     Tracked tracked;
-    tracked.enemy = &enemy;
-    tracked.handle = enemy.Handle();
+    tracked.enemy = engine::Ref<EnemyUnit>(&enemy);
     tracked.health = enemy.Health();
     EnemyUnit* key = &enemy;
     tracked.onDeath = engine::Event<const engine::Vec3&, engine::GameObject*>::Handler(
@@ -50,7 +49,7 @@ void AllEnemiesDeadWinCondition::Track(EnemyUnit& enemy) {
 
 void AllEnemiesDeadWinCondition::OnTrackedDeath(EnemyUnit* enemy) {
     const auto it = std::find_if(_trackedEnemies.begin(), _trackedEnemies.end(),
-                                 [enemy](const Tracked& t) { return t.enemy == enemy; });
+                                 [enemy](const Tracked& t) { return t.enemy.Refers(enemy); });
     if (it == _trackedEnemies.end()) return;
     const int before = _aliveCount;
     if (Health* health = it->health.Get()) health->OnDeath.Remove(it->onDeath);

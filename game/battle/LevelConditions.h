@@ -44,8 +44,7 @@ public:
 
 private:
     struct Tracked {
-        EnemyUnit* enemy = nullptr;
-        engine::ObjectHandle handle;
+        engine::Ref<EnemyUnit> enemy;
         engine::Ref<game::Health> health;
         engine::Event<const engine::Vec3&, engine::GameObject*>::Handler onDeath;
     };

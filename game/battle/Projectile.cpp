@@ -34,6 +34,9 @@ namespace {
 
 int Mask(std::uint32_t layers) { return static_cast<int>(layers); }
 
+// How long a hit, impact or death effect lives before the pool takes it back.
+constexpr float kEffectLifetime = 5.f;
+
 // Made with the program: a record's name would cost an allocation per hit, or on the first hit as a local
 // static.
 const CameraShakeRequestedEvent kRocketShake("projectile.rocket.impact", 1.f);
@@ -111,9 +114,7 @@ void Projectile::PrepareFlight(int arcBends) {
 
 void Projectile::ApplyDamageMultiplier(float multiplier) {
     if (multiplier <= 0.f) return;
-    const float tolerance = std::max(1e-6f * std::max(std::fabs(multiplier), 1.f),
-                                     8.f * std::numeric_limits<float>::denorm_min());
-    if (std::fabs(1.f - multiplier) < tolerance) return;
+    if (engine::Approximately(1.f, multiplier)) return;
     const float product = std::min(static_cast<float>(_damage) * multiplier, 2147483520.f);
     _damage = std::max(0, engine::RoundToInt(product));
 }
@@ -242,7 +243,7 @@ void Projectile::HandleHit(const engine::RaycastHit& hit, bool isRocketHit) {
     if (!effect) effect = hitEffectTemplate;
     if (effect)
         EffectPool::Spawn(effect, hit.point, impact::ImpactNotify::RotationFromHitNormal(hit.normal, forward),
-                          5.f);
+                          kEffectLifetime);
 
     bool killed = false;
     if (collider) {
@@ -292,7 +293,8 @@ void Projectile::RequestResolveHitAtTarget(const engine::Vec3& targetPos, const 
     }
     const bool killed = _splashEnabled && ApplySplash(targetPos, nullptr);
     if (hitEffectTemplate)
-        EffectPool::Spawn(hitEffectTemplate, targetPos, m::LookRotation(impactDirection, m::kUp), 5.f);
+        EffectPool::Spawn(hitEffectTemplate, targetPos, m::LookRotation(impactDirection, m::kUp),
+                          kEffectLifetime);
     if (!killed) CombatEvents::Publish(PlayerWeaponImpactEvent(_shotEventId));
     if (_impactSound) GameAudio::PlayAtPosition(_impactSound, targetPos);
     Remove(targetPos);
@@ -402,7 +404,7 @@ void ProjectileDeathHandler::OnDisable() {
 }
 
 void ProjectileDeathHandler::HandleDeath(const engine::Vec3& hitPoint, engine::GameObject*) {
-    if (deathEffectTemplate) EffectPool::Spawn(deathEffectTemplate, hitPoint, m::Identity(), 5.f);
+    if (deathEffectTemplate) EffectPool::Spawn(deathEffectTemplate, hitPoint, m::Identity(), kEffectLifetime);
     if (interceptSound) GameAudio::PlayAtPosition(interceptSound, hitPoint);
     if (Projectile* projectile = _projectile.Get()) {
         projectile->DestroyFromHealthDepleted(hitPoint);

@@ -32,6 +32,6 @@ void TemplateLibrary::ResetPools() {
     for (auto& [name, entry] : Templates()) entry.pool.reset();
 }
 
-void TemplateLibrary::ResetStatics() { Templates().clear(); }
+void TemplateLibrary::UnregisterAll() { Templates().clear(); }
 
 }  // namespace game

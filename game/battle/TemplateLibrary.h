@@ -25,7 +25,8 @@ public:
     static engine::ObjectPool* PoolOf(std::string_view name);
     // Drops the pools and keeps the templates (the game's static reset: the templates are start-up's).
     static void ResetPools();
-    static void ResetStatics();
+    // Forgets every template, as a process has it before start-up registers them.
+    static void UnregisterAll();
 
 private:
     struct Hash {

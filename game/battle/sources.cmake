@@ -30,7 +30,6 @@ set(_korvanth_sources
     SplinePath.cpp
     TemplateLibrary.cpp
     TestTarget.cpp
-    TimeScaleOwner.cpp
     TimelineSignalBridge.cpp
     UnitContourBounds.cpp
     VehicleImpactHandler.cpp

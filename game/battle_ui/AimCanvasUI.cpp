@@ -32,14 +32,9 @@ namespace {
 using engine::Vec2;
 using engine::Vec3;
 
-float Clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
+using engine::Clamp01;
+using engine::MoveTowards;
 
-float MoveTowards(float current, float target, float maxDelta) {
-    if (std::fabs(target - current) <= maxDelta) return target;
-    return current + (target > current ? maxDelta : -maxDelta);
-}
-
-bool ApproximatelyOne(float a) { return std::fabs(a - 1.f) < 1e-6f; }
 bool ApproximatelyZero(float a) { return std::fabs(a) < 1e-30f; }
 
 float Ease(ShotImpactEasing easing, float u) {
@@ -184,7 +179,7 @@ void AimCanvasLogicUI::EnableUI(float durationSeconds) {
     gameObject().SetActive(true);
     EnsureCanvasGroup();
     const float current = Alpha();
-    if (durationSeconds > 0.f && !ApproximatelyOne(current)) {
+    if (durationSeconds > 0.f && !engine::Approximately(1.f, current)) {
         _uiFadeInTransition = true;
         _uiFadeFromAlpha = current;
         _uiFadeToAlpha = 1.f;
@@ -312,9 +307,7 @@ void AimCanvasLogicUI::SetCompassYaw(float yawDeg) {
         {compassN.Get(), 0.f}, {compassE.Get(), 90.f}, {compassS.Get(), 180.f}, {compassW.Get(), 270.f}};
     for (const auto& letter : letters) {
         if (!letter.rect) continue;
-        float d = letter.angle - yawDeg;
-        while (d > 180.f) d -= 360.f;
-        while (d < -180.f) d += 360.f;
+        const float d = engine::math::DeltaAngle(yawDeg, letter.angle);
         letter.rect->SetAnchoredPosition(Vec2(d * pxPerDegree, letter.rect->anchoredPosition().y));
     }
     const float l = bottomLineSegmentLength;

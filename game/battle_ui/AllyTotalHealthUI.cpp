@@ -5,6 +5,7 @@
 #include <numbers>
 #include <string>
 
+#include "engine/core/Mathf.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
 #include "engine/ui/CanvasGroup.h"
@@ -22,12 +23,8 @@ using engine::Vec2;
 using engine::Vec3;
 using engine::Vec4;
 
-float Clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
-
-float MoveTowards(float current, float target, float maxDelta) {
-    if (std::fabs(target - current) <= maxDelta) return target;
-    return current + (target > current ? maxDelta : -maxDelta);
-}
+using engine::Clamp01;
+using engine::MoveTowards;
 
 void SetActiveIfChanged(engine::GameObject& go, bool active) {
     if (go.activeSelf() != active) go.SetActive(active);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Mathf.h"
 #include "engine/core/Noise.h"
 #include "engine/core/Random.h"
 #include "engine/math/WorldMath.h"
@@ -13,7 +14,7 @@ namespace game {
 
 namespace {
 
-float Clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
+using engine::Clamp01;
 
 }  // namespace
 

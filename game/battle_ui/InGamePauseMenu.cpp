@@ -10,7 +10,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/ads/ADService.h"
-#include "game/battle/TimeScaleOwner.h"
+#include "game/progress/GameScenes.h"
+#include "game/time/TimeScaleOwner.h"
 
 namespace game {
 
@@ -116,7 +117,7 @@ void InGamePauseMenu::LoadMainMenu() {
     ADService::ShowInterAds(ADInterPlacement::PauseToMainMenu, [self] {
         TimeScaleOwner::ResetToNormal();
         if (InGamePauseMenu* menu = self.Get()) menu->_isPaused = false;
-        (void)engine::SceneManager::LoadSceneAsync("MainMenu");
+        (void)engine::SceneManager::LoadSceneAsync(std::string(GameScenes::MainMenuSceneName));
     });
 }
 

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "engine/core/Log.h"
+#include "engine/core/Mathf.h"
 #include "engine/core/Random.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -18,6 +19,8 @@
 #include "engine/ui/Text.h"
 #include "game/ads/ADService.h"
 #include "game/audio/GameAudio.h"
+#include "game/progress/GameScenes.h"
+#include "game/time/TimeScaleOwner.h"
 #include "game/types/LevelResult.h"
 
 namespace game {
@@ -26,7 +29,7 @@ namespace {
 
 constexpr engine::Vec4 kWhite{1.f, 1.f, 1.f, 1.f};
 
-float Clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
+using engine::Clamp01;
 float Smooth(float u) { return u * u * (3.f - 2.f * u); }
 double Now() { return engine::Time::UnscaledTime(); }
 float RealDelta() { return engine::Time::UnscaledDeltaTime(); }
@@ -542,8 +545,8 @@ engine::Routine ResultsUI::LoadMainMenuAfterFrame() {
     co_await engine::EndOfFrame();
     StopOutcomeMusic();
     ADService::ShowInterAds(ADInterPlacement::ResultsToMainMenu, [] {
-        engine::Time::SetTimeScale(1.f);
-        (void)engine::SceneManager::LoadSceneAsync("MainMenu");
+        TimeScaleOwner::ResetToNormal();
+        (void)engine::SceneManager::LoadSceneAsync(std::string(GameScenes::MainMenuSceneName));
     });
 }
 
@@ -554,7 +557,7 @@ void ResultsUI::ReloadScene() {
     const int buildIndex = active ? active->buildIndex() : -1;
     engine::Ref<ResultsUI> self(this);
     ADService::ShowInterAds(ADInterPlacement::ResultsRestart, [self, buildIndex] {
-        engine::Time::SetTimeScale(1.f);
+        TimeScaleOwner::ResetToNormal();
         const std::string* name = engine::SceneManager::NameOfBuildIndex(buildIndex);
         if (!name) {
             engine::LogError("ResultsUI: no scene with build index " + std::to_string(buildIndex) +

@@ -2,8 +2,9 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "engine/time/Time.h"
 #include "engine/ui/Button.h"
+#include "game/progress/GameScenes.h"
+#include "game/time/TimeScaleOwner.h"
 #include "game/types/LevelResult.h"
 
 namespace game {
@@ -16,15 +17,15 @@ void TutorialUIResult::ShowButtons(const LevelResult& result) {
 void TutorialUIResult::LoadMainMenu() {
     if (!ClaimLoad()) return;
     StopOutcomeMusic();
-    engine::Time::SetTimeScale(1.f);
-    (void)engine::SceneManager::LoadSceneAsync(kMainMenuScene);
+    TimeScaleOwner::ResetToNormal();
+    (void)engine::SceneManager::LoadSceneAsync(std::string(kMainMenuScene));
 }
 
 void TutorialUIResult::ReloadScene() {
     if (!ClaimLoad()) return;
     StopOutcomeMusic();
-    engine::Time::SetTimeScale(1.f);
-    (void)engine::SceneManager::LoadSceneAsync(kTutorialScene);
+    TimeScaleOwner::ResetToNormal();
+    (void)engine::SceneManager::LoadSceneAsync(std::string(kTutorialScene));
 }
 
 }  // namespace game

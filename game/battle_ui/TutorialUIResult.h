@@ -1,5 +1,6 @@
 #pragma once
 #include "game/battle_ui/ResultsUI.h"
+#include "game/progress/GameScenes.h"
 
 namespace game {
 
@@ -7,8 +8,8 @@ namespace game {
 // only the restart, and both load at once, without a transition placement.
 class TutorialUIResult final : public ResultsUI {
 public:
-    static constexpr const char* kTutorialScene = "TutorialScene";
-    static constexpr const char* kMainMenuScene = "MainMenu";
+    static constexpr std::string_view kTutorialScene = GameScenes::TutorialSceneName;
+    static constexpr std::string_view kMainMenuScene = GameScenes::MainMenuSceneName;
 
     void LoadMainMenu() override;
     void ReloadScene() override;

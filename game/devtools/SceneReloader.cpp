@@ -1,16 +1,16 @@
 #include "game/devtools/SceneReloader.h"
+#include "game/time/TimeScaleOwner.h"
 
 #include <string>
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
-#include "engine/time/Time.h"
 
 namespace game {
 
 bool SceneReloader::ReloadCurrentScene() {
-    engine::Time::SetTimeScale(1.f);
+    TimeScaleOwner::ResetToNormal();
     engine::Scene* active = engine::SceneManager::GetActiveScene();
     if (!active) {
         engine::LogWarning("SceneReloader: no active scene to reload");

@@ -382,7 +382,7 @@ void ArsenalMenuController::OpenType(ProjectileType type) {
     SetRootActive(browseRoot.Get(), true, duration, nullptr);
     BuildWeaponList(type);
     ArsenalCameraFocus::Publish(ArsenalCameraFocusEvent(type));
-    if (type == ProjectileType::Rocket && TutorialGlobal::GetTempTutorialStage() < 19) {
+    if (type == ProjectileType::Rocket && TutorialGlobal::RocketSlotLessonIsAhead()) {
         // The tutorial empties the slot for the player to fill: the badges and the panel say so.
         SetEquipped(ProjectileType::Rocket, nullptr);
         RefreshEquippedBadges();

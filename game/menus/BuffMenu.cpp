@@ -298,7 +298,7 @@ void BuffMenuController::Awake() {
 void BuffMenuController::OnEnable() {
     // Unlocks first: the selection reads them.
     SetActivityToCards();
-    if (TutorialGlobal::GetTempTutorialStage() > 10) SelectDefault();
+    if (TutorialGlobal::BuffLessonIsBehind()) SelectDefault();
 }
 
 void BuffMenuController::OnDestroy() { WireCards(false); }

@@ -3,21 +3,14 @@
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "engine/time/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "game/progress/GameScenes.h"
+#include "game/time/TimeScaleOwner.h"
 #include "game/ui/IUiFadeTarget.h"
 #include "game/ui/SpriteSwitcher.h"
 
 namespace game {
-
-namespace {
-// Named members, so that the listener added on enable is the one removed on disable.
-constexpr void (MenuSwitcher::*kShowers[6])() = {&MenuSwitcher::ShowMenu0, &MenuSwitcher::ShowMenu1,
-                                                 &MenuSwitcher::ShowMenu2, &MenuSwitcher::ShowMenu3,
-                                                 &MenuSwitcher::ShowMenu4, &MenuSwitcher::ShowMenu5};
-}  // namespace
 
 engine::Button* MenuSwitcher::ResolveOpenButton(int index) const {
     if (index < 0 || index >= TabCount()) return nullptr;
@@ -87,19 +80,23 @@ void MenuSwitcher::ShowDefaultMenu() {
 void MenuSwitcher::OnEnable() {
     if (!wireOpenButtonsOnEnable) return;
     _wiredButtons.assign(tabs.size(), nullptr);
-    for (int i = 0; i < TabCount() && i < 6; ++i) {
+    _wiredClickActions.assign(tabs.size(), {});
+    for (int i = 0; i < TabCount(); ++i) {
         engine::Button* button = ResolveOpenButton(i);
         if (!button) continue;
-        button->onClick += engine::Delegate<void()>(this, kShowers[i]);
-        _wiredButtons[static_cast<std::size_t>(i)] = button;
+        // The listener is kept, so the one added here is the one removed on disable.
+        const auto at = static_cast<std::size_t>(i);
+        _wiredClickActions[at] = engine::Delegate<void()>::BoundTo(this, [this, i] { ShowMenu(i); });
+        button->onClick += _wiredClickActions[at];
+        _wiredButtons[at] = button;
     }
 }
 
 void MenuSwitcher::OnDisable() {
-    for (std::size_t i = 0; i < _wiredButtons.size() && i < 6; ++i) {
-        if (engine::Button* button = _wiredButtons[i].Get())
-            button->onClick -= engine::Delegate<void()>(this, kShowers[i]);
+    for (std::size_t i = 0; i < _wiredButtons.size() && i < _wiredClickActions.size(); ++i) {
+        if (engine::Button* button = _wiredButtons[i].Get()) button->onClick -= _wiredClickActions[i];
         _wiredButtons[i] = nullptr;
+        _wiredClickActions[i] = {};
     }
 }
 
@@ -120,7 +117,7 @@ void MainMenuController::Start() {
 
 void MainMenuController::LoadLevel(int levelIndex) {
     if (levelIndex <= 0) return;
-    engine::Time::SetTimeScale(1.f);
+    TimeScaleOwner::ResetToNormal();
     (void)engine::SceneManager::LoadSceneAsync(GameScenes::GetLevelSceneName(levelIndex),
                                                engine::LoadSceneMode::Single);
 }

@@ -61,7 +61,8 @@ private:
 
     int _currentIndex = -1;
     int _previousIndex = -1;
-    std::vector<engine::Ref<engine::Button>> _wiredButtons;  // the buttons our listeners were added to
+    std::vector<engine::Ref<engine::Button>> _wiredButtons;    // the buttons our listeners were added to
+    std::vector<engine::Delegate<void()>> _wiredClickActions;  // one listener a tab, `ShowMenu(i)`
     bool _firstShowDone = false;
 };
 

@@ -31,6 +31,10 @@ public:
     // Tests choose the outcome of the next steps.
     static inline std::string nextRequestError;
     static inline std::string nextLaunchError;
+    static void ResetStatics() {
+        nextRequestError.clear();
+        nextLaunchError.clear();
+    }
 };
 
 // Asks for a rating of one to five stars. Confirming records it and asks for the store review; closing

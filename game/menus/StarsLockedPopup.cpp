@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/Mathf.h"
 #include "engine/math/WorldMath.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
@@ -15,7 +16,7 @@
 namespace game {
 
 namespace {
-float Clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
+using engine::Clamp01;
 }  // namespace
 
 float StarsLockedPopup::PopInCurve(float t) {

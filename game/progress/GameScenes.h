@@ -4,7 +4,7 @@
 
 namespace game {
 
-// The fixed scene names and build indices; mission n is scene n + 3.
+// The fixed scene names and build indices; mission n is scene n + 3, one per entry of the mission catalog.
 class GameScenes {
 public:
     static constexpr std::string_view BootstrapSceneName = "Bootstrap";
@@ -14,6 +14,7 @@ public:
     static constexpr std::string_view LevelSceneNamePrefix = "Level_";
     static constexpr int BootstrapBuildIndex = 0;
     static constexpr int MainMenuBuildIndex = 1;
+    static constexpr int MainMenuVisualBuildIndex = 2;
     static constexpr int TutorialBuildIndex = 3;
     static constexpr int FirstLevelBuildIndex = 4;
 

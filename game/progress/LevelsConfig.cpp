@@ -6,9 +6,9 @@
 
 #include "engine/assets/AssetReader.h"
 #include "engine/scene/Scene.h"
-#include "engine/time/Time.h"
 #include "game/progress/GameScenes.h"
 #include "game/progress/IProgressSave.h"
+#include "game/time/TimeScaleOwner.h"
 
 namespace game {
 namespace {
@@ -88,7 +88,7 @@ void LevelsConfig::LoadLevel(int levelIndex) const {
     const std::string scene = GetSceneNameForLevel(levelIndex);
     if (scene.empty()) return;
     auto followUp = [scene] {
-        engine::Time::SetTimeScale(1.f);
+        TimeScaleOwner::ResetToNormal();
         (void)engine::SceneManager::LoadSceneAsync(scene, engine::LoadSceneMode::Single);
     };
     if (Runner()) {

@@ -39,6 +39,8 @@ int TutorialGlobal::GetConvertedTutorialStage() { return ConverteTutorialStage()
 bool TutorialGlobal::CanShopWeaponPopUps() { return GetTempTutorialStage() > 11; }
 bool TutorialGlobal::CanShowBuffsPopUps() { return GetTempTutorialStage() >= 20; }
 bool TutorialGlobal::TutorialIsCompleted() { return GetTempTutorialStage() > 23; }
+bool TutorialGlobal::RocketSlotLessonIsAhead() { return GetTempTutorialStage() < 19; }
+bool TutorialGlobal::BuffLessonIsBehind() { return GetTempTutorialStage() > 10; }
 bool TutorialGlobal::CanShowRateUsPopUps() {
     const int stage = GetTempTutorialStage();
     return stage == 22 || stage == 23;

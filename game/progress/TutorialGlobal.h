@@ -23,6 +23,11 @@ public:
     static bool CanShowBuffsPopUps();   // stage >= 20
     static bool TutorialIsCompleted();  // stage > 23
     static bool CanShowRateUsPopUps();  // stage 22 or 23
+    // stage < 19: the tutorial has yet to have the player fill the rocket slot, so the arsenal leaves it
+    // empty.
+    static bool RocketSlotLessonIsAhead();
+    // stage > 10: the tutorial's buff lesson is over, so the buff menu picks its default card itself.
+    static bool BuffLessonIsBehind();
 };
 
 }  // namespace game

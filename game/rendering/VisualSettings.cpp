@@ -8,6 +8,7 @@
 
 #include "engine/assets/AssetReader.h"
 #include "engine/core/Log.h"
+#include "engine/core/Mathf.h"
 #include "engine/core/ParseFloat.h"
 #include "engine/core/Paths.h"
 #include "engine/math/WorldMath.h"
@@ -61,7 +62,7 @@ std::shared_ptr<render::Texture> GeneratedCloudTexture(const std::string& name) 
     return t;
 }
 
-float Clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
+using engine::Clamp01;
 float SunHeight(const Vec3& forward) { return glm::dot(forward, Vec3(0.f, -1.f, 0.f)); }
 
 }  // namespace

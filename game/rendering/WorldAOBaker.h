@@ -39,6 +39,7 @@ public:
         engine::render::RenderTextureFormat::ARGB32;
     static constexpr int CaptureDepthBufferBits = 24;
     static inline bool warnedUnsupportedR8 = false;
+    static void ResetStatics() { warnedUnsupportedR8 = false; }
 
     engine::Ref<engine::render::Camera> bakeCamera;
     engine::Vec3 worldCenter{0.f};

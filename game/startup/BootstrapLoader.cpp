@@ -13,6 +13,7 @@
 #include "game/events/MetaEvents.h"
 #include "game/progress/BuffConfig.h"
 #include "game/progress/BuffProgress.h"
+#include "game/progress/GameScenes.h"
 #include "game/progress/TutorialGlobal.h"
 #include "game/startup/BootstrapLogo.h"
 
@@ -60,17 +61,20 @@ engine::Routine BootstrapLoader::LoadSequence() {
         } else {
             engine::LogWarning("BootstrapLoader: no tutorial buff set");
         }
-        (void)engine::SceneManager::LoadSceneAsync("TutorialScene", engine::LoadSceneMode::Single);
+        (void)engine::SceneManager::LoadSceneAsync(std::string(GameScenes::TutorialSceneName),
+                                                   engine::LoadSceneMode::Single);
         co_return;
     }
 
-    co_await engine::Await(
-        engine::SceneManager::LoadSceneAsync("MainMenuVisual", engine::LoadSceneMode::Additive));
-    co_await engine::Await(engine::SceneManager::LoadSceneAsync("MainMenu", engine::LoadSceneMode::Additive));
+    co_await engine::Await(engine::SceneManager::LoadSceneAsync(
+        std::string(GameScenes::MainMenuVisualSceneName), engine::LoadSceneMode::Additive));
+    co_await engine::Await(engine::SceneManager::LoadSceneAsync(std::string(GameScenes::MainMenuSceneName),
+                                                                engine::LoadSceneMode::Additive));
 
-    if (engine::SceneManager::IsLoaded("MainMenu")) {
+    if (engine::SceneManager::IsLoaded(std::string(GameScenes::MainMenuSceneName))) {
         if (BootstrapLogo* l = logo.Get()) l->gameObject().SetActive(false);
-        engine::SceneManager::SetActiveScene(engine::SceneManager::GetSceneByName("MainMenu"));
+        engine::SceneManager::SetActiveScene(
+            engine::SceneManager::GetSceneByName(std::string(GameScenes::MainMenuSceneName)));
     } else {
         engine::LogError("Scene not loaded");
     }

@@ -9,13 +9,17 @@
 #include "game/battle/BattleStatics.h"
 #include "game/events/CombatEvents.h"
 #include "game/events/MetaEvents.h"
+#include "game/menus/ArsenalShowroom.h"
+#include "game/menus/RatingPopup.h"
 #include "game/progress/BuffProgress.h"
 #include "game/progress/LevelBuffs.h"
 #include "game/progress/PlayerProgress.h"
 #include "game/progress/ProgressStarsCache.h"
 #include "game/progress/RateUsProgress.h"
+#include "game/rendering/WorldAOBaker.h"
 #include "game/tutorial/UIMessageService.h"
 #include "game/tutorial/UIOverlayService.h"
+#include "game/ui/PopupQueueService.h"
 #include "game/weapons/ArsenalWeaponSelection.h"
 
 namespace game {
@@ -32,6 +36,10 @@ void ResetGameStatics() {
     BuffProgress::ResetStatics();
     UIOverlayService::ResetStatics();
     UIMessageService::ResetStatics();
+    PopupQueueService::ResetStatics();
+    ArsenalCameraFocus::ResetStatics();
+    StoreReview::ResetStatics();
+    WorldAOBaker::ResetStatics();
     RateUsProgress::SetSave(nullptr);
     ProgressStarsCache::Invalidate();
     LevelBuffs::Reset();

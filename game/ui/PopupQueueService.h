@@ -66,6 +66,9 @@ private:
     bool _duplicate = false;
 
     static inline engine::Ref<PopupQueueService> _instance;
+
+public:
+    static void ResetStatics() { _instance.Reset(); }
 };
 
 }  // namespace game

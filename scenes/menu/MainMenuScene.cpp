@@ -17,6 +17,7 @@
 #include "game/menus/StarsTotalLabel.h"
 #include "game/menus/UnlockNotifications.h"
 #include "game/progress/BuffCatalog.h"
+#include "game/progress/GameScenes.h"
 #include "game/progress/LevelsConfig.h"
 #include "game/tutorial/UIOverlayService.h"
 #include "game/ui/PopupQueueService.h"
@@ -169,7 +170,7 @@ void BuildMainMenu(engine::Scene&) {
         const game::UIOverlayService* overlay = game::UIOverlayService::Instance();
         return overlay && overlay->BlockingRays();
     };
-    BuildTutorialRunner("MainMenu");
+    BuildTutorialRunner(std::string(game::GameScenes::MainMenuSceneName));
 }
 
 }  // namespace scenes

@@ -55,6 +55,7 @@
 #include "game/battle_ui/WeaponButtonsBlockUI.h"
 #include "game/mission/LevelManager.h"
 #include "game/progress/BuffCatalog.h"
+#include "game/progress/GameScenes.h"
 #include "game/progress/LevelsConfig.h"
 #include "game/rendering/VisualSettings.h"
 #include "game/ui/UiCanvasGroupFadeTarget.h"
@@ -84,8 +85,8 @@ using engine::Vec4;
 namespace battle = scenes::battle;
 namespace m = engine::math;
 
-// Until the death sequences of the enemy arsenal arrive: a vehicle burns out where it stopped, a soldier
-// drops where he stood and is cleared away a little later.
+// An ally's death (enemies have death sequences of their own): a vehicle burns out where it stopped, a
+// soldier drops where he stood and is cleared away a little later.
 class UnitWreck final : public engine::Component {
 public:
     bool vehicle = false;
@@ -461,8 +462,10 @@ void BrokenMissionScreen(const std::string& sceneName, const std::string& reason
     engine::Button& back = ui::Button(canvas.transform(), "MenuButton", "ГОЛОВНЕ МЕНЮ", Vec2(0.5f, 0.f),
                                       Vec2(0.f, 120.f), Vec2(360.f, 84.f), Vec4(0.78f, 0.82f, 0.86f, 1.f));
     if (engine::Text* label = back.GetComponentInChildren<engine::Text>()) label->fontSize = 28.f;
-    back.onClick += engine::Event<>::Handler(
-        [] { (void)engine::SceneManager::LoadSceneAsync("MainMenu", engine::LoadSceneMode::Single); });
+    back.onClick += engine::Event<>::Handler([] {
+        (void)engine::SceneManager::LoadSceneAsync(std::string(game::GameScenes::MainMenuSceneName),
+                                                   engine::LoadSceneMode::Single);
+    });
 }
 
 }  // namespace

@@ -23,21 +23,16 @@
 #include "bench/AllocationCounter.h"
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
-#include "engine/input/Screen.h"
 #include "engine/render/NullDevice.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/FrameLoop.h"
 #include "engine/scene/Scene.h"
 #include "engine/sound/AudioSystem.h"
-#include "engine/ui/EventSystem.h"
-#include "engine/ui/UiSystem.h"
 #include "game/battle/EnemyRegistry.h"
 #include "game/mission/LevelManager.h"
 #include "game/rendering/QualityLevels.h"
-#include "game/startup/GameServices.h"
-#include "scenes/SceneRegistry.h"
-#include "tests/support/EngineFixture.h"
+#include "tests/support/GameFixture.h"
 #include "tests/support/ScopedDataFolder.h"
 
 namespace {
@@ -56,36 +51,28 @@ void PrintTo(const SteadyCase& c, std::ostream* os) {
     *os << c.scene << " at " << c.quality << ", " << c.countedFrames << " frames after " << c.warmupFrames;
 }
 
-class SteadyFrameAllocationTest : public testing_support::EngineTest,
+class SteadyFrameAllocationTest : public testing_support::GameTest,
                                   public ::testing::WithParamInterface<SteadyCase> {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        engine::Screen::SetSize(1280, 720);
-        game::InstallGameServices();
+        GameTest::SetUp();
         game::InstallQualityLevels();
         const auto level = game::FindQualityLevel(GetParam().quality);
         ASSERT_TRUE(level.has_value()) << GetParam().quality;
         engine::render::QualitySettings::SetQualityLevel(*level);
-        scenes::RegisterAllScenes();
         auto device = std::make_unique<engine::render::NullDevice>(glm::ivec2(1280, 720));
         _device = device.get();
         _renderer = std::make_unique<engine::render::Renderer>(std::move(device));
         _renderer->Install();
-        engine::Input::Install();
-        engine::UiSystem::Install();
         engine::FrameLoop::SetHook(engine::FrameLoop::Hook::Input, 1,
                                    [] { engine::Input::InjectKey(engine::KeyCode::Space, true); });
         engine::AudioSystem::Init(engine::AudioDeviceKind::Null);
     }
     void TearDown() override {
-        engine::FrameLoop::Shutdown();
-        engine::FrameLoop::ClearHooks();
+        engine::FrameLoop::Shutdown();  // before the renderer it draws with goes
         _renderer.reset();
         engine::AudioSystem::Shutdown();
-        engine::Input::Reset();
-        engine::EventSystem::Reset();
-        EngineTest::TearDown();
+        GameTest::TearDown();
     }
 
     engine::render::NullDevice* _device = nullptr;

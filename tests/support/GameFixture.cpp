@@ -13,6 +13,22 @@ namespace testing_support {
 
 void GameTest::SetUp() {
     EngineTest::SetUp();
+    Start();
+}
+
+void GameTest::TearDown() {
+    End();
+    engine::FrameLoop::ClearHooks();
+    EngineTest::TearDown();
+}
+
+void GameTest::RestartAsAFreshProcess() {
+    End();
+    engine::StaticResetHooks::RunAll();
+    Start();
+}
+
+void GameTest::Start() {
     engine::Screen::SetSize(_screenWidth, _screenHeight);
     engine::Input::Install();
     engine::UiSystem::Install();
@@ -20,12 +36,10 @@ void GameTest::SetUp() {
     scenes::RegisterAllScenes();
 }
 
-void GameTest::TearDown() {
+void GameTest::End() {
     engine::FrameLoop::Shutdown();
-    engine::FrameLoop::ClearHooks();
     engine::Input::Reset();
     engine::EventSystem::Reset();
-    EngineTest::TearDown();
 }
 
 std::string GameTest::ActiveScene() {

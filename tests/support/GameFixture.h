@@ -15,10 +15,17 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Ends the game and starts it again as a fresh process would: nothing of the last run is left (static
+    // state, parked effects, input, the event system); the data folder, the stored preferences and the
+    // test's own frame hooks stay.
+    void RestartAsAFreshProcess();
     // The active scene's name, empty when none is.
     static std::string ActiveScene();
 
 private:
+    void Start();
+    void End();
+
     int _screenWidth, _screenHeight;
 };
 

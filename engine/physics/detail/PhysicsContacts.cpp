@@ -23,9 +23,35 @@ void CollectListeners(GameObject& go, std::vector<Ref<Component>>& out) {
             out.emplace_back(c.get());
 }
 
+// Fills an event's description of the other party; contacts and impulse come from the pair's records.
+void Describe(Collider& other, Collision& info) {
+    info.collider = &other;
+    info.rigidbody = other.attachedRigidbody();
+    info.transform = &other.transform();
+    info.gameObject = &other.gameObject();
+    info.relativeVelocity = Vec3(0.f);
+    info.impulse = Vec3(0.f);
+    info.contacts.clear();
+}
+
 }  // namespace
 
 void PhysicsWorld::CollectEvents() {
+    GatherContacts();
+    // A listener may step the world again; that inner step gets buffers of its own.
+    std::vector<PendingContact> pending;
+    pending.swap(_pendingContacts);
+    const std::size_t count = DiffPairs(pending);
+    DispatchEvents(pending, count);
+    for (std::size_t i = 0; i < count; ++i) {
+        pending[i].self.Reset();
+        pending[i].other.Reset();
+    }
+    // Keep the larger buffer for the next step (an inner step may have left its own).
+    if (pending.capacity() >= _pendingContacts.capacity()) pending.swap(_pendingContacts);
+}
+
+void PhysicsWorld::GatherContacts() {
     // Every contact point of the step, as seen from the collider with the lower InstanceId, then grouped
     // by pair; the buffers keep their capacity from step to step.
     _contacts.clear();
@@ -78,21 +104,12 @@ void PhysicsWorld::CollectEvents() {
         if (x.idB != y.idB) return x.idB < y.idB;
         return x.arrival < y.arrival;
     });
+}
 
-    // A listener may step the world again; that inner step gets buffers of its own.
-    std::vector<PendingContact> pending;
-    pending.swap(_pendingContacts);
+// Queues an enter event for each pair that began touching this step and an exit event for each that
+// stopped, two events a pair (one for each party); returns how many of `pending` it filled.
+std::size_t PhysicsWorld::DiffPairs(std::vector<PendingContact>& pending) {
     std::size_t pendingCount = 0;
-    auto describe = [](Collider& other, Collision& info) {
-        info.collider = &other;
-        info.rigidbody = other.attachedRigidbody();
-        info.transform = &other.transform();
-        info.gameObject = &other.gameObject();
-        info.relativeVelocity = Vec3(0.f);
-        info.impulse = Vec3(0.f);
-        info.contacts.clear();
-    };
-    // Two slots at a time: one event for each party.
     auto nextPair = [&]() -> std::pair<PendingContact&, PendingContact&> {
         while (pending.size() < pendingCount + 2) pending.emplace_back();
         pendingCount += 2;
@@ -109,8 +126,8 @@ void PhysicsWorld::CollectEvents() {
         pb.other = Ref<Collider>(a);
         pa.trigger = pb.trigger = trigger;
         pa.enter = pb.enter = enter;
-        describe(*b, pa.info);
-        describe(*a, pb.info);
+        Describe(*b, pa.info);
+        Describe(*a, pb.info);
         if (first != last && !trigger) {
             Vec3 impulse(0.f);
             for (const ContactRecord* r = first; r != last; ++r) {
@@ -130,6 +147,12 @@ void PhysicsWorld::CollectEvents() {
         }
     };
 
+    // A pair gone from this step ends, if both colliders are still in the world.
+    auto exit = [&](const PairState& old) {
+        if (Collider* a = old.a.Get(); a && a->_proxy)
+            if (Collider* b = old.b.Get(); b && b->_proxy) queue(a, b, false, nullptr, nullptr);
+    };
+
     _nextPairs.clear();
     std::size_t k = 0;
     for (std::size_t g = 0; g < _contacts.size();) {
@@ -140,11 +163,7 @@ void PhysicsWorld::CollectEvents() {
              ++end)
             touching = touching || _contacts[end].touching;
         const auto key = std::make_pair(head.idA, head.idB);
-        while (k < _pairs.size() && std::make_pair(_pairs[k].idA, _pairs[k].idB) < key) {
-            const PairState& old = _pairs[k++];
-            if (Collider* a = old.a.Get(); a && a->_proxy)
-                if (Collider* b = old.b.Get(); b && b->_proxy) queue(a, b, false, nullptr, nullptr);
-        }
+        while (k < _pairs.size() && std::make_pair(_pairs[k].idA, _pairs[k].idB) < key) exit(_pairs[k++]);
         const bool existed = k < _pairs.size() && _pairs[k].idA == key.first && _pairs[k].idB == key.second;
         if (existed) ++k;
         if (existed || touching) {
@@ -154,16 +173,15 @@ void PhysicsWorld::CollectEvents() {
         }
         g = end;
     }
-    for (; k < _pairs.size(); ++k) {
-        const PairState& old = _pairs[k];
-        if (Collider* a = old.a.Get(); a && a->_proxy)
-            if (Collider* b = old.b.Get(); b && b->_proxy) queue(a, b, false, nullptr, nullptr);
-    }
+    for (; k < _pairs.size(); ++k) exit(_pairs[k]);
     _pairs.swap(_nextPairs);
+    return pendingCount;
+}
 
+void PhysicsWorld::DispatchEvents(std::vector<PendingContact>& pending, std::size_t count) {
     std::vector<Ref<Component>> listeners;
     listeners.swap(_listeners);
-    for (std::size_t i = 0; i < pendingCount; ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         PendingContact& p = pending[i];
         Collider* self = p.self.Get();
         Collider* other = p.other.Get();
@@ -192,14 +210,8 @@ void PhysicsWorld::CollectEvents() {
             }
         }
     }
-    // Keep the larger buffers for the next step (an inner step may have left its own).
     listeners.clear();
     if (listeners.capacity() >= _listeners.capacity()) listeners.swap(_listeners);
-    for (std::size_t i = 0; i < pendingCount; ++i) {
-        pending[i].self.Reset();
-        pending[i].other.Reset();
-    }
-    if (pending.capacity() >= _pendingContacts.capacity()) pending.swap(_pendingContacts);
 }
 
 }  // namespace engine::detail

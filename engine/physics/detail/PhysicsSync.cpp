@@ -26,6 +26,21 @@ btTransform PoseOf(const Transform& t) { return btTransform(ToBt(t.rotation()), 
 
 btTransform ShapePose(const WorldShape& s) { return btTransform(ToBt(s.rotation), ToBt(s.position)); }
 
+// A simulated body's inertia: its compound's, or a small solid ball's while it has no collider.
+btVector3 InertiaOf(const BodyProxy& b, const btCompoundShape& compound, float mass) {
+    btVector3 inertia(0.4f * mass, 0.4f * mass, 0.4f * mass);
+    if (!b.children.empty()) compound.calculateLocalInertia(mass, inertia);
+    return inertia;
+}
+
+// Gives a simulated body its owner's mass and the inertia of its shapes as they are now.
+void ApplyMass(BodyProxy& b) {
+    const float mass = std::max(b.owner->mass, 1e-6f);
+    b.body->setMassProps(mass, InertiaOf(b, *b.compound, mass));
+    b.body->updateInertiaTensor();
+    b.massInWorld = b.owner->mass;
+}
+
 ShapeKey KeyOf(const Collider& c, const WorldShape& s) {
     ShapeKey k;
     k.kind = static_cast<int>(s.kind);
@@ -221,8 +236,7 @@ void PhysicsWorld::RebuildBody(BodyProxy& b) {
         compound->addChildShape(t, c->shape.get());
     }
     const float mass = std::max(owner.mass, 1e-6f);
-    btVector3 inertia(0.4f * mass, 0.4f * mass, 0.4f * mass);
-    if (!b.children.empty()) compound->calculateLocalInertia(mass, inertia);
+    const btVector3 inertia = InertiaOf(b, *compound, mass);
     if (!rb) {
         btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, compound.get(), inertia);
         b.body = std::make_unique<btRigidBody>(info);
@@ -301,14 +315,7 @@ bool PhysicsWorld::UpdateChildPoses(BodyProxy& b) {
     }
     compound.recalculateLocalAabb();
     btRigidBody* rb = b.body.get();
-    if (!b.kinematicInWorld && !b.children.empty()) {
-        const float mass = std::max(b.owner->mass, 1e-6f);
-        btVector3 inertia;
-        compound.calculateLocalInertia(mass, inertia);
-        rb->setMassProps(mass, inertia);
-        rb->updateInertiaTensor();
-        b.massInWorld = b.owner->mass;
-    }
+    if (!b.kinematicInWorld && !b.children.empty()) ApplyMass(b);
     if (comMoved) {
         // The body's frame sits at the centre of mass: move it so the object's own frame stays put.
         btTransform pose = PoseOf(b.owner->transform());
@@ -333,14 +340,7 @@ void PhysicsWorld::SyncBody(BodyProxy& b) {
     }
     btRigidBody* rb = b.body.get();
     if (!b.kinematicInWorld) {
-        if (owner.mass != b.massInWorld) {
-            const float mass = std::max(owner.mass, 1e-6f);
-            btVector3 inertia(0.4f * mass, 0.4f * mass, 0.4f * mass);
-            if (!b.children.empty()) b.compound->calculateLocalInertia(mass, inertia);
-            rb->setMassProps(mass, inertia);
-            rb->updateInertiaTensor();
-            b.massInWorld = owner.mass;
-        }
+        if (owner.mass != b.massInWorld) ApplyMass(b);
         rb->setGravity(owner.useGravity ? ToBt(gravity) : btVector3(0.f, 0.f, 0.f));
     }
     const std::uint64_t v = owner.transform().Version();

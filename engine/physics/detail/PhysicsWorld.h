@@ -159,7 +159,7 @@ private:
     void WriteBack();
     void SyncJoint(JointProxy& j);
     void DropConstraint(JointProxy& j);
-    void CollectEvents();
+    void CollectEvents();  // gathers the step's contacts, diffs the pairs, dispatches the events
     BodyProxy* FindBody(const Collider& c) const;
 
     struct PairState {
@@ -203,6 +203,9 @@ private:
     std::vector<PairState> _nextPairs;
     std::vector<PendingContact> _pendingContacts;
     std::vector<Ref<Component>> _listeners;
+    void GatherContacts();
+    std::size_t DiffPairs(std::vector<PendingContact>& pending);
+    void DispatchEvents(std::vector<PendingContact>& pending, std::size_t count);
     struct WriteOrder {
         int depth = 0;
         std::size_t index = 0;  // in _bodies

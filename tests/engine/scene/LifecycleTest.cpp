@@ -243,6 +243,14 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheUpdatePhase) {
     EXPECT_EQ(childRef.Get(), nullptr) << "children go with their parent";
     EXPECT_EQ(compRef.Get(), nullptr);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"v.Update", "v.OnDisable", "v.OnDestroy"}));
+    // A list keyed by the object still finds its entry; reaching through the ref is a caller's fault.
+    EXPECT_TRUE(compRef.Refers(&r));
+    EXPECT_FALSE(compRef.Refers(nullptr));
+    EXPECT_FALSE(Ref<Recorder>().Refers(&r));
+#ifndef NDEBUG
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH((void)compRef->IsAlive(), "the object is gone");
+#endif
 }
 
 TEST_F(LifecycleTest, DelayedDestroyWaitsForGameTime) {

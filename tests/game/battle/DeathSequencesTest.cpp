@@ -45,10 +45,6 @@ protected:
         effect->build = engine::ObjectTemplate("Wreck", [this](GameObject&) { ++effectsBuilt; });
         black = Material::Create("Korvanth/Lit", "Black");
     }
-    void TearDown() override {
-        DeathMaterialHelper::ResetStatics();
-        EngineTest::TearDown();
-    }
 
     // A drawn part under `parent`, on its own object called `name`.
     static MeshRenderer& Part(GameObject& parent, const std::string& name) {

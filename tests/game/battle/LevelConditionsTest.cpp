@@ -6,7 +6,7 @@
 #include "game/battle/AmmoInventory.h"
 #include "game/battle/PlayerContext.h"
 #include "game/battle/Projectile.h"
-#include "game/battle/TimeScaleOwner.h"
+#include "game/time/TimeScaleOwner.h"
 #include "game/weapons/ArsenalWeaponSelection.h"
 #include "game/weapons/BulletWeaponConfig.h"
 #include "tests/game/battle/BattleTestSupport.h"

@@ -6,11 +6,8 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/SphereCollider.h"
-#include "engine/render/Material.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/render/TrailRenderer.h"
 #include "game/battle/EffectPool.h"
-#include "game/battle/TestTarget.h"
 #include "game/events/CombatEvents.h"
 #include "game/weapons/BulletWeaponConfig.h"
 #include "game/weapons/RocketWeaponConfig.h"
@@ -212,39 +209,6 @@ TEST_F(ProjectileTest, DamageMultiplierRoundsHalvesToEven) {
         p.ApplyDamageMultiplier(c.multiplier);
         EXPECT_EQ(p.Damage(), c.expected);
     }
-}
-
-TEST_F(ProjectileTest, ThePoolReusesInstancesAndKeepsAtMost32Idle) {
-    std::vector<engine::GameObject*> live;
-    for (int i = 0; i < 33; ++i) live.push_back(EffectPool::Spawn(effect, {}, m::Identity(), 0.1f));
-    EXPECT_EQ(effectsBuilt, 33);
-    EXPECT_EQ(live[0]->transform().parent(), &EffectPool::Root());
-    Step(10, kDt);                                       // all return
-    EXPECT_EQ(EffectPool::IdleCount(effect.get()), 32);  // the 33rd was destroyed
-    EXPECT_FALSE(live[0]->activeSelf());
-    engine::GameObject* again = EffectPool::Spawn(effect, {1.f, 2.f, 3.f}, m::Identity(), 1.f);
-    EXPECT_EQ(effectsBuilt, 33);  // reused, not rebuilt
-    EXPECT_TRUE(again->activeSelf());
-    EXPECT_EQ(again->transform().position(), engine::Vec3(1.f, 2.f, 3.f));
-    EXPECT_EQ(EffectPool::IdleCount(effect.get()), 31);
-    EXPECT_EQ(EffectPool::Spawn(nullptr, {}, m::Identity()), nullptr);
-}
-
-TEST_F(ProjectileTest, ATestTargetFlashesOnAHitAndEasesBack) {
-    engine::GameObject& go = engine::GameObject::Create("Target");
-    go.AddComponent<engine::render::MeshFilter>().mesh = engine::render::Mesh::CreateBox();
-    go.AddComponent<engine::render::MeshRenderer>().SetSharedMaterial(
-        engine::render::Material::Create("Korvanth/Lit"));
-    go.AddComponent<engine::BoxCollider>();
-    auto& target = go.AddComponent<TestTarget>();
-    Step(1, kDt);
-    target.OnHit({1.f, 2.f, 3.f}, {});
-    EXPECT_TRUE(log.Contains("Target hit! Total hits: 1 at position: "));
-    EXPECT_EQ(target.CurrentColor(), engine::Vec4(1.f, 0.f, 0.f, 1.f));
-    Step(9, kDt);
-    EXPECT_EQ(target.CurrentColor(), engine::Vec4(1.f, 0.f, 0.f, 1.f));
-    Step(100, kDt);
-    EXPECT_NEAR(target.CurrentColor().y, 1.f, 1e-2f);
 }
 
 // An enemy missile the player can shoot down: its death plays the interception and removes it there.

@@ -6,6 +6,7 @@ set(_korvanth_sources
     CameraOrbitTest.cpp
     DeathSequencesTest.cpp
     DestructibleTest.cpp
+    EffectPoolTest.cpp
     EnemyShootersTest.cpp
     EnemyTurnStepTest.cpp
     EnemyUnitTest.cpp
@@ -17,6 +18,7 @@ set(_korvanth_sources
     ProjectileTest.cpp
     SplashDamageHelperTest.cpp
     SplinePathTest.cpp
+    TestTargetTest.cpp
     VehicleImpactHandlerTest.cpp
     WeaponSystemTest.cpp
 )

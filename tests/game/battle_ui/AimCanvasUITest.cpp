@@ -16,7 +16,7 @@
 #include "game/battle/EnemyUnit.h"
 #include "game/battle/Health.h"
 #include "game/battle/PlayerContext.h"
-#include "game/battle/TimeScaleOwner.h"
+#include "game/time/TimeScaleOwner.h"
 #include "game/battle/UnitContourBounds.h"
 #include "game/events/CombatEvents.h"
 #include "game/events/EventRecords.h"

@@ -14,7 +14,7 @@
 #include "game/battle/EnemyKillerDisplay.h"
 #include "game/battle/Health.h"
 #include "game/battle/PlayerContext.h"
-#include "game/battle/TimeScaleOwner.h"
+#include "game/time/TimeScaleOwner.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace game;

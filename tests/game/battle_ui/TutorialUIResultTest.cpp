@@ -10,6 +10,7 @@
 #include "engine/time/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/time/TimeScaleOwner.h"
 #include "game/types/LevelResult.h"
 #include "tests/support/EngineFixture.h"
 
@@ -52,10 +53,16 @@ TEST_F(TutorialUIResultTest, AWinOffersTheMenuADefeatTheRestartAndBothLoadAtOnce
         EXPECT_EQ(restart.gameObject().activeSelf(), c.restartShown);
     }
 
-    engine::Time::SetTimeScale(0.f);
+    // Paused during the last kill's slow motion: the load puts the owner and the clock back together.
+    const float normalStep = engine::Time::FixedDeltaTime();
+    TimeScaleOwner::BeginSlowMotion(0.25f, normalStep / 4.f);
+    TimeScaleOwner::SetPaused(true);
     restart.onClick.Invoke();
     EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 1.f);  // at once, no frame end awaited
-    menu.onClick.Invoke();                            // a second tap loads nothing more
+    EXPECT_FLOAT_EQ(engine::Time::FixedDeltaTime(), normalStep);
+    EXPECT_FALSE(TimeScaleOwner::IsPaused());
+    EXPECT_FALSE(TimeScaleOwner::IsSlowMotion());
+    menu.onClick.Invoke();  // a second tap loads nothing more
     Step(3);
     EXPECT_EQ(built["TutorialScene"], 1);
     EXPECT_EQ(built["MainMenu"], 0);

@@ -175,16 +175,10 @@ class ArsenalTest : public testing_support::ProgressTest {
 protected:
     void SetUp() override {
         ProgressTest::SetUp();
-        game::ArsenalWeaponSelection::Reset();
-        game::ArsenalCameraFocus::ResetStatics();
         gun = Weapon("Gun", ProjectileType::Bullet, 0);
         pod = Weapon("Pod", ProjectileType::Rocket, 0);
         bigPod = Weapon("BigPod", ProjectileType::Rocket, 6);
         game::TutorialGlobal::SetTempTutorialStage(24);
-    }
-    void TearDown() override {
-        game::ArsenalWeaponSelection::Reset();
-        ProgressTest::TearDown();
     }
     void Build() {
         engine::GameObject& root = engine::GameObject::Create("Arsenal");

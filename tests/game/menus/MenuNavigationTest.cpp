@@ -69,6 +69,24 @@ TEST_F(MenuSwitcherTest, StartsOnTheDefaultTabAndOpenButtonsSwitchUntilDisabled)
     EXPECT_EQ(switcher->CurrentIndex(), 0);
 }
 
+// However many tabs there are, each open button opens its own, and disabling unwires every one.
+TEST_F(MenuSwitcherTest, EveryTabsOpenButtonIsWiredWhateverTheirNumber) {
+    for (int i = 5; i < 8; ++i) {
+        panels.push_back(&engine::GameObject::Create("Panel" + std::to_string(i)));
+        buttons.push_back(
+            &engine::GameObject::Create("Open" + std::to_string(i)).AddComponent<engine::Button>());
+        switcher->tabs.push_back({panels.back(), nullptr, buttons.back()});
+    }
+    switcher->gameObject().SetActive(true);
+    for (int i : {7, 6, 0, 5}) {
+        buttons[static_cast<std::size_t>(i)]->Click();
+        EXPECT_EQ(switcher->CurrentIndex(), i);
+    }
+    switcher->gameObject().SetActive(false);
+    buttons[7]->Click();
+    EXPECT_EQ(switcher->CurrentIndex(), 5);
+}
+
 TEST_F(MenuSwitcherTest, AnOutOfRangeTabIsRefusedWithAWarningAndChangesNothing) {
     switcher->gameObject().SetActive(true);
     switcher->ShowMenu(1);

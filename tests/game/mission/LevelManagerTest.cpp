@@ -13,7 +13,7 @@
 #include "engine/storage/AtomicFile.h"
 #include "engine/ui/Text.h"
 #include "game/battle/LevelConditions.h"
-#include "game/battle/TimeScaleOwner.h"
+#include "game/time/TimeScaleOwner.h"
 #include "game/battle_ui/InGameMainUI.h"
 #include "game/battle_ui/InGamePauseMenu.h"
 #include "game/battle_ui/ResultsUI.h"

@@ -51,12 +51,14 @@ TEST_F(TutorialGlobalTest, AbsentKeyReadsZeroAndConversionStoresIt) {
 TEST_F(TutorialGlobalTest, GatesUseTheirExactThresholds) {
     struct Gate {
         int stage;
-        bool weaponPopups, buffPopups, completed, rateUs;
+        bool weaponPopups, buffPopups, completed, rateUs, rocketLessonAhead, buffLessonBehind;
     };
     const Gate gates[] = {
-        {11, false, false, false, false}, {12, true, false, false, false}, {19, true, false, false, false},
-        {20, true, true, false, false},   {22, true, true, false, true},   {23, true, true, false, true},
-        {24, true, true, true, false},
+        {10, false, false, false, false, true, false}, {11, false, false, false, false, true, true},
+        {12, true, false, false, false, true, true},   {18, true, false, false, false, true, true},
+        {19, true, false, false, false, false, true},  {20, true, true, false, false, false, true},
+        {22, true, true, false, true, false, true},    {23, true, true, false, true, false, true},
+        {24, true, true, true, false, false, true},
     };
     for (const Gate& g : gates) {
         SCOPED_TRACE(g.stage);
@@ -65,6 +67,8 @@ TEST_F(TutorialGlobalTest, GatesUseTheirExactThresholds) {
         EXPECT_EQ(TutorialGlobal::CanShowBuffsPopUps(), g.buffPopups);
         EXPECT_EQ(TutorialGlobal::TutorialIsCompleted(), g.completed);
         EXPECT_EQ(TutorialGlobal::CanShowRateUsPopUps(), g.rateUs);
+        EXPECT_EQ(TutorialGlobal::RocketSlotLessonIsAhead(), g.rocketLessonAhead);
+        EXPECT_EQ(TutorialGlobal::BuffLessonIsBehind(), g.buffLessonBehind);
     }
 }
 

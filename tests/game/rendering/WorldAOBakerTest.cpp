@@ -153,7 +153,6 @@ TEST_F(WorldAOBakerLogic, PublishedParametersFollowTheSettings) {
 }
 
 TEST_F(WorldAOBakerLogic, WithoutR8TheBakeFallsBackToARGB32AndSaysSoOnce) {
-    WorldAOBaker::warnedUnsupportedR8 = false;
     EXPECT_EQ(WorldAOBaker::ResolveAOTextureFormat(true), RenderTextureFormat::R8);
     EXPECT_FALSE(WorldAOBaker::warnedUnsupportedR8);
     EXPECT_EQ(WorldAOBaker::ResolveAOTextureFormat(false), RenderTextureFormat::ARGB32);
@@ -162,7 +161,6 @@ TEST_F(WorldAOBakerLogic, WithoutR8TheBakeFallsBackToARGB32AndSaysSoOnce) {
     log.Clear();
     EXPECT_EQ(WorldAOBaker::ResolveAOTextureFormat(false), RenderTextureFormat::ARGB32);
     EXPECT_FALSE(log.Contains("Falling back"));
-    WorldAOBaker::warnedUnsupportedR8 = false;
 }
 
 TEST_F(WorldAOBakerLogic, AMissingReferenceStopsTheBakeWithNothingPublished) {

@@ -74,10 +74,10 @@ TEST_F(PopupQueueServiceTest, APopupThatClosesAtOnceLetsTheNextShowInTheSameCall
 
 TEST_F(PopupQueueServiceTest, AThrowingShowActionIsLoggedAndSkipped) {
     queue->Enqueue(PopupPriority::Normal,
-                   [](PopupQueueService::HiddenCallback) { throw std::runtime_error("no prefab"); });
+                   [](PopupQueueService::HiddenCallback) { throw std::runtime_error("no template"); });
     EXPECT_TRUE(
         log.Contains("[PopupQueueService] Popup show action threw an exception, skipping to next popup in "
-                     "queue: no prefab"));
+                     "queue: no template"));
     EXPECT_FALSE(queue->IsShowingPopup());
 
     queue->Enqueue(PopupPriority::Normal, Popup("R1"));

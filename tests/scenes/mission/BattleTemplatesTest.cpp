@@ -151,7 +151,7 @@ TEST_F(BattleTemplatesTest, AShotReusedByAnEnemyReportsNoPlayerDamage) {
 
 // Start-up registers the templates the shipped weapons name.
 TEST_F(BattleTemplatesTest, StartUpRegistersTheShippedWeaponsTemplates) {
-    TemplateLibrary::ResetStatics();
+    TemplateLibrary::UnregisterAll();
     scenes::RegisterAllScenes();
     engine::AssetDatabase db(engine::Paths::ContentDir() / "defs");
     WeaponConfigBase::RegisterDefinitions(db);

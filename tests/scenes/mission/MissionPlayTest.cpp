@@ -9,7 +9,6 @@
 #include <string>
 
 #include "engine/core/Random.h"
-#include "engine/input/Input.h"
 #include "engine/input/Screen.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
@@ -17,10 +16,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiSystem.h"
 #include "game/battle/AmmoInventory.h"
 #include "game/battle/EnemyRegistry.h"
 #include "game/battle/EnemyUnit.h"
@@ -31,9 +28,7 @@
 #include "game/battle_ui/WeaponButtonsBlockUI.h"
 #include "game/mission/LevelManager.h"
 #include "game/progress/PlayerProgress.h"
-#include "game/startup/GameServices.h"
 #include "game/weapons/WeaponConfigBase.h"
-#include "scenes/SceneRegistry.h"
 #include "scenes/mission/MissionScene.h"
 #include "tests/support/BattleAutopilot.h"
 #include "tests/support/GameFixture.h"
@@ -186,15 +181,8 @@ TEST_P(TheSameInputGivesTheSameBattle, BitForBit) {
     std::uint64_t digests[2] = {};
     for (std::uint64_t& digest : digests) {
         // As a fresh process starts: nothing of the last run left, pooled effects included.
-        engine::FrameLoop::Shutdown();
-        engine::Input::Reset();
-        engine::EventSystem::Reset();
-        engine::Input::Install();
-        engine::UiSystem::Install();
-        engine::StaticResetHooks::RunAll();
+        RestartAsAFreshProcess();
         engine::Random::InitState(5489);
-        game::InstallGameServices();
-        scenes::RegisterAllScenes();
         autopilot = testing_support::BattleAutopilot();
         Play(m.scene, m.seconds);
         digest = scenes::BattleDigest();

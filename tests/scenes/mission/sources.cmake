@@ -1,1 +1,2 @@
-set(_korvanth_sources BattleTemplatesTest.cpp MissionContentTest.cpp MissionPlayTest.cpp ReplayDigestTest.cpp)
+set(_korvanth_sources BattleTemplatesTest.cpp MissionContentTest.cpp MissionPlayTest.cpp ReplayDigestTest.cpp
+                      SceneRegistryTest.cpp)

@@ -5,7 +5,8 @@ namespace game {
 // The one owner of the game's time scale and physics step. Pause and the last-kill slow motion are held as
 // separate requests and combined here (paused: 0; otherwise the slow-motion scale, else 1), so that
 // neither undoes the other: ending a slow motion never unpauses, and closing a pause returns to a slow
-// motion still running. Nothing else in the battle writes engine::Time's scale.
+// motion still running. Nothing else in the game writes engine::Time's scale or physics step: a scene load
+// goes through ResetToNormal.
 class TimeScaleOwner {
 public:
     static void SetPaused(bool paused);

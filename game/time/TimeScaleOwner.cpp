@@ -1,4 +1,4 @@
-#include "game/battle/TimeScaleOwner.h"
+#include "game/time/TimeScaleOwner.h"
 
 #include "engine/time/Time.h"
 

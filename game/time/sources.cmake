@@ -1,0 +1,3 @@
+set(_korvanth_sources
+    TimeScaleOwner.cpp
+)
