@@ -17,6 +17,7 @@
 #ifdef KORVANTH_DEVTOOLS
 #include "scenes/devtools/BattleOverlayScene.h"
 #include "scenes/devtools/BattlefieldShowcaseScene.h"
+#include "scenes/devtools/DeathShowcaseScene.h"
 #include "scenes/devtools/ImpactTesterScene.h"
 #include "scenes/devtools/PhysicsShowcaseScene.h"
 #include "scenes/devtools/ResultsShowcaseScene.h"
@@ -58,6 +59,7 @@ void RegisterAllScenes() {
     SceneManager::RegisterScene("DevWeaponControls", 104, BuildWeaponControls);
     SceneManager::RegisterScene("DevBattleOverlay", 105, BuildBattleOverlayScene);
     SceneManager::RegisterScene("DevImpactTester", 106, BuildImpactTesterScene);
+    SceneManager::RegisterScene("DevDeathShowcase", 107, BuildDeathShowcase);
 #endif
 }
 

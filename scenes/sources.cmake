@@ -6,5 +6,6 @@ if(KORVANTH_DEVTOOLS)
                                   devtools/ResultsShowcaseScene.cpp devtools/BattlefieldShowcaseScene.cpp
                                   devtools/WeaponControlsScene.cpp)
     list(APPEND _korvanth_sources devtools/BattleOverlayScene.cpp)
-    list(APPEND _korvanth_sources devtools/DevAids.cpp devtools/ImpactTesterScene.cpp)
+    list(APPEND _korvanth_sources devtools/DevAids.cpp devtools/ImpactTesterScene.cpp
+                                  devtools/DeathShowcaseScene.cpp)
 endif()

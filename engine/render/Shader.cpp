@@ -125,6 +125,7 @@ std::shared_ptr<Shader> Shader::Find(std::string_view name) {
     if (!builtins) {
         builtins = true;
         detail::RegisterBuiltinShaders();
+        detail::RegisterShadowProxyShader();
     }
     auto it = Registry().find(std::string(name));
     return it == Registry().end() ? nullptr : it->second;

@@ -122,6 +122,8 @@ private:
 namespace detail {
 // Registers the engine's own shaders (BuiltinShaders.cpp).
 void RegisterBuiltinShaders();
+// The dithered shadow caster of fading wrecks' stand-in meshes (ShadowProxyShader.cpp).
+void RegisterShadowProxyShader();
 }  // namespace detail
 
 }  // namespace engine::render

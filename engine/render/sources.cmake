@@ -22,5 +22,6 @@ set(_korvanth_sources
     RendererShadows.cpp
     RendererComponent.cpp
     Shader.cpp
+    ShadowProxyShader.cpp
     Texture.cpp
     TrailRenderer.cpp)

@@ -73,6 +73,7 @@ void BattlePrefill::Apply() {
             if (!projectile) return;
             for (const WeaponConfigBase* weapon : shots.weapons) projectile->PrepareFor(weapon);
             projectile->PrepareFlight(kArcBendsRoom);
+            projectile->PrepareDamageReport();  // the player may fire any instance of a shared pool
             for (engine::ParticleSystem* particles :
                  made.GetComponentsInChildren<engine::ParticleSystem>(true))
                 particles->PrepareBuffers();  // the exhaust: its first play and draw

@@ -146,7 +146,11 @@ void Projectile::InitializeArc(const engine::Vec3& shootDirection, const RocketA
 }
 
 void Projectile::PublishDealtDamage() {
+    PrepareDamageReport();
     _reportsPlayerDamage = true;
+}
+
+void Projectile::PrepareDamageReport() {
     if (_publishesDealtDamage) return;
     _publishesDealtDamage = true;
     OnDealDamage.Add([this](int damage, bool wasKill) {

@@ -78,6 +78,9 @@ public:
     // the shot fires no hit marker.
     void PublishDealtDamage();
     bool PublishesDealtDamage() const { return _reportsPlayerDamage; }
+    // Adds that handler now, reporting nothing yet: a pool filled at the load makes it there, not on the
+    // player's first shot of an instance mid-battle.
+    void PrepareDamageReport();
 
     void HandleHit(const engine::RaycastHit& hit, bool isRocketHit);
     void RequestResolveHitAtTarget(const engine::Vec3& targetPos, const engine::Vec3& startPos,

@@ -40,6 +40,11 @@ void BuildHelicopterVisual(engine::GameObject& root) {
         kit.Cylinder(Paint::Gunmetal, Vec3(0.f, 0.6f, 2.55f), 0.16f, 0.3f);  // chin turret
         kit.Cylinder(Paint::Gunmetal, Vec3(0.f, 0.55f, 3.1f), 0.05f, 1.f, Vec3(90.f, 0.f, 0.f));
     });
+    AttachShadowProxy(root, "HelicopterBody", [](ModelKit& kit) {
+        kit.Box(Paint::Gunmetal, Vec3(0.f, 1.4f, 0.3f), Vec3(1.6f, 1.6f, 4.8f));
+        kit.Box(Paint::Gunmetal, Vec3(0.f, 1.6f, -4.2f), Vec3(0.5f, 0.5f, 4.6f));  // tail boom
+        kit.Box(Paint::Gunmetal, Vec3(0.f, 1.2f, -0.1f), Vec3(3.8f, 0.4f, 1.5f));  // wings and pods
+    });
     engine::GameObject& rotor = Child(root, "Rotor", Vec3(0.f, 2.55f, -0.2f));
     AttachSharedModel(rotor, "HelicopterRotor", [](ModelKit& kit) {
         kit.Cylinder(Paint::Gunmetal, Vec3(0.f, -0.1f, 0.f), 0.12f, 0.3f);

@@ -105,6 +105,9 @@ void BuildAntiAirLauncherVisual(engine::GameObject& root) {
         hull.Box(Paint::EnemyDark, Vec3(1.3f, 1.5f, -0.9f), Vec3(0.1f, 0.4f, 2.6f));
         hull.BlobShadow(3.6f, 7.f);
     });
+    AttachShadowProxy(root, "AntiAirHull", [](ModelKit& kit) {
+        kit.Box(Paint::Gunmetal, Vec3(0.f, 1.1f, 0.f), Vec3(2.5f, 1.6f, 6.f));
+    });
     engine::GameObject& turret = Child(root, "Turret", Vec3(0.f, 1.45f, -0.8f));
     AttachSharedModel(turret, "AntiAirTurret", [&](ModelKit& top) {
         top.Cylinder(Paint::EnemyDark, Vec3(0.f, 0.12f, 0.f), 0.9f, 0.25f);
@@ -144,6 +147,9 @@ void BuildBallisticLauncherVisual(engine::GameObject& root) {
         hull.Box(Paint::Gunmetal, Vec3(-1.2f, 0.7f, -4.5f), Vec3(0.3f, 1.4f, 0.3f));
         hull.Box(Paint::Gunmetal, Vec3(1.2f, 0.7f, -4.5f), Vec3(0.3f, 1.4f, 0.3f));
         hull.BlobShadow(4.f, 10.5f);
+    });
+    AttachShadowProxy(root, "BallisticHull", [](ModelKit& kit) {
+        kit.Box(Paint::Gunmetal, Vec3(0.f, 1.2f, -0.3f), Vec3(2.7f, 1.8f, 9.f));
     });
     // Hinged at the rear of the bed; the canister lies along the truck nose-forward over the cab.
     engine::GameObject& carrier = Child(root, "Carrier", Vec3(0.f, 1.75f, -4.2f));

@@ -138,6 +138,36 @@ void AttachSharedModel(engine::GameObject& target, const std::string& key,
 }
 
 namespace {
+constexpr const char* kProxySuffix = "_Proxy";
+constexpr const char* kShadowProxyShader = "Korvanth/ShadowProxy";
+
+bool IsShadowProxy(const render::MeshRenderer& r) {
+    return r.gameObject().name.find(kProxySuffix) != std::string::npos;
+}
+
+std::shared_ptr<render::Material> ShadowProxyMaterial() {
+    static std::weak_ptr<render::Material> cache;
+    if (auto shared = cache.lock()) return shared;
+    auto made = render::Material::Create(kShadowProxyShader);
+    if (made) made->name = "ShadowProxy";
+    cache = made;
+    return made;
+}
+}  // namespace
+
+engine::GameObject& AttachShadowProxy(engine::GameObject& parent, const std::string& name,
+                                      const std::function<void(ModelKit&)>& compose) {
+    engine::GameObject& proxy = engine::GameObject::Create(name + kProxySuffix, &parent.transform());
+    AttachSharedModel(proxy, "ShadowProxy/" + name, compose);
+    auto* r = proxy.GetComponent<render::MeshRenderer>();
+    // One material for every sub-mesh: the caster does not care about the paints.
+    if (auto m = ShadowProxyMaterial()) {
+        for (auto& slot : r->sharedMaterials) slot = m;
+    }
+    return proxy;
+}
+
+namespace {
 template <typename F>
 void ForEachRenderer(engine::Transform& t, const F& f) {
     if (auto* r = t.gameObject().GetComponent<render::MeshRenderer>()) f(*r);
@@ -149,6 +179,7 @@ void ApplyScorchedLook(engine::GameObject& root) {
     const auto scorched = PaintMaterial(Paint::Scorched);
     const auto shadow = PaintMaterial(Paint::BlobShadow);
     ForEachRenderer(root.transform(), [&](render::MeshRenderer& r) {
+        if (IsShadowProxy(r)) return;
         for (auto& m : r.sharedMaterials) {
             if (m != shadow) m = scorched;
         }

@@ -52,7 +52,14 @@ private:
 void AttachSharedModel(engine::GameObject& target, const std::string& key,
                        const std::function<void(ModelKit&)>& compose);
 
-// Turns every model under `root` scorched black-brown (its blob shadow stays), for a destroyed unit.
+// Adds a child called "<name>_Proxy" under `parent`: the boxes of `compose` as a mesh that only casts the
+// unit's shadow (the game's dithered shadow caster), so a fading wreck's shadow thins out with it. Keep it
+// coarse: a few boxes around the model's bulk. `name` also keys the shared mesh: one per model.
+engine::GameObject& AttachShadowProxy(engine::GameObject& parent, const std::string& name,
+                                      const std::function<void(ModelKit&)>& compose);
+
+// Turns every model under `root` scorched black-brown (its blob shadow and shadow proxies stay), for a
+// destroyed unit.
 void ApplyScorchedLook(engine::GameObject& root);
 
 // Draw calls the meshes under `root` cost: one per sub-mesh of every MeshRenderer.

@@ -65,6 +65,9 @@ void BuildTruckVisual(engine::GameObject& root, TruckLook look) {
             });
             break;
     }
+    AttachShadowProxy(root, "Truck", [](ModelKit& kit) {
+        kit.Box(Paint::Gunmetal, Vec3(0.f, 1.45f, -0.2f), Vec3(2.3f, 2.f, 6.8f));
+    });
     auto& box = root.AddComponent<engine::BoxCollider>();
     box.center = Vec3(0.f, 1.4f, -0.1f);
     box.size = Vec3(2.5f, 2.8f, 7.f);

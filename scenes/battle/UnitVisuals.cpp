@@ -117,6 +117,9 @@ void BuildTankVisual(engine::GameObject& root) {
         hull.Box(Paint::EnemyDark, Vec3(1.5f, 1.58f, -2.9f), Vec3(0.35f, 0.3f, 0.7f));
         hull.BlobShadow(4.6f, 8.2f);
     });
+    AttachShadowProxy(root, "TankHull", [](ModelKit& kit) {
+        kit.Box(Paint::Gunmetal, Vec3(0.f, 0.85f, 0.f), Vec3(3.5f, 1.1f, 6.9f));
+    });
 
     engine::GameObject& turret = Child(root, "Turret", Vec3(0.f, 1.44f, -0.3f));
     AttachSharedModel(turret, "TankTurret", [&](ModelKit& top) {
@@ -128,6 +131,11 @@ void BuildTankVisual(engine::GameObject& root) {
         top.Cylinder(Paint::EnemyDark, Vec3(-0.5f, 0.85f, -0.35f), 0.34f, 0.28f);  // cupola
         top.Cylinder(Paint::EnemyRed, Vec3(0.f, 0.5f, 0.f), 1.33f, 0.14f);  // the red band around the turret
         top.Box(Paint::EnemyRed, Vec3(0.5f, 0.73f, 0.2f), Vec3(0.55f, 0.02f, 0.55f), Vec3(0.f, 45.f, 0.f));
+    });
+    AttachShadowProxy(turret, "TankTurret", [](ModelKit& kit) {
+        kit.Cylinder(Paint::Gunmetal, Vec3(0.f, 0.36f, 0.f), 1.3f, 0.72f);
+        kit.Box(Paint::Gunmetal, Vec3(0.f, 0.34f, -1.2f), Vec3(2.f, 0.6f, 1.2f));
+        kit.Box(Paint::Gunmetal, Vec3(0.f, 0.42f, 3.f), Vec3(0.24f, 0.24f, 5.f));  // the barrel
     });
     Child(turret, "Muzzle", Vec3(0.f, 0.42f, 5.55f));
     LandingBox(turret, Vec3(0.f, 0.4f, -0.2f), Vec3(2.6f, 0.8f, 3.4f));

@@ -197,6 +197,7 @@ std::shared_ptr<UnitTemplateDef> UnitTemplateDef::Parse(const engine::AssetReade
         def->weapon.kind = w.Enum<EnemyWeaponKind>(
             "kind",
             {{"rifle", EnemyWeaponKind::Rifle},
+             {"gun", EnemyWeaponKind::Gun},
              {"tank_cannon", EnemyWeaponKind::TankCannon},
              {"aa_rockets", EnemyWeaponKind::AntiAirRockets},
              {"ballistic_missile", EnemyWeaponKind::BallisticMissile}},

@@ -40,7 +40,8 @@ enum class UnitVisual {
 enum class UnitSide { Ally, Enemy, Prop };
 // How an enemy's weapon aims: the soldier turns its body, the tank its turret; the air-defence truck turns
 // its turret and fires salvos, the missile carrier raises its canister and never turns.
-enum class EnemyWeaponKind { Rifle, TankCannon, AntiAirRockets, BallisticMissile };
+// Gun: the vehicle-mounted gun, fired along its mount at the target without turning the unit.
+enum class EnemyWeaponKind { Rifle, Gun, TankCannon, AntiAirRockets, BallisticMissile };
 
 // One kind of unit or prop of the battlefield, as missions name them ("template": "EnemyTank"):
 // "unit_templates/<Name>.json".

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/anim/ParticleSystem.h"
@@ -9,6 +10,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/Text.h"
 #include "game/audio/GameAudioManager.h"
 #include "game/battle/LevelAmmoConfig.h"
 #include "game/battle/SplashDamageHelper.h"
@@ -50,6 +54,24 @@ void AddShooter(game::BattlePrefill& plan, const UnitTemplateDef& def) {
     plan.AddWeapon(w.definition.get(), w.fireInterval, std::max(1, w.salvoCount));
 }
 
+// The interface's numbers (the allies' health share, the rounds left) count through digits the load never
+// drew; each one first seen mid-battle would rasterise its glyph there. Baked now at the size the canvas
+// will draw them.
+void BakeCounterDigits() {
+    constexpr int kLargestBakedPixelSize = 160;  // the text's own limit; larger sizes are not baked
+    for (engine::Text* t : engine::FindAll<engine::Text>(true)) {
+        if (t->text.find_first_of("0123456789") == std::string::npos) continue;
+        const engine::Canvas* canvas = t->gameObject().GetComponentInParent<engine::Canvas>(true);
+        if (!canvas) continue;
+        std::shared_ptr<engine::Font> font = t->font;
+        if (!font && t->fontStyle == engine::FontStyle::Bold) font = engine::Font::DefaultBold();
+        if (!font) font = engine::Font::Default();
+        const long px = std::lround(t->fontSize * canvas->ScaleFactor());
+        if (!font || px < 1 || px > kLargestBakedPixelSize) continue;
+        for (const char32_t c : std::u32string_view(U"0123456789%+-x")) font->Bake(c, static_cast<int>(px));
+    }
+}
+
 }  // namespace
 
 game::BattlePrefill PlanMissionPrefill(const MissionLayout& layout) {
@@ -81,6 +103,7 @@ void PrefillMissionPools(const MissionLayout& layout) {
     for (engine::ParticleSystem* particles : engine::FindAll<engine::ParticleSystem>(true))
         particles->PrepareBuffers();
     game::GameAudioManager::Instance().PrewarmVoices();
+    BakeCounterDigits();
     // Every shot, effect and unit may run a routine at once (a pulse, a fade, a tilt), a few of them two.
     engine::Routines::Reserve(2 * (static_cast<std::size_t>(plan.PeakObjects()) + layout.enemies.size() +
                                    layout.allies.size() + layout.props.size()));

@@ -325,6 +325,8 @@ struct Builder {
             cannon.turret = model.Find("Turret");
             cannon.turretRotationSpeed = w.turnSpeed;
             weapon = &cannon;
+        } else if (w.kind == EnemyWeaponKind::Gun) {
+            weapon = &go.AddComponent<game::EnemyShooter>();
         } else {
             auto& rifle = go.AddComponent<game::SoldierEnemyShooter>();
             rifle.aimRotationSpeed = w.turnSpeed;

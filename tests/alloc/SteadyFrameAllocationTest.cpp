@@ -115,10 +115,9 @@ std::vector<SteadyCase> Cases() {
     static const char* const kScenes[] = {"Level_01", "Level_02", "Level_03", "Level_04", "Level_05",
                                           "Level_06", "Level_07", "Level_08", "Level_09", "Level_10"};
     for (const char* quality : {"Very Low", "Ultra"})
-        for (const char* scene : kScenes) {
-            const bool firstGlyph = std::string_view(scene) == "Level_10";
-            cases.push_back(SteadyCase{scene, quality, 1800, 720, firstGlyph ? 2 : 0, firstGlyph ? 12 : 0});
-        }
+        for (const char* scene : kScenes)
+            // The interface's digits are baked at the load, so no mission has a first-seen one here.
+            cases.push_back(SteadyCase{scene, quality, 1800, 720, 0, 0});
     return cases;
 }
 

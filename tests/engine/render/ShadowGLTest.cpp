@@ -102,6 +102,40 @@ TEST_P(SunShadowGL, AFadingObjectCastsAThinnerDitheredShadow) {
     EXPECT_NEAR(patch(), open, 8);
 }
 
+// A wreck's stand-in: drawn nowhere on screen, its shadow thinning out as the wreck fades.
+TEST_P(SunShadowGL, AShadowProxyCastsOnlyItsShadowWhichThinsWithItsFade) {
+    auto proxy = Material::Create("Korvanth/ShadowProxy");
+    ASSERT_TRUE(proxy);
+    auto* r = box->GetComponent<RendererComponent>();
+    r->SetSharedMaterial(proxy);
+    const Vec3 top = camera->WorldToScreenPoint(Vec3(0.f, 2.f, 0.f));
+    auto shadowPatch = [&] {
+        const Vec3 s = camera->WorldToScreenPoint(Vec3(0.f, 0.f, 2.f));
+        const auto px = renderer->ReadPixels(static_cast<int>(s.x) - 3, static_cast<int>(s.y) - 3, 7, 7);
+        int sum = 0;
+        for (std::size_t i = 0; i < px.size(); i += 4) sum += px[i];
+        return sum / 49;
+    };
+    renderer->RenderFrame();
+    const int open = GroundAt(Vec3(-3.f, 0.f, 2.f));
+    const int full = shadowPatch();
+    // Where the box's top would be, the ground behind it shows: grey, neither the box's red nor white.
+    const auto seen = Pixel(static_cast<int>(top.x), static_cast<int>(top.y));
+    EXPECT_NEAR(seen[0], seen[1], 6) << "red " << int(seen[0]) << ", green " << int(seen[1]);
+    EXPECT_LT(seen[0], 250);
+    std::vector<int> patches = {full};
+    for (const float fade : {0.5f, 0.1f, 0.f}) {
+        r->material()->SetFloat("_Opacity", fade);
+        renderer->RenderFrame();
+        patches.push_back(shadowPatch());
+    }
+    EXPECT_LT(full, open - 60) << "solid proxy shadow " << full << ", open ground " << open;
+    EXPECT_GT(patches[1], full + 15) << "at 0.5: " << patches[1] << ", at 1: " << full;
+    EXPECT_GT(patches[2], patches[1] + 15) << "at 0.1: " << patches[2] << ", at 0.5: " << patches[1];
+    EXPECT_LT(patches[2], open);
+    EXPECT_NEAR(patches[3], open, 8);
+}
+
 TEST_P(SunShadowGL, ASunBelowTheHorizonOrAQualityChangeRebuildsOrDropsTheMap) {
     renderer->RenderFrame();
     ASSERT_TRUE(renderer->shadowMap());

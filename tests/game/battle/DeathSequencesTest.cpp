@@ -11,6 +11,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Shader.h"
 #include "engine/scene/ObjectTemplate.h"
 #include "game/battle/EffectPool.h"
 #include "game/battle/EnemyRegistry.h"
@@ -366,19 +367,26 @@ TEST_F(NuclearTruckTest, ASignalToATruckAlreadyDeadDoesNothing) {
     EXPECT_TRUE(shakes.empty());
 }
 
-TEST_F(DeathSequencesTest, ShadowProxiesKeepTheirMaterialWithoutTheShadowCasterShader) {
+// The game's dithered caster exists, so a proxy takes it (one material for every unit) and fades its own
+// copy.
+TEST_F(DeathSequencesTest, ShadowProxiesTakeTheDitheredCasterAndFadeTheirOwnCopy) {
     GameObject& go = GameObject::Create("Unit");
     MeshRenderer& ordinary = Part(go, "Body");
     MeshRenderer& proxy = Part(go, "Body_Proxy");
     MeshRenderer& blob = Part(go, "blob_shadow");
-    const MaterialRef proxyBefore = proxy.sharedMaterials.front();
     const RendererList renderers = CollectRenderers(go);
     ASSERT_EQ(renderers.size(), 3u);
-    ASSERT_EQ(DeathMaterialHelper::GetShadowProxyMaterial(), nullptr);
+    const MaterialRef caster = DeathMaterialHelper::GetShadowProxyMaterial();
+    ASSERT_NE(caster, nullptr);
+    EXPECT_EQ(caster->shader()->name(), DeathMaterialHelper::ShadowCasterShaderName);
+    EXPECT_EQ(DeathMaterialHelper::GetShadowProxyMaterial(), caster);  // made once
 
     DeathMaterialHelper::ApplyBurnedLook(renderers, black, false);
     EXPECT_EQ(ordinary.sharedMaterials.front(), black);
-    EXPECT_EQ(proxy.sharedMaterials.front(), proxyBefore);
+    EXPECT_EQ(proxy.sharedMaterials.front(), caster);
+    RendererFadeHelper::SetAlpha(proxy, 0.3f);
+    EXPECT_FLOAT_EQ(Opacity(proxy), 0.3f);
+    EXPECT_FLOAT_EQ(caster->GetFloat("_Opacity"), 1.f);
     EXPECT_TRUE(blob.enabled());  // kept when not asked to go
     DeathMaterialHelper::ApplyBurnedLook(renderers, nullptr, true);
     EXPECT_EQ(ordinary.sharedMaterials.front(), black);  // no material: left as it is

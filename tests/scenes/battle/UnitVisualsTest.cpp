@@ -12,6 +12,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Shader.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "scenes/battle/BattlePalette.h"
@@ -75,8 +76,9 @@ const std::vector<ModelCase>& Models() {
          5,
          Paint::EnemyRed,
          true},
-        // The tank's length runs from its tail to the barrel's muzzle, 4 m past the hull.
-        {"tank", BuildTankVisual, {4.6f, 2.5f, 9.6f}, 8, Paint::EnemyRed, true},
+        // The tank's length runs from its tail to the barrel's muzzle, 4 m past the hull; two of its
+        // draws are the hull's and the turret's shadow proxies.
+        {"tank", BuildTankVisual, {4.6f, 2.5f, 9.6f}, 10, Paint::EnemyRed, true},
         {"armoured vehicle", BuildArmouredVehicleVisual, {4.f, 2.5f, 7.8f}, 8, Paint::AllyBlue, true},
     };
     return cases;
@@ -158,13 +160,21 @@ TEST_F(UnitVisualsTest, AScorchedUnitIsAllScorchedButItsShadow) {
     const auto scorched = PaintMaterial(Paint::Scorched);
     const auto shadow = PaintMaterial(Paint::BlobShadow);
     int shadows = 0;
+    int proxies = 0;
     for (auto* r : Renderers(tank)) {
+        if (r->gameObject().name.find("_Proxy") != std::string::npos) {
+            // The wreck's shadow casters stay casters.
+            ++proxies;
+            for (const auto& m : r->sharedMaterials) EXPECT_EQ(m->shader()->name(), "Korvanth/ShadowProxy");
+            continue;
+        }
         for (const auto& m : r->sharedMaterials) {
             EXPECT_TRUE(m == scorched || m == shadow);
             shadows += m == shadow;
         }
     }
     EXPECT_EQ(shadows, 1);
+    EXPECT_EQ(proxies, 2);
     EXPECT_FALSE(Uses(tank, Paint::EnemyRed));
     EXPECT_TRUE(Uses(intact, Paint::EnemyRed)) << "the other tank of the same mesh keeps its colours";
 }

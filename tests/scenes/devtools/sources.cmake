@@ -1,1 +1,1 @@
-set(_korvanth_sources BattlefieldShowcaseSceneTest.cpp DevAidsTest.cpp ImpactTesterTest.cpp)
+set(_korvanth_sources BattlefieldShowcaseSceneTest.cpp DeathShowcaseSceneTest.cpp DevAidsTest.cpp ImpactTesterTest.cpp)

@@ -291,6 +291,31 @@ TEST_F(MissionContentTest, AUnitsLoopStartsWhenTheUnitComesIntoPlay) {
     EXPECT_EQ(audio.LoopCount() - before, 3);
 }
 
+// The helicopters' chin gun is the plain mounted gun: it fires along its mount without turning the airframe.
+TEST_F(MissionContentTest, TheHelicoptersFireTheirMountedGunAtTheAllies) {
+    RegisterBattleTemplates();
+    auto heli = engine::AssetDatabase::Default().Load<UnitTemplateDef>(kUnitTemplateKind, "EnemyHelicopter");
+    ASSERT_TRUE(heli.Ok()) << heli.ErrorMessage();
+    EXPECT_EQ(heli.Value()->weapon.kind, EnemyWeaponKind::Gun);
+    auto layout = engine::AssetDatabase::Default().Load<MissionLayout>(kMissionLayoutKind, "Level_04");
+    ASSERT_TRUE(layout.Ok()) << layout.ErrorMessage();
+    BuildMissionFromLayout(*layout.Value());
+    std::vector<game::EnemyShooter*> guns;
+    for (const game::EnemyRegistry::Entry& entry : game::EnemyRegistry::All()) {
+        game::EnemyUnit* unit = entry.Get();
+        if (!unit) continue;
+        if (auto* gun = unit->GetComponent<game::EnemyShooter>()) {
+            guns.push_back(gun);
+            EXPECT_EQ(unit->GetComponent<game::SoldierEnemyShooter>(), nullptr) << unit->gameObject().name;
+        }
+    }
+    ASSERT_EQ(guns.size(), 3u);  // Level_04's three helicopters
+    Step(40 * 60);               // the last one comes into play at 32 s
+    int fired = 0;
+    for (game::EnemyShooter* gun : guns) fired += gun->LastFireTime() > 0.0;
+    EXPECT_GE(fired, 2);
+}
+
 // A designer's slip names the file, the field and the reason, and builds nothing.
 TEST_F(MissionContentTest, BrokenLayoutsNameTheirFieldAndReason) {
     const std::filesystem::path root = std::filesystem::temp_directory_path() / "korvanth-layouts";
