@@ -112,8 +112,11 @@ render::Mesh* ParticleSystemRenderer::PrepareMesh(const render::Camera& camera) 
         m.uv[i] = _vertices[i].uv;
         m.colors[i] = _vertices[i].color;
     }
-    m.indices.clear();
-    ParticleSystem::BuildQuadIndices(0, static_cast<int>(n / 4), m.indices);
+    // The quads' indices depend on their count only: rebuilt when it changes.
+    if (m.indices.size() != n / 4 * 6) {
+        m.indices.clear();
+        ParticleSystem::BuildQuadIndices(0, static_cast<int>(n / 4), m.indices);
+    }
     m.MarkChanged();
     return _mesh.get();
 }
