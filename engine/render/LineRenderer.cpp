@@ -1,7 +1,9 @@
 #include "engine/render/LineRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include <glm/exponential.hpp>
 #include <glm/geometric.hpp>
 
 #include "engine/render/Camera.h"
@@ -75,16 +77,33 @@ void LineRenderer::BuildStrip(Mesh& mesh, const std::vector<Vec3>& pts, const st
         for (std::size_t i = 0; i < n; ++i) {
             const Vec3 prev = pts[i == 0 ? 0 : i - 1];
             const Vec3 next = pts[i + 1 < n ? i + 1 : n - 1];
+            // Each vector's length and direction from one dot product: what glm::length and glm::normalize
+            // compute, without doing it twice.
             Vec3 tangent = next - prev;
-            if (glm::length(tangent) < 1e-6f) tangent = Vec3(0.f, 0.f, 1.f);
-            tangent = glm::normalize(tangent);
+            float dot = glm::dot(tangent, tangent);
+            if (std::sqrt(dot) < 1e-6f) {
+                tangent = Vec3(0.f, 0.f, 1.f);
+                dot = 1.f;
+            }
+            tangent = tangent * glm::inversesqrt(dot);
             Vec3 toEye = eye - pts[i];
-            if (glm::length(toEye) < 1e-6f) toEye = Vec3(0.f, 1.f, 0.f);
-            const Vec3 normal = glm::normalize(toEye);
+            dot = glm::dot(toEye, toEye);
+            if (std::sqrt(dot) < 1e-6f) {
+                toEye = Vec3(0.f, 1.f, 0.f);
+                dot = 1.f;
+            }
+            const Vec3 normal = toEye * glm::inversesqrt(dot);
             Vec3 side = glm::cross(tangent, normal);
-            if (glm::length(side) < 1e-6f) side = glm::cross(tangent, Vec3(0.f, 1.f, 0.f));
-            if (glm::length(side) < 1e-6f) side = Vec3(1.f, 0.f, 0.f);
-            side = glm::normalize(side) * (widths[i] * 0.5f);
+            dot = glm::dot(side, side);
+            if (std::sqrt(dot) < 1e-6f) {
+                side = glm::cross(tangent, Vec3(0.f, 1.f, 0.f));
+                dot = glm::dot(side, side);
+                if (std::sqrt(dot) < 1e-6f) {
+                    side = Vec3(1.f, 0.f, 0.f);
+                    dot = 1.f;
+                }
+            }
+            side = side * glm::inversesqrt(dot) * (widths[i] * 0.5f);
             const float u = static_cast<float>(i) / static_cast<float>(n - 1);
             const std::size_t v = i * 2;
             mesh.vertices[v] = pts[i] - side;

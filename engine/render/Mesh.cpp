@@ -107,7 +107,10 @@ SubMesh Mesh::GetSubMesh(int index) const {
     return subMeshes[static_cast<std::size_t>(index)];
 }
 
-void Mesh::RecalculateBounds() {
+void Mesh::RecalculateBounds() { UpdateBounds(); }
+
+void Mesh::UpdateBounds() const {
+    _boundsStale = false;
     if (vertices.empty()) {
         _bounds = Bounds();
         return;
@@ -137,7 +140,7 @@ void Mesh::RecalculateNormals() {
 }
 
 void Mesh::MarkChanged() {
-    RecalculateBounds();
+    _boundsStale = true;
     ++_version;
 }
 
@@ -167,16 +170,23 @@ std::uint32_t Mesh::DeviceGeometry(GraphicsDevice& device) {
         out[10] = c.z;
         out[11] = c.w;
     }
-    // Indices past the vertex array would read outside the buffer on the GPU.
-    safe.assign(indices.begin(), indices.end());
-    for (auto& i : safe) {
-        if (i >= vertices.size()) i = 0;
+    // Indices past the vertex array would read outside the buffer on the GPU: those go through a copy with
+    // them pointed at the first vertex.
+    const std::uint32_t* upload = indices.data();
+    const auto past = std::find_if(indices.begin(), indices.end(),
+                                   [n = vertices.size()](std::uint32_t i) { return i >= n; });
+    if (past != indices.end()) {
+        safe.assign(indices.begin(), indices.end());
+        for (auto& i : safe) {
+            if (i >= vertices.size()) i = 0;
+        }
+        upload = safe.data();
     }
     if (_geometry && _deviceGeneration == gen) {
-        device.UpdateGeometry(_geometry, data.data(), data.size() * sizeof(float), safe.data(), safe.size());
+        device.UpdateGeometry(_geometry, data.data(), data.size() * sizeof(float), upload, indices.size());
     } else {
         _geometry = device.CreateGeometry(VertexLayout::Mesh3D, data.data(), data.size() * sizeof(float),
-                                          safe.data(), safe.size());
+                                          upload, indices.size());
         _deviceGeneration = gen;
     }
     _deviceVersion = _version;
