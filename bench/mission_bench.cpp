@@ -4,9 +4,15 @@
 // calls and heap allocations. The player holds the gun's trigger throughout.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "bench/AllocationCounter.h"
 #include "engine/core/Log.h"
@@ -137,6 +143,104 @@ void BM_Mission3FrameGL(benchmark::State& state) {
     context.reset();
 }
 BENCHMARK(BM_Mission3FrameGL)->Unit(benchmark::kMillisecond)->Iterations(300)->Arg(0)->Arg(1);
+
+// Resident memory over 20 loads of one mission in one process, 60 frames played each time. From the third
+// load on the figure should stay flat; the device's live objects by kind tell a leak on the GPU side from
+// the heap's own. First argument, how the mission comes again: 0 loaded over the last one on the offscreen
+// GL context, as a player retrying it; 1 the same on the counting device, for comparison; 2 a new renderer
+// and device on the same GL context each time, as benches and tests do. Second: Low (0) or Ultra (1),
+// whose post and shadow passes make targets of their own. Third: mission 3 (0) or 9 (1), the busiest.
+double ResidentMegabytes() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+double HeapInUseMegabytes() { return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0); }
+
+void BM_MissionReloadMemory(benchmark::State& state) {
+    constexpr int kLoads = 20;
+    constexpr int kFramesPerLoad = 60;
+    const int mode = static_cast<int>(state.range(0));
+    const bool gl = mode != 1;
+    const char* quality = state.range(1) == 0 ? "Low" : "Ultra";
+    const char* scene = state.range(2) == 0 ? "Level_03" : "Level_09";
+    static const char* const kModes[] = {"reloaded, GL (offscreen)", "reloaded, null device",
+                                         "new renderer each load, GL (offscreen)"};
+    state.SetLabel(std::string(kModes[mode]) + ", " + quality + ", " + scene);
+    std::unique_ptr<engine::render::GraphicsContext> context;
+    if (gl) {
+        engine::render::GraphicsContextOptions o;
+        o.width = 1280;
+        o.height = 720;
+        o.headless = true;
+        o.vsync = false;
+        auto made = engine::render::GraphicsContext::Create(o);
+        if (!made) {
+            state.SkipWithError(made.ErrorMessage().c_str());
+            return;
+        }
+        context = std::move(made).Value();
+    }
+    auto newDevice = [&]() -> std::unique_ptr<engine::render::GraphicsDevice> {
+        if (context) return context->CreateDevice();
+        return std::make_unique<engine::render::NullDevice>(glm::ivec2(1280, 720));
+    };
+    std::vector<double> rss, heap;
+    std::vector<engine::render::DeviceObjectCounts> live;
+    auto sample = [&](engine::render::Renderer& renderer) {
+        rss.push_back(ResidentMegabytes());
+        heap.push_back(HeapInUseMegabytes());
+        live.push_back(renderer.device().LiveObjects());
+    };
+    for (auto _ : state) {
+        if (mode == 2) {
+            for (int load = 0; load < kLoads; ++load) {
+                auto mission = std::make_unique<Mission>(newDevice(), quality, scene, kFramesPerLoad);
+                sample(mission->renderer());
+            }
+        } else {
+            Mission mission(newDevice(), quality, scene, kFramesPerLoad);
+            sample(mission.renderer());
+            for (int load = 1; load < kLoads; ++load) {
+                (void)engine::SceneManager::LoadSceneAsync(scene, engine::LoadSceneMode::Single);
+                for (int i = 0; i < kFramesPerLoad; ++i) {
+                    engine::FrameLoop::Tick(kDt);
+                    if (context) context->Present();
+                }
+                sample(mission.renderer());
+            }
+        }
+    }
+    for (std::size_t i = 0; i < rss.size(); ++i) {
+        const auto& l = live[i];
+        std::printf(
+            "load %2zu: resident %7.1f MB, heap in use %7.1f MB, live geometries %d textures %d "
+            "targets %d programs %d\n",
+            i + 1, rss[i], heap[i], l.geometries, l.textures, l.renderTargets, l.programs);
+    }
+    state.counters["rss_load3_mb"] = rss[2];
+    state.counters["rss_load20_mb"] = rss.back();
+    state.counters["rss_growth_from_load3_mb"] = rss.back() - rss[2];
+    state.counters["heap_growth_from_load3_mb"] = heap.back() - heap[2];
+    state.counters["live_geometries_growth"] = live.back().geometries - live[2].geometries;
+    state.counters["live_textures_growth"] = live.back().textures - live[2].textures;
+    state.counters["live_programs_growth"] = live.back().programs - live[2].programs;
+    state.counters["live_targets_growth"] = live.back().renderTargets - live[2].renderTargets;
+    context.reset();
+}
+BENCHMARK(BM_MissionReloadMemory)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->Args({0, 0, 0})
+    ->Args({0, 1, 0})
+    ->Args({0, 0, 1})
+    ->Args({1, 0, 0})
+    ->Args({1, 1, 0})
+    ->Args({2, 0, 0});
 
 // Missions 4 to 10 on the counting device, 20 s in with the gun held: helicopters, salvos and the missile in
 // the air (mission 6's launch comes at about 18 s), wrecks burning and ragdolls falling; the CPU of a steady

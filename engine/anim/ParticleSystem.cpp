@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
@@ -360,6 +362,21 @@ void ParticleSystem::EmitOne(float preAge, const Mat4& emitterMatrix) {
     _particles.push_back(p);
 }
 
+// Keys are plain floats: equal bytes, equal curve.
+template <typename Key>
+bool ParticleSystem::SampledKeys<Key>::Matches(const std::vector<Key>& k) const {
+    static_assert(std::is_trivially_copyable_v<Key>);
+    return valid && k.size() == count &&
+           (count == 0 || std::memcmp(keys.data(), k.data(), count * sizeof(Key)) == 0);
+}
+
+template <typename Key>
+void ParticleSystem::SampledKeys<Key>::Remember(const std::vector<Key>& k) {
+    valid = k.size() <= kMax;
+    count = valid ? k.size() : 0;
+    std::copy_n(k.begin(), count, keys.begin());
+}
+
 void ParticleSystem::BuildBillboards(const Vec3& cameraPosition, const Vec3& cameraUp,
                                      const Vec3& cameraRight, std::vector<BillboardVertex>& out) const {
     const std::size_t n = _particles.size();
@@ -389,17 +406,21 @@ void ParticleSystem::BuildBillboards(const Vec3& cameraPosition, const Vec3& cam
     constexpr int kSteps = kCurveSteps;
     const bool sizeCurve = sizeOverLifetime.enabled;
     const bool colorCurve = colorOverLifetime.enabled;
-    if (sizeCurve) {
+    if (sizeCurve &&
+        (_sizeTable.size() != kSteps + 1 || !_sizeTableKeys.Matches(sizeOverLifetime.size.Keys()))) {
         _sizeTable.resize(kSteps + 1);
         for (int k = 0; k <= kSteps; ++k)
             _sizeTable[static_cast<std::size_t>(k)] =
                 sizeOverLifetime.size.Evaluate(static_cast<float>(k) / kSteps);
+        _sizeTableKeys.Remember(sizeOverLifetime.size.Keys());
     }
-    if (colorCurve) {
+    if (colorCurve &&
+        (_colorTable.size() != kSteps + 1 || !_colorTableKeys.Matches(colorOverLifetime.color.Keys()))) {
         _colorTable.resize(kSteps + 1);
         for (int k = 0; k <= kSteps; ++k)
             _colorTable[static_cast<std::size_t>(k)] =
                 colorOverLifetime.color.Evaluate(static_cast<float>(k) / kSteps);
+        _colorTableKeys.Remember(colorOverLifetime.color.Keys());
     }
 
     const std::size_t base = out.size();
@@ -437,10 +458,17 @@ void ParticleSystem::BuildBillboards(const Vec3& cameraPosition, const Vec3& cam
 
 void ParticleSystem::BuildQuadIndices(std::uint32_t firstVertex, int quadCount,
                                       std::vector<std::uint32_t>& out) {
-    out.reserve(out.size() + static_cast<std::size_t>(std::max(0, quadCount)) * 6);
-    for (int q = 0; q < quadCount; ++q) {
+    const std::size_t base = out.size();
+    out.resize(base + static_cast<std::size_t>(std::max(0, quadCount)) * 6);
+    std::uint32_t* dst = out.data() + base;
+    for (int q = 0; q < quadCount; ++q, dst += 6) {
         const std::uint32_t b = firstVertex + static_cast<std::uint32_t>(q) * 4;
-        out.insert(out.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+        dst[0] = b;
+        dst[1] = b + 1;
+        dst[2] = b + 2;
+        dst[3] = b;
+        dst[4] = b + 2;
+        dst[5] = b + 3;
     }
 }
 

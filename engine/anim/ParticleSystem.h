@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -190,6 +191,19 @@ private:
     mutable std::vector<SortKey> _sortKeys;
     mutable std::vector<float> _sizeTable;
     mutable std::vector<Vec4> _colorTable;
+    // The keys the tables were sampled from, held in place (no heap in a frame): the tables are sampled
+    // again only when the curves change. A curve with more keys than fit is sampled every time.
+    template <typename Key>
+    struct SampledKeys {
+        static constexpr std::size_t kMax = 8;
+        std::array<Key, kMax> keys{};
+        std::size_t count = 0;
+        bool valid = false;
+        bool Matches(const std::vector<Key>& k) const;
+        void Remember(const std::vector<Key>& k);
+    };
+    mutable SampledKeys<CurveKey> _sizeTableKeys;
+    mutable SampledKeys<GradientKey> _colorTableKeys;
     std::mt19937 _rng;
     State _state = State::Stopped;
     bool _emitting = false;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+#include <glm/common.hpp>
 
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
@@ -59,19 +62,16 @@ render::Bounds ParticleSystemRenderer::bounds() const {
     if (!ps || ps->particleCount() == 0) return render::Bounds(origin, Vec3(0.f));
     const bool local = ps->main.simulationSpace == ParticleSimulationSpace::Local;
     const Mat4 toWorld = local ? transform().LocalToWorldMatrix() : Mat4(1.f);
+    // Min and max kept apart and the box made once: this runs for every system every frame.
     float maxSize = 0.f;
-    bool first = true;
-    render::Bounds b;
+    Vec3 mn(std::numeric_limits<float>::max()), mx(std::numeric_limits<float>::lowest());
     for (const auto& p : ps->Particles()) {
         const Vec3 w = local ? Vec3(toWorld * Vec4(p.position, 1.f)) : p.position;
-        if (first) {
-            b = render::Bounds(w, Vec3(0.f));
-            first = false;
-        } else {
-            b.Encapsulate(w);
-        }
+        mn = glm::min(mn, w);
+        mx = glm::max(mx, w);
         maxSize = std::max(maxSize, p.startSize);
     }
+    render::Bounds b = render::Bounds::FromMinMax(mn, mx);
     b.Expand(maxSize * 1.5f);  // a rotated quad reaches sqrt(2)/2 of its size from its centre
     return b;
 }
@@ -112,8 +112,11 @@ render::Mesh* ParticleSystemRenderer::PrepareMesh(const render::Camera& camera) 
         m.uv[i] = _vertices[i].uv;
         m.colors[i] = _vertices[i].color;
     }
-    m.indices.clear();
-    ParticleSystem::BuildQuadIndices(0, static_cast<int>(n / 4), m.indices);
+    // The quads' indices depend on their count only: rebuilt when it changes.
+    if (m.indices.size() != n / 4 * 6) {
+        m.indices.clear();
+        ParticleSystem::BuildQuadIndices(0, static_cast<int>(n / 4), m.indices);
+    }
     m.MarkChanged();
     return _mesh.get();
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/core/Log.h"
 
@@ -67,6 +68,8 @@ struct GLDevice::Impl {
     GLenum editUnit = GL_TEXTURE0;
     int maxSamples = 0;  // asked once
     bool software = false;
+    std::unordered_set<GLuint> textures;  // names are the handles: kept to count what is alive
+    std::unordered_set<GLuint> programs;
 };
 
 GLDevice::GLDevice(bool es, std::function<glm::ivec2()> backbufferSize) : _impl(std::make_unique<Impl>()) {
@@ -92,7 +95,12 @@ GLDevice::~GLDevice() {
     for (auto& [id, t] : _impl->targets) {
         glDeleteFramebuffers(1, &t.fbo);
         if (t.depthRenderbuffer) glDeleteRenderbuffers(1, &t.depthRenderbuffer);
+        if (t.colorRenderbuffer) glDeleteRenderbuffers(1, &t.colorRenderbuffer);
     }
+    // The context may outlive its device (a new renderer on the same window): what this one made goes too.
+    for (GLuint t : _impl->textures) glDeleteTextures(1, &t);
+    if (_impl->boundProgram) glUseProgram(0);
+    for (GLuint p : _impl->programs) glDeleteProgram(p);
 }
 
 DeviceApi GLDevice::Api() const { return _impl->es ? DeviceApi::OpenGLES : DeviceApi::OpenGL; }
@@ -196,6 +204,7 @@ std::uint32_t GLDevice::CreateTexture(const TextureDesc& desc, const void* pixel
         glBindTexture(GL_TEXTURE_2D, 0);
     }
     if (desc.mipmaps && pixels) GenerateMipmaps(tex);
+    if (tex) _impl->textures.insert(tex);
     return tex;
 }
 
@@ -231,6 +240,7 @@ void GLDevice::GenerateMipmaps(std::uint32_t texture) {
 void GLDevice::DestroyTexture(std::uint32_t texture) {
     GLuint t = texture;
     glDeleteTextures(1, &t);
+    _impl->textures.erase(t);
 }
 
 std::uint32_t GLDevice::CreateRenderTarget(std::uint32_t colorTexture, std::uint32_t depthTexture, int width,
@@ -499,6 +509,7 @@ ProgramResult GLDevice::CreateProgram(const std::string& vertexSource, const std
         if (u.location >= 0) result.uniforms.push_back(std::move(u));
     }
     result.program = p;
+    _impl->programs.insert(p);
     return result;
 }
 
@@ -508,6 +519,16 @@ void GLDevice::DestroyProgram(std::uint32_t program) {
         _impl->boundProgram = 0;
     }
     glDeleteProgram(program);
+    _impl->programs.erase(program);
+}
+
+DeviceObjectCounts GLDevice::LiveObjects() const {
+    DeviceObjectCounts c;
+    c.geometries = static_cast<int>(_impl->geometries.size());
+    c.textures = static_cast<int>(_impl->textures.size());
+    c.renderTargets = static_cast<int>(_impl->targets.size());
+    c.programs = static_cast<int>(_impl->programs.size());
+    return c;
 }
 
 void GLDevice::UseProgram(std::uint32_t program) {

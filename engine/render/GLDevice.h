@@ -52,6 +52,7 @@ public:
     void DrawIndexed(std::uint32_t geometry, Topology topology, std::uint32_t firstIndex,
                      std::uint32_t indexCount) override;
     void ReadPixels(int x, int y, int w, int h, std::uint8_t* rgba) override;
+    DeviceObjectCounts LiveObjects() const override;
 
 private:
     struct Impl;

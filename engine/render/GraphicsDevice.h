@@ -60,6 +60,15 @@ struct ProgramResult {
     std::vector<UniformInfo> uniforms;
 };
 
+// What a device holds now, by kind: a count that climbs over scene loads is a leak on the GPU side.
+struct DeviceObjectCounts {
+    int geometries = 0;
+    int textures = 0;
+    int renderTargets = 0;
+    int programs = 0;
+    bool operator==(const DeviceObjectCounts&) const = default;
+};
+
 // The renderer's only way to the GPU. Handles are device-specific and die with the device.
 class GraphicsDevice {
 public:
@@ -117,6 +126,8 @@ public:
                              std::uint32_t indexCount) = 0;
     // Rows bottom-up, RGBA8, from the bound render target.
     virtual void ReadPixels(int x, int y, int w, int h, std::uint8_t* rgba) = 0;
+    // Objects made and not yet destroyed.
+    virtual DeviceObjectCounts LiveObjects() const = 0;
 
     // The device the renderer runs on, and a number that changes whenever that device changes: resources
     // made on an earlier device are stale.

@@ -1,7 +1,9 @@
 #include "engine/render/LineRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include <glm/exponential.hpp>
 #include <glm/geometric.hpp>
 
 #include "engine/render/Camera.h"
@@ -63,36 +65,63 @@ Bounds LineRenderer::bounds() const {
 
 void LineRenderer::BuildStrip(Mesh& mesh, const std::vector<Vec3>& pts, const std::vector<float>& widths,
                               const std::vector<Vec4>& colors, const Vec3& eye) {
-    mesh.vertices.clear();
-    mesh.normals.clear();
-    mesh.uv.clear();
-    mesh.colors.clear();
-    mesh.indices.clear();
     const std::size_t n = pts.size();
+    const std::size_t vertices = n >= 2 ? n * 2 : 0;
+    // Sized once and written in place: every trail and line is rebuilt each frame.
+    mesh.vertices.resize(vertices);
+    mesh.normals.resize(vertices);
+    mesh.uv.resize(vertices);
+    mesh.colors.resize(vertices);
+    mesh.indices.resize(n >= 2 ? (n - 1) * 6 : 0);
     if (n >= 2) {
         for (std::size_t i = 0; i < n; ++i) {
             const Vec3 prev = pts[i == 0 ? 0 : i - 1];
             const Vec3 next = pts[i + 1 < n ? i + 1 : n - 1];
+            // Each vector's length and direction from one dot product: what glm::length and glm::normalize
+            // compute, without doing it twice.
             Vec3 tangent = next - prev;
-            if (glm::length(tangent) < 1e-6f) tangent = Vec3(0.f, 0.f, 1.f);
-            tangent = glm::normalize(tangent);
+            float dot = glm::dot(tangent, tangent);
+            if (std::sqrt(dot) < 1e-6f) {
+                tangent = Vec3(0.f, 0.f, 1.f);
+                dot = 1.f;
+            }
+            tangent = tangent * glm::inversesqrt(dot);
             Vec3 toEye = eye - pts[i];
-            if (glm::length(toEye) < 1e-6f) toEye = Vec3(0.f, 1.f, 0.f);
-            Vec3 side = glm::cross(tangent, glm::normalize(toEye));
-            if (glm::length(side) < 1e-6f) side = glm::cross(tangent, Vec3(0.f, 1.f, 0.f));
-            if (glm::length(side) < 1e-6f) side = Vec3(1.f, 0.f, 0.f);
-            side = glm::normalize(side) * (widths[i] * 0.5f);
-            const Vec3 normal = glm::normalize(toEye);
+            dot = glm::dot(toEye, toEye);
+            if (std::sqrt(dot) < 1e-6f) {
+                toEye = Vec3(0.f, 1.f, 0.f);
+                dot = 1.f;
+            }
+            const Vec3 normal = toEye * glm::inversesqrt(dot);
+            Vec3 side = glm::cross(tangent, normal);
+            dot = glm::dot(side, side);
+            if (std::sqrt(dot) < 1e-6f) {
+                side = glm::cross(tangent, Vec3(0.f, 1.f, 0.f));
+                dot = glm::dot(side, side);
+                if (std::sqrt(dot) < 1e-6f) {
+                    side = Vec3(1.f, 0.f, 0.f);
+                    dot = 1.f;
+                }
+            }
+            side = side * glm::inversesqrt(dot) * (widths[i] * 0.5f);
             const float u = static_cast<float>(i) / static_cast<float>(n - 1);
-            mesh.vertices.push_back(pts[i] - side);
-            mesh.vertices.push_back(pts[i] + side);
-            mesh.normals.insert(mesh.normals.end(), {normal, normal});
-            mesh.uv.insert(mesh.uv.end(), {Vec2(u, 0.f), Vec2(u, 1.f)});
-            mesh.colors.insert(mesh.colors.end(), {colors[i], colors[i]});
+            const std::size_t v = i * 2;
+            mesh.vertices[v] = pts[i] - side;
+            mesh.vertices[v + 1] = pts[i] + side;
+            mesh.normals[v] = mesh.normals[v + 1] = normal;
+            mesh.uv[v] = Vec2(u, 0.f);
+            mesh.uv[v + 1] = Vec2(u, 1.f);
+            mesh.colors[v] = mesh.colors[v + 1] = colors[i];
         }
-        for (std::uint32_t i = 0; i + 1 < n; ++i) {
+        std::uint32_t* idx = mesh.indices.data();
+        for (std::uint32_t i = 0; i + 1 < n; ++i, idx += 6) {
             const std::uint32_t a = i * 2, b = a + 1, c = a + 2, d = a + 3;
-            mesh.indices.insert(mesh.indices.end(), {a, b, d, a, d, c});
+            idx[0] = a;
+            idx[1] = b;
+            idx[2] = d;
+            idx[3] = a;
+            idx[4] = d;
+            idx[5] = c;
         }
     }
     mesh.MarkChanged();

@@ -107,7 +107,10 @@ SubMesh Mesh::GetSubMesh(int index) const {
     return subMeshes[static_cast<std::size_t>(index)];
 }
 
-void Mesh::RecalculateBounds() {
+void Mesh::RecalculateBounds() { UpdateBounds(); }
+
+void Mesh::UpdateBounds() const {
+    _boundsStale = false;
     if (vertices.empty()) {
         _bounds = Bounds();
         return;
@@ -137,7 +140,7 @@ void Mesh::RecalculateNormals() {
 }
 
 void Mesh::MarkChanged() {
-    RecalculateBounds();
+    _boundsStale = true;
     ++_version;
 }
 
@@ -147,25 +150,43 @@ std::uint32_t Mesh::DeviceGeometry(GraphicsDevice& device) {
     // Upload buffers kept between uploads: dynamic meshes (trails, lines) change every frame.
     static std::vector<float> data;
     static std::vector<std::uint32_t> safe;
-    data.clear();
-    data.reserve(vertices.size() * 12);
-    for (std::size_t i = 0; i < vertices.size(); ++i) {
+    data.resize(vertices.size() * 12);
+    float* out = data.data();
+    for (std::size_t i = 0; i < vertices.size(); ++i, out += 12) {
         const Vec3 p = vertices[i];
         const Vec3 n = i < normals.size() ? normals[i] : Vec3(0.f, 1.f, 0.f);
         const Vec2 t = i < uv.size() ? uv[i] : Vec2(0.f);
         const Vec4 c = i < colors.size() ? colors[i] : Vec4(1.f);
-        data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, t.x, t.y, c.x, c.y, c.z, c.w});
+        out[0] = p.x;
+        out[1] = p.y;
+        out[2] = p.z;
+        out[3] = n.x;
+        out[4] = n.y;
+        out[5] = n.z;
+        out[6] = t.x;
+        out[7] = t.y;
+        out[8] = c.x;
+        out[9] = c.y;
+        out[10] = c.z;
+        out[11] = c.w;
     }
-    // Indices past the vertex array would read outside the buffer on the GPU.
-    safe.assign(indices.begin(), indices.end());
-    for (auto& i : safe) {
-        if (i >= vertices.size()) i = 0;
+    // Indices past the vertex array would read outside the buffer on the GPU: those go through a copy with
+    // them pointed at the first vertex.
+    const std::uint32_t* upload = indices.data();
+    const auto past = std::find_if(indices.begin(), indices.end(),
+                                   [n = vertices.size()](std::uint32_t i) { return i >= n; });
+    if (past != indices.end()) {
+        safe.assign(indices.begin(), indices.end());
+        for (auto& i : safe) {
+            if (i >= vertices.size()) i = 0;
+        }
+        upload = safe.data();
     }
     if (_geometry && _deviceGeneration == gen) {
-        device.UpdateGeometry(_geometry, data.data(), data.size() * sizeof(float), safe.data(), safe.size());
+        device.UpdateGeometry(_geometry, data.data(), data.size() * sizeof(float), upload, indices.size());
     } else {
         _geometry = device.CreateGeometry(VertexLayout::Mesh3D, data.data(), data.size() * sizeof(float),
-                                          safe.data(), safe.size());
+                                          upload, indices.size());
         _deviceGeneration = gen;
     }
     _deviceVersion = _version;

@@ -37,10 +37,14 @@ public:
 
     int subMeshCount() const { return subMeshes.empty() ? 1 : static_cast<int>(subMeshes.size()); }
     SubMesh GetSubMesh(int index) const;
-    const Bounds& bounds() const { return _bounds; }
+    const Bounds& bounds() const {
+        if (_boundsStale) UpdateBounds();
+        return _bounds;
+    }
     void RecalculateBounds();
     void RecalculateNormals();
-    // Call after editing the arrays: bounds are recomputed and the device copy is refreshed on next use.
+    // Call after editing the arrays: bounds and the device copy are brought up to date on next use (meshes
+    // rebuilt every frame for the camera are seldom asked for their bounds).
     void MarkChanged();
     std::uint64_t Version() const { return _version; }
 
@@ -57,7 +61,10 @@ public:
     std::uint32_t DeviceGeometry(GraphicsDevice& device);
 
 private:
-    Bounds _bounds;
+    void UpdateBounds() const;
+
+    mutable Bounds _bounds;
+    mutable bool _boundsStale = false;
     std::uint64_t _version = 1;
     std::uint64_t _deviceVersion = 0;
     std::uint64_t _deviceGeneration = 0;

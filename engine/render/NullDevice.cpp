@@ -20,6 +20,7 @@ std::uint32_t NullDevice::CreateGeometry(VertexLayout, const void*, std::size_t,
                                          std::size_t indexCount) {
     const std::uint32_t id = _next++;
     Record("CreateGeometry", id, static_cast<std::uint32_t>(indexCount));
+    ++_live.geometries;
     return id;
 }
 
@@ -31,12 +32,14 @@ void NullDevice::UpdateGeometry(std::uint32_t geometry, const void*, std::size_t
 std::uint32_t NullDevice::CreateTexture(const TextureDesc& desc, const void*) {
     const std::uint32_t id = _next++;
     Record("CreateTexture", id, static_cast<std::uint32_t>(desc.format));
+    ++_live.textures;
     return id;
 }
 
 std::uint32_t NullDevice::CreateRenderTarget(std::uint32_t colorTexture, std::uint32_t, int, int, int) {
     const std::uint32_t id = _next++;
     Record("CreateRenderTarget", id, colorTexture);
+    ++_live.renderTargets;
     return id;
 }
 
@@ -55,6 +58,7 @@ ProgramResult NullDevice::CreateProgram(const std::string&, const std::string&) 
     ProgramResult r;
     r.program = _next++;
     Record("CreateProgram", r.program);
+    ++_live.programs;
     return r;
 }
 

@@ -32,7 +32,10 @@ public:
                                  std::size_t indexCount) override;
     void UpdateGeometry(std::uint32_t geometry, const void*, std::size_t, const std::uint32_t*,
                         std::size_t indexCount) override;
-    void DestroyGeometry(std::uint32_t geometry) override { Record("DestroyGeometry", geometry); }
+    void DestroyGeometry(std::uint32_t geometry) override {
+        Record("DestroyGeometry", geometry);
+        _live.geometries -= geometry != 0;
+    }
     std::uint32_t CreateTexture(const TextureDesc& desc, const void*) override;
     void UpdateTexture(std::uint32_t texture, int, int, int, int, PixelFormat, const void*) override {
         Record("UpdateTexture", texture);
@@ -41,10 +44,16 @@ public:
         Record("SetTextureSampling", texture);
     }
     void GenerateMipmaps(std::uint32_t texture) override { Record("GenerateMipmaps", texture); }
-    void DestroyTexture(std::uint32_t texture) override { Record("DestroyTexture", texture); }
+    void DestroyTexture(std::uint32_t texture) override {
+        Record("DestroyTexture", texture);
+        _live.textures -= texture != 0;
+    }
     std::uint32_t CreateRenderTarget(std::uint32_t colorTexture, std::uint32_t depthTexture, int, int,
                                      int) override;
-    void DestroyRenderTarget(std::uint32_t target) override { Record("DestroyRenderTarget", target); }
+    void DestroyRenderTarget(std::uint32_t target) override {
+        Record("DestroyRenderTarget", target);
+        _live.renderTargets -= target != 0;
+    }
     bool SupportsRenderFormat(PixelFormat format) override;
     void BindRenderTarget(std::uint32_t target) override { Record("BindRenderTarget", target); }
     void SetViewport(int, int, int w, int h) override {
@@ -55,7 +64,10 @@ public:
         Record("Clear", color ? 1u : 0u, depth ? 1u : 0u);
     }
     ProgramResult CreateProgram(const std::string&, const std::string&) override;
-    void DestroyProgram(std::uint32_t program) override { Record("DestroyProgram", program); }
+    void DestroyProgram(std::uint32_t program) override {
+        Record("DestroyProgram", program);
+        _live.programs -= program != 0;
+    }
     void UseProgram(std::uint32_t program) override { Record("UseProgram", program); }
     void SetUniform(int, UniformType, const float*) override {}
     void SetUniformInt(int, int) override {}
@@ -69,12 +81,15 @@ public:
         Record("DrawIndexed", geometry, indexCount);
     }
     void ReadPixels(int, int, int w, int h, std::uint8_t* rgba) override;
+    // Made less destroyed, by kind (the counting device keeps no table of handles).
+    DeviceObjectCounts LiveObjects() const override { return _live; }
 
 private:
     void Record(const char* op, std::uint32_t a = 0, std::uint32_t b = 0);
 
     glm::ivec2 _size;
     std::uint32_t _next = 1;
+    DeviceObjectCounts _live;
     std::vector<Call> _calls;
 };
 

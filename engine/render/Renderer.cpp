@@ -401,13 +401,16 @@ void Renderer::CullAndSort(Camera& camera, const CameraView& view) {
     for (RendererComponent* r : RendererComponent::Enabled()) {
         if (!r->IsActiveAndEnabled()) continue;
         if (!(camera.cullingMask & (1u << (static_cast<unsigned>(r->gameObject().layer) & 31u)))) continue;
-        Mesh* mesh = r->PrepareMesh(camera);
-        if (!mesh || r->sharedMaterials.empty()) continue;
+        if (r->sharedMaterials.empty()) continue;
+        // Culled on the box first: particle and trail meshes are rebuilt for the camera, which is wasted on
+        // the many out of view.
         const Bounds b = r->bounds();
         if (!Visible(planes, b)) {
             ++_stats.renderersCulled;
             continue;
         }
+        Mesh* mesh = r->PrepareMesh(camera);
+        if (!mesh) continue;
         r->MarkVisible(Time::FrameCount());
         ++_stats.renderersDrawn;
         const Mat4 model = r->DrawMatrix();

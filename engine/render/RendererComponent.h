@@ -26,7 +26,8 @@ public:
     // Own copies of every material.
     std::vector<Material*> materials();
 
-    // World-space box around what it draws.
+    // World-space box around what it draws. The renderer culls on it before PrepareMesh, so it must not
+    // depend on the mesh built there.
     virtual Bounds bounds() const = 0;
     bool isVisible() const { return _visibleFrame + 1 >= _frameCounter(); }
 

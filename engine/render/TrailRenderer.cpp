@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
 #include "engine/render/Camera.h"
@@ -58,8 +59,12 @@ void TrailRenderer::LateUpdate() {
 }
 
 Bounds TrailRenderer::bounds() const {
-    Bounds b(transform().position(), Vec3(0.f));
-    for (const Point& p : _points) b.Encapsulate(p.position);
+    Vec3 mn = transform().position(), mx = mn;
+    for (const Point& p : _points) {
+        mn = glm::min(mn, p.position);
+        mx = glm::max(mx, p.position);
+    }
+    Bounds b = Bounds::FromMinMax(mn, mx);
     b.Expand(std::max(startWidth, endWidth) * widthMultiplier);
     return b;
 }

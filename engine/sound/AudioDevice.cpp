@@ -24,8 +24,12 @@ public:
         _owed += std::clamp(seconds, 0.0, 1.0) * Mixer::kSampleRate;
         while (_owed >= 1.0) {
             const int frames = static_cast<int>(std::min(_owed, double(kChunkFrames)));
-            _mixer.Mix(_scratch.data(), frames);
-            if (_capture) _capture->insert(_capture->end(), _scratch.begin(), _scratch.begin() + 2 * frames);
+            if (_capture) {
+                _mixer.Mix(_scratch.data(), frames);
+                _capture->insert(_capture->end(), _scratch.begin(), _scratch.begin() + 2 * frames);
+            } else {
+                _mixer.Advance(frames);  // no one hears it: the voices' clocks are all that matter
+            }
             _owed -= frames;
         }
     }

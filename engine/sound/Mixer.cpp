@@ -282,6 +282,44 @@ void Mixer::Limit(float* out, int frames) {
     _limiterEnvelope = env;
 }
 
+// MixVoice's position steps and nothing else: the same additions in the same order, so a voice ends on
+// the frame it would have ended on when mixed.
+void Mixer::AdvanceVoice(Voice& v, int frames) {
+    const AudioClip& clip = *v.clip;
+    const int clipFrames = clip.frames();
+    const double step = double(v.pitch) * clip.sampleRate() / kSampleRate;
+    TargetGains(v, v.gainL, v.gainR);
+    v.gainsPrimed = true;
+    double pos = v.position;
+    for (int f = 0; f < frames; ++f) {
+        if (pos >= clipFrames) {
+            if (!v.loop || clipFrames == 0) {
+                v.playing = false;
+                pos = 0.0;
+                break;
+            }
+            pos = std::fmod(pos, double(clipFrames));
+        }
+        pos += step;
+    }
+    if (v.playing && pos >= clipFrames && !v.loop) {
+        v.playing = false;
+        pos = 0.0;
+    }
+    v.position = pos;
+}
+
+void Mixer::Advance(int frames) {
+    if (frames <= 0) return;
+    std::lock_guard lock(_mutex);
+    for (Voice& v : _voices) {
+        if (!v.alive || !v.playing || !v.clip) continue;
+        if (_listenerPaused && v.followsListenerPause) continue;
+        AdvanceVoice(v, frames);
+    }
+    _appliedMaster = _masterVolume;
+}
+
 void Mixer::Mix(float* interleavedStereo, int frames) {
     if (frames <= 0) return;
     std::memset(interleavedStereo, 0, sizeof(float) * 2 * static_cast<std::size_t>(frames));

@@ -64,6 +64,9 @@ public:
 
     // Fills `frames` frames of interleaved stereo; always writes the whole buffer.
     void Mix(float* interleavedStereo, int frames);
+    // Moves every voice on by `frames` exactly as Mix would (positions, ends, wraps) without making the
+    // samples: the clock of a device nobody hears.
+    void Advance(int frames);
 
 private:
     struct Voice {
@@ -86,6 +89,7 @@ private:
     const Voice* Find(VoiceHandle voice) const;
     void TargetGains(const Voice& v, float& left, float& right) const;
     void MixVoice(Voice& v, float* out, int frames);
+    void AdvanceVoice(Voice& v, int frames);
     void Limit(float* out, int frames);
 
     mutable std::mutex _mutex;

@@ -211,6 +211,47 @@ TEST_F(ParticleSystemTest, BillboardsFaceTheCameraWithSizeAndColourOverLifetime)
     EXPECT_EQ(v[2].uv, Vec2(1.f, 1.f));
 }
 
+// The over-lifetime tables are kept between frames: a curve changed afterwards (a pooled effect set up
+// again, a curve with more keys than are remembered) must show at once.
+TEST_F(ParticleSystemTest, BillboardsFollowOverLifetimeCurvesChangedBetweenFrames) {
+    ParticleSystem& ps = Make(0.f, 1.f);
+    ps.main.startSize = 2.f;
+    ps.main.startSpeed = 0.f;
+    ps.shape.enabled = false;
+    ps.sizeOverLifetime.enabled = true;
+    ps.colorOverLifetime.enabled = true;
+    Step(1);
+    ps.Emit(1);
+    Step(4);  // half its life
+    const Vec3 up(0.f, 1.f, 0.f), right(1.f, 0.f, 0.f);
+    auto sizeAndAlpha = [&] {
+        std::vector<BillboardVertex> v;
+        ps.BuildBillboards(Vec3(0.f, 0.f, -10.f), up, right, v);
+        EXPECT_EQ(v.size(), 4u);
+        return v.size() == 4u ? Vec2(glm::length(v[1].position - v[0].position), v[0].color.w) : Vec2(-1.f);
+    };
+    ps.sizeOverLifetime.size = AnimationCurve::Linear(0.f, 1.f, 1.f, 0.f);
+    ps.colorOverLifetime.color = Gradient::Fade(Vec4(1.f), Vec4(1.f, 1.f, 1.f, 0.f));
+    const Vec2 first = sizeAndAlpha();
+    EXPECT_NEAR(first.x, 1.f, 1e-5);
+    EXPECT_NEAR(first.y, 0.5f, 1e-5);
+    ps.sizeOverLifetime.size = AnimationCurve::Constant(0.25f);
+    ps.colorOverLifetime.color = Gradient::Constant(Vec4(1.f, 1.f, 1.f, 0.2f));
+    const Vec2 second = sizeAndAlpha();
+    EXPECT_NEAR(second.x, 0.5f, 1e-5);
+    EXPECT_NEAR(second.y, 0.2f, 1e-5);
+    std::vector<CurveKey> many;  // more keys than the table remembers: a line from 3 down to 1
+    for (int k = 0; k <= 10; ++k) {
+        const float t = static_cast<float>(k) / 10.f;
+        many.push_back({t, 3.f - 2.f * t, -2.f, -2.f});
+    }
+    ps.sizeOverLifetime.size = AnimationCurve(many);
+    EXPECT_NEAR(sizeAndAlpha().x, 4.f, 1e-3);
+    for (CurveKey& k : many) k.value += 1.f;
+    ps.sizeOverLifetime.size = AnimationCurve(many);
+    EXPECT_NEAR(sizeAndAlpha().x, 6.f, 1e-3);
+}
+
 TEST_F(ParticleSystemTest, AlphaBlendedBillboardsAreWrittenFarToNear) {
     ParticleSystem& ps = Make(0.f, 5.f);
     ps.renderer.blendMode = ParticleBlendMode::AlphaBlend;

@@ -1,3 +1,5 @@
+#include <epoxy/gl.h>
+
 #include <filesystem>
 
 #include "RenderTestSupport.h"
@@ -428,6 +430,36 @@ TEST_P(RenderGL, FormatQueryAnswersForEveryFormat) {
         RenderTexture rt(8, 8, 0, f);
         EXPECT_EQ(rt.Create(), RenderTexture::SupportsFormat(f)) << FormatName(f);
     }
+}
+
+// The device counts what it holds by kind (what the reload bench watches for leaks), and a device that
+// goes while its context stays (a second renderer on one window) deletes everything it made.
+TEST_P(RenderGL, DeviceCountsItsObjectsAndDeletesThemWhenItGoes) {
+    auto device = context->CreateDevice();
+    const DeviceObjectCounts none = device->LiveObjects();
+    EXPECT_EQ(none, DeviceObjectCounts{});
+    TextureDesc desc;
+    desc.width = desc.height = 4;
+    const std::uint32_t kept = device->CreateTexture(desc, nullptr);
+    const std::uint32_t dropped = device->CreateTexture(desc, nullptr);
+    const ProgramResult program = device->CreateProgram(
+        "layout(location = 0) in vec3 a_Position;\nvoid main() { gl_Position = vec4(a_Position, 1.0); }\n",
+        "out vec4 o_Color;\nvoid main() { o_Color = vec4(1.0); }\n");
+    ASSERT_NE(program.program, 0u) << program.log;
+    const float vertices[12 * 3] = {};
+    const std::uint32_t indices[3] = {0, 1, 2};
+    EXPECT_NE(device->CreateGeometry(VertexLayout::Mesh3D, vertices, sizeof(vertices), indices, 3), 0u);
+    const std::uint32_t target = device->CreateRenderTarget(kept, 0, 4, 4, 24);
+    ASSERT_NE(target, 0u);
+    EXPECT_EQ(device->LiveObjects(), (DeviceObjectCounts{1, 2, 1, 1}));
+    device->DestroyTexture(dropped);
+    device->DestroyTexture(dropped);  // twice: counted once
+    EXPECT_EQ(device->LiveObjects(), (DeviceObjectCounts{1, 1, 1, 1}));
+    EXPECT_TRUE(glIsTexture(kept));
+    EXPECT_TRUE(glIsProgram(program.program));
+    device.reset();
+    EXPECT_FALSE(glIsTexture(kept));
+    EXPECT_FALSE(glIsProgram(program.program));
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, RenderGL,

@@ -182,6 +182,41 @@ TEST(Mixer, VoiceStopsByItselfAtTheClipsEnd) {
     }
 }
 
+// A device nobody hears only advances the voices: each must be where mixing would have left it, to the
+// sample, ends and wraps at fractional pitches included, so sounds finish on the same frame either way.
+TEST(Mixer, AdvanceMovesVoicesExactlyAsMixing) {
+    struct Voice {
+        int clipFrames;
+        int channels;
+        float pitch;
+        bool loop;
+    };
+    constexpr Voice kVoices[] = {{1000, 1, 1.f, false},  {997, 2, 1.37f, false}, {300, 1, 1.7f, true},
+                                 {4801, 2, 0.61f, true}, {1, 1, 1.f, true},      {2500, 1, 0.93f, false}};
+    Mixer mixed, advanced;
+    std::vector<VoiceHandle> a, b;
+    for (const Voice& c : kVoices) {
+        for (auto [mixer, handles] : {std::pair{&mixed, &a}, std::pair{&advanced, &b}}) {
+            VoiceHandle v = Start(*mixer, Constant(c.clipFrames, 0.2f, c.channels));
+            mixer->SetPitch(v, c.pitch);
+            mixer->SetLoop(v, c.loop);
+            handles->push_back(v);
+        }
+    }
+    for (int block : {800, 97, 1024, 1, 800, 333, 1024, 1024}) {
+        SCOPED_TRACE(block);
+        (void)Mix(mixed, block);
+        advanced.Advance(block);
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(advanced.IsPlaying(b[i]), mixed.IsPlaying(a[i]));
+            EXPECT_EQ(advanced.Time(b[i]), mixed.Time(a[i]));  // bit for bit
+        }
+    }
+    EXPECT_EQ(advanced.ActiveVoiceCount(), mixed.ActiveVoiceCount());
+    EXPECT_EQ(mixed.ActiveVoiceCount(), 3);  // the looping ones
+}
+
 TEST(Mixer, SixtyFourLoudVoicesStayInsideTheCeiling) {
     Mixer mixer;
     for (int i = 0; i < 64; ++i) {
