@@ -55,7 +55,8 @@ engine::ObjectTemplate WeaponCardTemplate(std::shared_ptr<const game::LevelsConf
         auto& lockShade = ui::Fill(root.transform(), "LockShade");
         ui::Image(lockShade, Vec4(0.f, 0.f, 0.f, 0.5f), "card_frame");
         card.blockedOverlayRoots = {&lockShade.gameObject()};
-        auto& lockText = At(root.transform(), "LockText", Vec2(1.f, 0.5f), Vec2(1.f, 0.5f), Vec2(-14.f, 0.f),
+        // Over the shaded icon, clear of the name and the stats beside it.
+        auto& lockText = At(root.transform(), "LockText", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f), Vec2(12.f, 0.f),
                             Vec2(110.f, 40.f));
         card.lockedTextParent = &lockText.gameObject();
         Icon(At(lockText.transform(), "Lock", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f), Vec2(0.f), Vec2(34.f)),

@@ -37,6 +37,9 @@ engine::RectTransform& At(engine::Transform& parent, const std::string& name, Ve
 engine::Image& Icon(engine::RectTransform& rect, const std::string& sprite, const Vec4& color);
 engine::Text& Text(engine::RectTransform& rect, const std::string& text, float size, const Vec4& color,
                    bool bold = false, HorizontalAlignment align = HorizontalAlignment::Left);
+// A button's label area: the button less a margin at each side, so a long label never meets the rounded edge.
+inline constexpr float kLabelMargin = 14.f;
+engine::RectTransform& LabelArea(engine::Transform& button, float margin = kLabelMargin);
 engine::Button& ActionButton(engine::Transform& parent, const std::string& name, const std::string& label,
                              Vec2 anchor, Vec2 pivot, Vec2 pos, Vec2 size, const Vec4& color);
 // The selection outline over a cell, hidden until chosen.
@@ -48,6 +51,9 @@ engine::GameObject& Badge(engine::Transform& tab);
 
 // A tab's area: the canvas under the top bar.
 engine::RectTransform& TabPanel(engine::Transform& canvas, const std::string& name);
+// An opaque shade inside a framed window, its first child: the panel sprite lets the 3D backdrop show
+// through, which muddles the text over it.
+void OpaqueShade(engine::RectTransform& window);
 // A framed window against the tab's left (Side::Left) or right edge, vertically centred.
 enum class Side { Left, Right };
 engine::RectTransform& SidePanel(engine::Transform& tab, const std::string& name, Side side, Vec2 size);
