@@ -138,10 +138,10 @@ void BuildMainMenu(engine::Scene&) {
 
     auto* consoleUi = console.GetComponent<game::MissionConsoleUI>();
     auto* buffMenu = buffs.GetComponent<game::BuffMenuController>();
-    consoleUi->weaponUnlockedPopupTemplate =
-        UnlockedPopupTemplate<game::WeaponUnlockedPopup>("WeaponUnlockedPopup", "ДО АРСЕНАЛУ");
-    consoleUi->buffUnlockedPopupTemplate =
-        UnlockedPopupTemplate<game::BuffUnlockedPopup>("BuffUnlockedPopup", "ДО ПІДСИЛЕНЬ");
+    consoleUi->weaponUnlockedPopupTemplate = UnlockedPopupTemplate<game::WeaponUnlockedPopup>(
+        "WeaponUnlockedPopup", "ДО АРСЕНАЛУ", "Нова зброя!", "{0} — тепер у вашому арсеналі.");
+    consoleUi->buffUnlockedPopupTemplate = UnlockedPopupTemplate<game::BuffUnlockedPopup>(
+        "BuffUnlockedPopup", "ДО ПІДСИЛЕНЬ", "Нове підсилення!", "{0} — тепер серед ваших підсилень.");
     consoleUi->weaponUnlockedPopupParent = &root;
     auto& popUps = engine::GameObject::Create("TutorialPopUps", &root).AddComponent<game::TutorialPopUps>();
     popUps.rateUsPopupTemplate = RatingPopupTemplate();

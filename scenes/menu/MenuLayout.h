@@ -97,12 +97,17 @@ engine::ObjectTemplate LockedPopupTemplate(const std::string& name, const std::s
     });
 }
 
-// The popup that tells a weapon or a buff has opened, with a button to go and see it.
+// The popup that tells a weapon or a buff has opened, with a button to go and see it; its title and
+// description formats ({0}: the item's name) in the interface's language.
 template <typename Popup>
-engine::ObjectTemplate UnlockedPopupTemplate(const std::string& name, const std::string& openLabel) {
-    return engine::ObjectTemplate(name, [openLabel](engine::GameObject& root) {
+engine::ObjectTemplate UnlockedPopupTemplate(const std::string& name, const std::string& openLabel,
+                                             const std::string& titleFormat,
+                                             const std::string& descriptionFormat) {
+    return engine::ObjectTemplate(name, [=](engine::GameObject& root) {
         PopupFrame(root, Vec2(640.f, 330.f));
         auto& popup = root.AddComponent<Popup>();
+        popup.titleFormat = titleFormat;
+        popup.descriptionFormat = descriptionFormat;
         popup.visibilityCanvasGroup = &root.AddComponent<engine::CanvasGroup>();
         popup.iconImage = &Icon(At(root.transform(), "Icon", Vec2(0.f, 1.f), Vec2(0.f, 1.f),
                                    Vec2(30.f, -30.f), Vec2(150.f, 110.f)),
