@@ -28,6 +28,8 @@ inline constexpr Vec4 kGreen{0.30f, 0.82f, 0.52f, 1.f};
 inline constexpr Vec4 kRed{0.90f, 0.36f, 0.30f, 1.f};
 inline constexpr Vec4 kSteel{0.55f, 0.66f, 0.76f, 1.f};
 inline constexpr Vec4 kWhite{1.f};
+// Behind a text laid straight over the 3D backdrop: dark enough for 4.5:1 over sand or sky.
+inline constexpr Vec4 kTextBacking{0.04f, 0.05f, 0.06f, 0.85f};
 
 // ---- elements ----
 
