@@ -21,11 +21,9 @@
 #include "game/progress/TutorialGlobal.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/ScopedDataFolder.h"
+#include "tests/support/TextFit.h"
 
 namespace {
-
-// The smallest size a name or a number is drawn at (a caption set smaller than it keeps its own size).
-constexpr float kLegible = 14.f;
 
 std::size_t Utf8Length(const std::string& s) {
     return static_cast<std::size_t>(
@@ -73,34 +71,9 @@ TEST_F(MenuTextFitTest, EveryTextStaysInsideItsBoxAtALegibleSize) {
 
     const std::string longest = LongestShippedName();
     ASSERT_GE(Utf8Length(longest), 20u) << longest;
-    const std::string values[] = {longest, "★ 2147483647", "2147483647",
-                                  "Щонайдовша назва у сорок літер завдовжки"};
-    ASSERT_EQ(Utf8Length(values[3]), 40u);
-    int checked = 0;
-    for (engine::Text* text : engine::SceneManager::FindAll<engine::Text>(true)) {
-        const engine::Rect box = text->rectTransform()->rect();
-        if (box.width <= 0.f) continue;
-        const std::string kept = text->text;
-        for (const std::string& value : values) {
-            SCOPED_TRACE(text->gameObject().name + " \"" + kept + "\" as \"" + value + "\"");
-            text->text = value;
-            const engine::TextInfo& info = text->textInfo();
-            for (const engine::TextCharacterInfo& c : info.characterInfo) {
-                if (!c.isVisible) continue;
-                EXPECT_GE(c.bottomLeft.x, box.xMin() - 1.f);
-                EXPECT_LE(c.topRight.x, box.xMax() + 1.f);
-                EXPECT_GE(c.pointSize, std::min(kLegible, text->fontSize) - 1e-3f);
-                if (::testing::Test::HasFailure()) break;
-            }
-            if (info.lineCount > 1) {
-                EXPECT_LE(info.textBounds.y, box.height + 1.f);
-            }
-            ++checked;
-            if (::testing::Test::HasFailure()) break;
-        }
-        text->text = kept;
-        if (::testing::Test::HasFailure()) break;  // one label's failures say enough
-    }
+    ASSERT_EQ(Utf8Length("Щонайдовша назва у сорок літер завдовжки"), 40u);
+    const int checked = testing_support::ExpectEveryTextFits(
+        {longest, "★ 2147483647", "2147483647", "Щонайдовша назва у сорок літер завдовжки"});
     EXPECT_GE(checked, 200);
 }
 
