@@ -487,6 +487,12 @@ void Text::Fit(const Key& key) {
     _fitted = key;
     if (Fits(_fitted)) return;
     const float smallest = std::min(std::max(key.minFontSize, 1.f), key.fontSize);
+    // Unwrapped, the width is proportional to the size: one layout at the size that makes it the rect's.
+    const float wide = _fitInfo.textBounds.x;
+    if (!key.wrap && wide > 0.f && key.rect.width > 0.f) {
+        _fitted.fontSize = key.fontSize * key.rect.width / wide * 0.999f;
+        if (_fitted.fontSize >= smallest && Fits(_fitted)) return;
+    }
     _fitted.fontSize = smallest;
     if (Fits(_fitted)) {
         // The largest size that fits, to a tenth of a unit; sizes in between are not worth a layout each.

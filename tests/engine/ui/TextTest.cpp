@@ -320,6 +320,9 @@ TEST_F(TextTest, BestFitShrinksToTheRectThenEndsInAnEllipsis) {
             EXPECT_FLOAT_EQ(size, 40.f);
         }
         EXPECT_EQ(text->text, c.value);  // what was set stays
+        if (c.shrinks && !c.ellipsis && info.lineCount == 1) {
+            EXPECT_GT(info.textBounds.x, c.size.x * 0.97f);  // the largest size that fits, not just any
+        }
         EXPECT_EQ(text->fittedText().ends_with("\u2026"), c.ellipsis);
         for (const TextCharacterInfo& ch : info.characterInfo) {
             if (!ch.isVisible) continue;
