@@ -1,4 +1,4 @@
-// Mission 3 ("Iron Column", the heaviest of the first three) as the app runs it, after a warm-up that brings
+// Mission 3 («Залізна колона», the heaviest of the first three) as the app runs it, after a warm-up that brings
 // every enemy in and their shots and hit effects into the pools: the frame's CPU cost on a device that only
 // counts, and the rendered frame at 1280 x 720 on the offscreen GL context (llvmpipe here) with its draw
 // calls and heap allocations. The player holds the gun's trigger throughout.

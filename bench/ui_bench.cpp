@@ -34,7 +34,8 @@ struct Hud {
 
 // 460 images in panels of ten (every fifth one a 9-sliced sprite when the generated sprites exist) and 40
 // labels of 50 visible characters, Latin and Cyrillic, over two canvases.
-Hud BuildHud() {
+// `fitted`: the labels are narrower than their text and shrink to it by best fit.
+Hud BuildHud(bool fitted = false) {
     FrameLoop::Shutdown();
     Screen::SetSize(1920, 1080);
     Hud hud;
@@ -78,11 +79,12 @@ Hud BuildHud() {
         Transform& root = canvases[static_cast<std::size_t>(t % 2)]->transform();
         GameObject& go = GameObject::Create("Label", &root);
         auto& rt = RectTransform::Ensure(go);
-        rt.SetSizeDelta({1400.f, 60.f});
+        rt.SetSizeDelta({fitted ? 700.f : 1400.f, 60.f});
         rt.SetAnchoredPosition({0.f, static_cast<float>(t * 24 - 480)});
         auto& text = go.AddComponent<Text>();
         text.fontSize = 28.f;
         text.wordWrapping = false;
+        text.autoSize = fitted;
         text.text = line;
         hud.texts.push_back(&text);
     }
@@ -123,8 +125,9 @@ void BM_UiFrameStatic(benchmark::State& state) {
 BENCHMARK(BM_UiFrameStatic)->Unit(benchmark::kMicrosecond);
 
 // Every label's text changes each frame (counters, typed titles): all 2,000 glyphs are laid out again.
+// Arg 1: each label is too wide for its box and best fit finds its size anew.
 void BM_UiFrameAllTextChanging(benchmark::State& state) {
-    Hud hud = BuildHud();
+    Hud hud = BuildHud(state.range(0) != 0);
     UiSystem::BuildAndSubmit();
     render::ClearOverlays();
     int frame = 0;
@@ -141,7 +144,7 @@ void BM_UiFrameAllTextChanging(benchmark::State& state) {
     Report(state, hud);
     FrameLoop::Shutdown();
 }
-BENCHMARK(BM_UiFrameAllTextChanging)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UiFrameAllTextChanging)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Pointer routing over the same tree (two touches and the mouse).
 void BM_UiEventSystem(benchmark::State& state) {

@@ -59,7 +59,7 @@ engine::GameObject* BuildAdsFader() {
               "РЕКЛАМА", 28.f, ui::kMuted, true);
     ui::Label(ui::Rect(panel.transform(), "Pitch", Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0.f, 30.f),
                        Vec2(700.f, 120.f)),
-              "Korvanth: more missions, more stars", 40.f, ui::kInk, true);
+              "Korvanth: більше місій — більше зірок", 40.f, ui::kInk, true);
     auto& countdown = ui::Label(ui::Rect(panel.transform(), "Countdown", Vec2(0.5f), Vec2(0.5f), Vec2(0.5f),
                                          Vec2(0.f, -60.f), Vec2(700.f, 50.f)),
                                 "", 30.f, ui::kAccent);

@@ -68,6 +68,7 @@ engine::Text& Label(engine::RectTransform& rect, const std::string& text, float 
     label.raycastTarget = false;
     label.horizontalAlignment = engine::HorizontalAlignment::Center;
     label.verticalAlignment = engine::VerticalAlignment::Middle;
+    label.autoSize = true;  // a long name or a big number shrinks into its box rather than running out of it
     if (bold) label.fontStyle = engine::FontStyle::Bold;
     return label;
 }

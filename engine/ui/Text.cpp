@@ -240,8 +240,8 @@ bool Text::UpToDate(const Rect& rect, float pixelScale) const {
     return _hasLayout && k.font == font.get() && k.fontSize == fontSize && k.fontStyle == fontStyle &&
            k.h == horizontalAlignment && k.v == verticalAlignment && k.wrap == wordWrapping &&
            k.lineSpacing == lineSpacing && k.rich == richText && k.maxVisible == maxVisibleCharacters &&
-           k.color == color && k.rect == rect && k.pixelScale == pixelScale && k.text == text &&
-           k.generations == FontGenerations();
+           k.autoSize == autoSize && k.minFontSize == minFontSize && k.color == color && k.rect == rect &&
+           k.pixelScale == pixelScale && k.text == text && k.generations == FontGenerations();
 }
 
 Text::Key Text::CurrentKey(const Rect& rect, float pixelScale) const {
@@ -261,6 +261,8 @@ void Text::FillKey(Key& k, const Rect& rect, float pixelScale) const {
     k.lineSpacing = lineSpacing;
     k.rich = richText;
     k.maxVisible = maxVisibleCharacters;
+    k.autoSize = autoSize;
+    k.minFontSize = minFontSize;
     k.color = color;
     k.rect = rect;
     k.pixelScale = pixelScale;
@@ -279,7 +281,9 @@ const TextInfo& Text::textInfo() {
 // Into the kept key, so a changed label copies its text without allocating once its capacity suffices.
 void Text::Layout(const Rect& rect, float pixelScale) {
     FillKey(_laidOut, rect, pixelScale);
-    LayoutInto(_laidOut, _info, &_quads, &_colors);
+    _fitted = _laidOut;
+    if (_laidOut.autoSize) Fit(_laidOut);
+    LayoutInto(_fitted, _info, &_quads, &_colors);
     _shownColors = _colors;
     _laidOut.generations = FontGenerations();
     _hasLayout = true;
@@ -458,6 +462,75 @@ void Text::LayoutInto(const Key& key, TextInfo& info, std::vector<Quad>* quads,
             (_fonts[0] && _fonts[0]->generation() != gen0) || (_fonts[1] && _fonts[1]->generation() != gen1);
         if (!rebuilt) break;
     }
+}
+
+bool Text::Fits(Key& k) {
+    const Key& key = k;
+    const float scale = k.pixelScale;
+    k.pixelScale = 0.f;  // metrics only; nothing is baked
+    LayoutInto(k, _fitInfo, nullptr, nullptr);
+    k.pixelScale = scale;
+    const Rect& r = key.rect;
+    constexpr float kSlack = 0.5f;  // canvas units: rounding, not overflow
+    for (const TextLineInfo& line : _fitInfo.lineInfo)
+        if (r.width > 0.f && line.width > r.width + kSlack) return false;
+    for (std::size_t l = 1; l < _fitInfo.lineInfo.size(); ++l) {
+        const int first = _fitInfo.lineInfo[l].firstCharacterIndex;
+        const char32_t before =
+            first > 0 ? _fitInfo.characterInfo[static_cast<std::size_t>(first - 1)].character : U' ';
+        if (!IsSpace(before)) return false;  // a word cut in two
+    }
+    return _fitInfo.lineCount <= 1 || r.height <= 0.f || _fitInfo.textBounds.y <= r.height + kSlack;
+}
+
+void Text::Fit(const Key& key) {
+    _fitted = key;
+    if (Fits(_fitted)) return;
+    const float smallest = std::min(std::max(key.minFontSize, 1.f), key.fontSize);
+    // Unwrapped, the width is proportional to the size: one layout at the size that makes it the rect's.
+    const float wide = _fitInfo.textBounds.x;
+    if (!key.wrap && wide > 0.f && key.rect.width > 0.f) {
+        _fitted.fontSize = key.fontSize * key.rect.width / wide * 0.999f;
+        if (_fitted.fontSize >= smallest && Fits(_fitted)) return;
+    }
+    _fitted.fontSize = smallest;
+    if (Fits(_fitted)) {
+        // The largest size that fits, to a tenth of a unit; sizes in between are not worth a layout each.
+        float lo = smallest, hi = key.fontSize;
+        while (hi - lo > 0.1f) {
+            _fitted.fontSize = (lo + hi) * 0.5f;
+            (Fits(_fitted) ? lo : hi) = _fitted.fontSize;
+        }
+        _fitted.fontSize = lo;
+        return;
+    }
+    // Still too big at the smallest size: keep the longest start of the text that fits before an ellipsis.
+    const std::vector<RichTextCharacter> chars = SplitRichText(key.text);
+    auto keep = [&](std::size_t n) {
+        while (n > 0 && IsSpace(chars[n - 1].c)) --n;
+        _fitted.text.assign(key.text, 0, n == 0 ? 0 : chars[n - 1].end);
+        _fitted.text += "\u2026";
+    };
+    std::size_t lo = 0, hi = chars.size();
+    while (lo < hi) {
+        const std::size_t mid = (lo + hi + 1) / 2;
+        keep(mid);
+        if (Fits(_fitted))
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    keep(lo);
+}
+
+float Text::fittedFontSize() {
+    textInfo();
+    return _fitted.fontSize;
+}
+
+const std::string& Text::fittedText() {
+    textInfo();
+    return _fitted.text;
 }
 
 Vec2 Text::GetPreferredValues(const std::string& value, float width) {

@@ -56,8 +56,15 @@ struct RichTextCharacter {
 // written. Layout is redone when a field, the rect or the canvas scale changes (or at once by
 // ForceMeshUpdate); after a layout, vertexColors() holds each vertex's colour, which can be changed and shown
 // with UpdateVertexData().
+//
+// Best fit (autoSize): a text too big for its rect is drawn smaller, down to minFontSize, and what still does
+// not fit ends in "…". Too big: a line wider than the rect, a word broken inside itself, or (wrapped, more
+// than one line) lines taller than the rect. fontSize stays as set; fittedFontSize() tells the size drawn.
 class Text final : public Graphic {
 public:
+    // The smallest size a fitted text is drawn at on the 720-unit-high canvas: still readable on a phone.
+    static constexpr float kMinLegibleFontSize = 14.f;
+
     std::string text;
     std::shared_ptr<Font> font;  // null: DejaVu Sans (Bold for FontStyle::Bold)
     float fontSize = 36.f;       // canvas units per em
@@ -68,6 +75,8 @@ public:
     float lineSpacing = 1.f;  // multiple of the font's line height
     bool richText = true;
     int maxVisibleCharacters = INT_MAX;
+    bool autoSize = false;
+    float minFontSize = kMinLegibleFontSize;
 
     void SetText(std::string value) { text = std::move(value); }
 
@@ -75,6 +84,9 @@ public:
     void ForceMeshUpdate();
     // The last layout, brought up to date first when something changed.
     const TextInfo& textInfo();
+    // The size and text of the last layout: fontSize and text unless best fit changed them.
+    float fittedFontSize();
+    const std::string& fittedText();
     std::vector<Color32>& vertexColors() { return _colors; }
     // Shows the vertex colours as they are now in vertexColors().
     void UpdateVertexData() { _shownColors = _colors; }
@@ -112,6 +124,8 @@ private:
         float lineSpacing = 1.f;
         bool rich = true;
         int maxVisible = 0;
+        bool autoSize = false;
+        float minFontSize = 0.f;
         Vec4 color{0.f};
         Rect rect;
         float pixelScale = 0.f;
@@ -125,6 +139,10 @@ private:
     std::uint64_t FontGenerations() const;
     void Layout(const Rect& rect, float pixelScale);
     void LayoutInto(const Key& key, TextInfo& info, std::vector<Quad>* quads, std::vector<Color32>* colors);
+    // Whether `key`'s text, laid out as metrics only, fits its rect.
+    bool Fits(Key& key);
+    // The size and text that fit `key`'s rect, into _fitted.
+    void Fit(const Key& key);
     Rect CurrentRect() const;
     float PixelScale() const;
 
@@ -134,6 +152,8 @@ private:
     std::vector<Color32> _shownColors;
     std::shared_ptr<Font> _fonts[2];
     Key _laidOut;
+    Key _fitted;  // what was laid out: _laidOut with best fit's size and text
+    TextInfo _fitInfo;
     bool _hasLayout = false;
 };
 

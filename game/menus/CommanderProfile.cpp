@@ -12,6 +12,7 @@
 #include "game/menus/MenuSwitcher.h"
 #include "game/progress/IProgressSave.h"
 #include "game/progress/PlayerProgress.h"
+#include "game/ui/InterfaceText.h"
 
 namespace game {
 
@@ -25,7 +26,7 @@ const std::string& WordAt(const std::vector<std::string>& words, int index) {
 }
 
 std::vector<std::string> NonEmptyStrings(const engine::AssetReader& r, std::string_view key) {
-    std::vector<std::string> values = r.StringArray(key);
+    std::vector<std::string> values = key == "icons" ? r.StringArray(key) : InterfaceTexts(r, key);
     for (std::size_t i = 0; i < values.size(); ++i)
         if (values[i].empty())
             r.Fail(key, "entry " + std::to_string(i) + " is empty (the position is the stored index)");

@@ -15,6 +15,7 @@
 #include "game/progress/IProgressSave.h"
 #include "game/progress/PlayerProgress.h"
 #include "game/progress/ProgressStarsCache.h"
+#include "game/ui/InterfaceText.h"
 
 namespace game {
 
@@ -43,8 +44,8 @@ std::shared_ptr<SupportConfig> SupportConfig::Parse(const engine::AssetReader& r
     auto support = std::make_shared<SupportConfig>();
     support->id = r.Int("id", 0);
     support->starsRequiredToUnlock = r.Int("starsRequiredToUnlock", 0);
-    support->displayName = r.String("displayName");
-    support->description = r.String("description");
+    support->displayName = InterfaceText(r, "displayName");
+    support->description = InterfaceText(r, "description");
     support->selectedIcon = r.String("selectedIcon");
     support->infoPanelSprite = r.String("infoPanelSprite");
     return support;

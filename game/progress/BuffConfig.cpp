@@ -5,6 +5,7 @@
 #include "engine/assets/AssetReader.h"
 #include "engine/core/Mathf.h"
 #include "game/progress/ProgressStarsCache.h"
+#include "game/ui/InterfaceText.h"
 
 namespace game {
 
@@ -34,8 +35,8 @@ std::shared_ptr<BuffConfig> BuffConfig::Parse(const engine::AssetReader& r) {
     buff->starsRequiredToUnlock = r.Int("starsRequiredToUnlock", 0);
     buff->gimeType = r.Enum<BuffGetType>("gimeType", {{"ADS", BuffGetType::ADS}, {"Free", BuffGetType::Free}},
                                          buff->gimeType);
-    buff->displayName = r.String("displayName");
-    buff->description = r.String("description");
+    buff->displayName = InterfaceText(r, "displayName");
+    buff->description = InterfaceText(r, "description");
     buff->icon = r.String("icon");
     buff->selectedIcon = r.String("selectedIcon");
     buff->infoPanelSprite = r.String("infoPanelSprite");

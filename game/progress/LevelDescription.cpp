@@ -2,6 +2,7 @@
 
 #include "engine/assets/AssetReader.h"
 #include "engine/core/Mathf.h"
+#include "game/ui/InterfaceText.h"
 
 namespace game {
 
@@ -13,8 +14,8 @@ void LevelDescription::ValidateThresholds() {
 
 std::shared_ptr<LevelDescription> LevelDescription::Parse(const engine::AssetReader& r) {
     auto level = std::make_shared<LevelDescription>();
-    level->levelName = r.String("levelName", level->levelName);
-    level->description = r.String("description");
+    level->levelName = InterfaceText(r, "levelName", level->levelName);
+    level->description = InterfaceText(r, "description");
     level->levelAmmoConfig = r.String("levelAmmoConfig");
     level->sceneToLoad = r.String("sceneToLoad");
     level->starsRequiredToUnlock = r.Int("starsRequiredToUnlock", 0);

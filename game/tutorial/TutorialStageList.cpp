@@ -7,6 +7,7 @@
 #include "game/battle/LevelAmmoConfig.h"
 #include "game/progress/BuffConfig.h"
 #include "game/tutorial/TutorialConditions.h"
+#include "game/ui/InterfaceText.h"
 
 namespace game {
 namespace {
@@ -21,7 +22,7 @@ std::size_t Utf8Length(const std::string& text) {
 }
 
 std::string Hint(const engine::AssetReader& r, std::string_view key) {
-    std::string text = r.String(key);
+    std::string text = InterfaceText(r, key);
     if (Utf8Length(text) > kMaxHintCharacters)
         r.Fail(key, "longer than the message box shows at phone size (" + std::to_string(Utf8Length(text)) +
                         " of " + std::to_string(kMaxHintCharacters) + " characters)");

@@ -5,4 +5,5 @@ set(_korvanth_sources
     UiSlideElement.cpp
     MenuPanelSlideTransition.cpp
     PopupQueueService.cpp
+    InterfaceText.cpp
 )

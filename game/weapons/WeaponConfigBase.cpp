@@ -6,6 +6,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/AssetReader.h"
 #include "game/progress/ProgressStarsCache.h"
+#include "game/ui/InterfaceText.h"
 #include "game/weapons/BulletWeaponConfig.h"
 #include "game/weapons/GuidedRocketWeaponConfig.h"
 #include "game/weapons/RocketWeaponConfig.h"
@@ -55,13 +56,13 @@ void WeaponConfigBase::ParseBase(const engine::AssetReader& r) {
     fireSound = r.String("fireSound");
     impactSound = r.String("impactSound");
     starsRequiredToUnlock = r.IntInRange("starsRequiredToUnlock", starsRequiredToUnlock, 0, kNoIntLimit);
-    displayName = r.String("displayName");
-    description = r.String("description");
+    displayName = InterfaceText(r, "displayName");
+    description = InterfaceText(r, "description");
     icon = r.String("icon");
     arsenalTypeIcon = r.String("arsenalTypeIcon");
-    weaponTypeName = r.String("weaponTypeName");
-    ammoType = r.String("ammoType");
-    purpose = r.String("purpose");
+    weaponTypeName = InterfaceText(r, "weaponTypeName");
+    ammoType = InterfaceText(r, "ammoType");
+    purpose = InterfaceText(r, "purpose");
     speedRating = r.IntInRange("speedRating", speedRating, 1, 10);
     reloadRating = r.IntInRange("reloadRating", reloadRating, 1, 10);
     damageRating = r.IntInRange("damageRating", damageRating, 1, 10);

@@ -55,7 +55,8 @@ engine::ObjectTemplate WeaponCardTemplate(std::shared_ptr<const game::LevelsConf
         auto& lockShade = ui::Fill(root.transform(), "LockShade");
         ui::Image(lockShade, Vec4(0.f, 0.f, 0.f, 0.5f), "card_frame");
         card.blockedOverlayRoots = {&lockShade.gameObject()};
-        auto& lockText = At(root.transform(), "LockText", Vec2(1.f, 0.5f), Vec2(1.f, 0.5f), Vec2(-14.f, 0.f),
+        // Over the shaded icon, clear of the name and the stats beside it.
+        auto& lockText = At(root.transform(), "LockText", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f), Vec2(12.f, 0.f),
                             Vec2(110.f, 40.f));
         card.lockedTextParent = &lockText.gameObject();
         Icon(At(lockText.transform(), "Lock", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f), Vec2(0.f), Vec2(34.f)),
@@ -113,7 +114,11 @@ engine::GameObject& ArsenalPanel(engine::Transform& canvas,
     // Type selection: a category button per weapon type along the bottom, the drone above them.
     auto& types = ui::Fill(panel.transform(), "TypeSelection");
     arsenal.typeSelectionRoot = &types.gameObject();
-    Text(At(types.transform(), "Hint", Vec2(0.5f, 0.f), Vec2(0.5f, 0.f), Vec2(0.f, 170.f), Vec2(900.f, 36.f)),
+    // Over the 3D backdrop (sand, sky, the drone): on a dark backing, so it reads on any of them.
+    auto& hint =
+        At(types.transform(), "Hint", Vec2(0.5f, 0.f), Vec2(0.5f, 0.f), Vec2(0.f, 170.f), Vec2(760.f, 40.f));
+    ui::Image(hint, kTextBacking, "button_rounded");
+    Text(ui::Rect(hint.transform(), "Label", Vec2(0.f), Vec2(1.f), Vec2(0.5f), Vec2(0.f), Vec2(-24.f, 0.f)),
          "Оберіть тип озброєння, щоб оснастити барабан дрона", 22.f, ui::kInk, true,
          HorizontalAlignment::Center);
     const struct {
@@ -161,11 +166,11 @@ engine::GameObject& ArsenalPanel(engine::Transform& canvas,
     arsenal.infoFallbackIcon = ui::Sprite("crosshair");
     arsenal.infoPlaceholderIcon = ui::Sprite("lock");
     arsenal.infoNameText = &Text(
-        At(info.transform(), "Name", Vec2(0.f, 1.f), Vec2(0.f, 1.f), Vec2(156.f, -14.f), Vec2(290.f, 36.f)),
+        At(info.transform(), "Name", Vec2(0.f, 1.f), Vec2(0.f, 1.f), Vec2(156.f, -14.f), Vec2(276.f, 36.f)),
         "", 26.f, ui::kInk, true);
     arsenal.infoNameText->wordWrapping = false;
     arsenal.infoWeaponTypeText = &Text(
-        At(info.transform(), "Type", Vec2(0.f, 1.f), Vec2(0.f, 1.f), Vec2(156.f, -50.f), Vec2(290.f, 26.f)),
+        At(info.transform(), "Type", Vec2(0.f, 1.f), Vec2(0.f, 1.f), Vec2(156.f, -50.f), Vec2(276.f, 26.f)),
         "", 19.f, kAmber, true);
     arsenal.infoAmmoTypeText = &Text(
         At(info.transform(), "Ammo", Vec2(0.f, 1.f), Vec2(0.f, 1.f), Vec2(24.f, -88.f), Vec2(412.f, 26.f)),

@@ -18,7 +18,7 @@ game::BuffCardUI& BuffCard(engine::Transform& parent, int index) {
     auto& card = CardFrame<game::BuffCardUI>(parent, "BuffCard" + std::to_string(index), "buff_outline",
                                              kAmber, -12.f);
     engine::Transform& rect = card.gameObject().transform();
-    auto& active = At(rect, "Active", Vec2(1.f, 1.f), Vec2(1.f, 1.f), Vec2(-8.f, -8.f), Vec2(96.f, 24.f));
+    auto& active = At(rect, "Active", Vec2(1.f, 1.f), Vec2(1.f, 1.f), Vec2(-6.f, -6.f), Vec2(48.f, 24.f));
     ui::Image(active, kGreen, "button_rounded");
     Text(ui::Fill(active.transform(), "Label"), "ДІЄ", 14.f, ui::kNight, true, HorizontalAlignment::Center);
     card.activeImage = &active.gameObject();

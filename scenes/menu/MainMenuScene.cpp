@@ -107,6 +107,7 @@ void BuildMainMenu(engine::Scene&) {
         At(bar.transform(), "Stars", Vec2(1.f, 0.5f), Vec2(1.f, 0.5f), Vec2(-28.f, 0.f), Vec2(110.f, 48.f));
     auto& starsLabel = stars.gameObject().AddComponent<game::StarsTotalLabel>();
     starsLabel.label = &Text(stars, "★ 0", 30.f, kAmber, true, HorizontalAlignment::Right);
+    starsLabel.label->wordWrapping = false;  // the star stays beside the number
     starsLabel.levelsConfig = catalog;
 
     engine::GameObject& console = MissionConsolePanel(root, catalog);
@@ -125,8 +126,7 @@ void BuildMainMenu(engine::Scene&) {
     engine::Button& arsenalButton = Tab(bar.transform(), "TabArsenal", "АРСЕНАЛ", -116.f, arsenalTab);
     engine::Button& buffsButton = Tab(bar.transform(), "TabBuffs", "ПІДСИЛЕННЯ", 56.f, buffsTab);
     engine::Button& supportsButton = Tab(bar.transform(), "TabSupports", "ПІДТРИМКА", 228.f, supportsTab);
-    engine::Button& settingsButton =
-        Tab(bar.transform(), "TabSettings", "НАЛАШТУВАННЯ", 400.f, settingsTab, 14.f);
+    engine::Button& settingsButton = Tab(bar.transform(), "TabSettings", "НАЛАШТУВАННЯ", 400.f, settingsTab);
     engine::GameObject& profile = ProfilePanel(root, commanderConfig, switcher);
     // Indices 0-3 keep their places (the tutorial and the console refer to them); the profile has no tab
     // graphic, the commander button in the corner opens it.
@@ -139,10 +139,10 @@ void BuildMainMenu(engine::Scene&) {
 
     auto* consoleUi = console.GetComponent<game::MissionConsoleUI>();
     auto* buffMenu = buffs.GetComponent<game::BuffMenuController>();
-    consoleUi->weaponUnlockedPopupTemplate =
-        UnlockedPopupTemplate<game::WeaponUnlockedPopup>("WeaponUnlockedPopup", "ДО АРСЕНАЛУ");
-    consoleUi->buffUnlockedPopupTemplate =
-        UnlockedPopupTemplate<game::BuffUnlockedPopup>("BuffUnlockedPopup", "ДО ПІДСИЛЕНЬ");
+    consoleUi->weaponUnlockedPopupTemplate = UnlockedPopupTemplate<game::WeaponUnlockedPopup>(
+        "WeaponUnlockedPopup", "ДО АРСЕНАЛУ", "Нова зброя!", "{0} — тепер у вашому арсеналі.");
+    consoleUi->buffUnlockedPopupTemplate = UnlockedPopupTemplate<game::BuffUnlockedPopup>(
+        "BuffUnlockedPopup", "ДО ПІДСИЛЕНЬ", "Нове підсилення!", "{0} — тепер серед ваших підсилень.");
     consoleUi->weaponUnlockedPopupParent = &root;
     auto& popUps = engine::GameObject::Create("TutorialPopUps", &root).AddComponent<game::TutorialPopUps>();
     popUps.rateUsPopupTemplate = RatingPopupTemplate();

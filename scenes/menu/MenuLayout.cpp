@@ -14,6 +14,10 @@ engine::RectTransform& At(engine::Transform& parent, const std::string& name, Ve
     return ui::Rect(parent, name, anchor, anchor, pivot, pos, size);
 }
 
+engine::RectTransform& LabelArea(engine::Transform& button, float margin) {
+    return ui::Rect(button, "Label", Vec2(0.f), Vec2(1.f), Vec2(0.5f), Vec2(0.f), Vec2(-2.f * margin, 0.f));
+}
+
 engine::Image& Icon(engine::RectTransform& rect, const std::string& sprite, const Vec4& color) {
     auto& image = rect.gameObject().AddComponent<engine::Image>();
     image.sprite = ui::Sprite(sprite);
@@ -35,7 +39,8 @@ engine::Button& ActionButton(engine::Transform& parent, const std::string& name,
     auto& rt = At(parent, name, anchor, pivot, pos, size);
     ui::Image(rt, color, "button_rounded");
     auto& button = rt.gameObject().AddComponent<engine::Button>();
-    Text(ui::Fill(rt.transform(), "Label"), label, 22.f, ui::kNight, true, HorizontalAlignment::Center);
+    Text(LabelArea(rt.transform()), label, 22.f, ui::kNight, true, HorizontalAlignment::Center).wordWrapping =
+        false;  // one line, smaller if need be
     return button;
 }
 
@@ -64,6 +69,7 @@ engine::RectTransform& SidePanel(engine::Transform& tab, const std::string& name
     const Vec2 edge = side == Side::Left ? Vec2(0.f, 0.5f) : Vec2(1.f, 0.5f);
     auto& window = At(tab, name, edge, edge, Vec2(0.f), size);
     ui::Image(window, kWhite, "panel");
+    OpaqueShade(window);
     return window;
 }
 
@@ -73,14 +79,18 @@ engine::Text& PanelHeader(engine::RectTransform& window, const std::string& text
                 text, 28.f, kAmber, true);
 }
 
+void OpaqueShade(engine::RectTransform& window) {
+    ui::Image(ui::Rect(window.transform(), "Shade", Vec2(0.f), Vec2(1.f), Vec2(0.5f), Vec2(0.f), Vec2(-14.f)),
+              Vec4(0.08f, 0.11f, 0.14f, 1.f), "button_rounded");
+}
+
 engine::RectTransform& PopupFrame(engine::GameObject& root, Vec2 size, engine::RectTransform* framed) {
     auto& rect = engine::RectTransform::Ensure(root);
     rect.SetAnchors(Vec2(0.5f), Vec2(0.5f));
     rect.SetPivot(Vec2(0.5f));
     rect.SetSizeDelta(size);
     ui::Image(framed ? *framed : rect, kWhite, "panel").raycastTarget = true;  // the popup takes the taps
-    ui::Image(ui::Rect(root.transform(), "Shade", Vec2(0.f), Vec2(1.f), Vec2(0.5f), Vec2(0.f), Vec2(-14.f)),
-              Vec4(0.08f, 0.11f, 0.14f, 1.f), "button_rounded");
+    OpaqueShade(rect);
     auto& canvas = root.AddComponent<engine::Canvas>();
     canvas.overrideSorting = true;
     canvas.sortingOrder = kPopupSortingOrder;
@@ -142,7 +152,8 @@ engine::Button& Tab(engine::Transform& bar, const std::string& name, const std::
     switcher.spriteOn = ui::Sprite("tab_on");
     switcher.spriteOff = ui::Sprite("tab_off");
     switcherOut = &switcher;
-    Text(ui::Fill(rt.transform(), "Label"), label, fontSize, ui::kInk, true, HorizontalAlignment::Center);
+    Text(LabelArea(rt.transform(), 8.f), label, fontSize, ui::kInk, true, HorizontalAlignment::Center)
+        .wordWrapping = false;
     return button;
 }
 

@@ -28,6 +28,8 @@ inline constexpr Vec4 kGreen{0.30f, 0.82f, 0.52f, 1.f};
 inline constexpr Vec4 kRed{0.90f, 0.36f, 0.30f, 1.f};
 inline constexpr Vec4 kSteel{0.55f, 0.66f, 0.76f, 1.f};
 inline constexpr Vec4 kWhite{1.f};
+// Behind a text laid straight over the 3D backdrop: dark enough for 4.5:1 over sand or sky.
+inline constexpr Vec4 kTextBacking{0.04f, 0.05f, 0.06f, 0.85f};
 
 // ---- elements ----
 
@@ -37,6 +39,9 @@ engine::RectTransform& At(engine::Transform& parent, const std::string& name, Ve
 engine::Image& Icon(engine::RectTransform& rect, const std::string& sprite, const Vec4& color);
 engine::Text& Text(engine::RectTransform& rect, const std::string& text, float size, const Vec4& color,
                    bool bold = false, HorizontalAlignment align = HorizontalAlignment::Left);
+// A button's label area: the button less a margin at each side, so a long label never meets the rounded edge.
+inline constexpr float kLabelMargin = 14.f;
+engine::RectTransform& LabelArea(engine::Transform& button, float margin = kLabelMargin);
 engine::Button& ActionButton(engine::Transform& parent, const std::string& name, const std::string& label,
                              Vec2 anchor, Vec2 pivot, Vec2 pos, Vec2 size, const Vec4& color);
 // The selection outline over a cell, hidden until chosen.
@@ -48,6 +53,9 @@ engine::GameObject& Badge(engine::Transform& tab);
 
 // A tab's area: the canvas under the top bar.
 engine::RectTransform& TabPanel(engine::Transform& canvas, const std::string& name);
+// An opaque shade inside a framed window, its first child: the panel sprite lets the 3D backdrop show
+// through, which muddles the text over it.
+void OpaqueShade(engine::RectTransform& window);
 // A framed window against the tab's left (Side::Left) or right edge, vertically centred.
 enum class Side { Left, Right };
 engine::RectTransform& SidePanel(engine::Transform& tab, const std::string& name, Side side, Vec2 size);
@@ -91,12 +99,17 @@ engine::ObjectTemplate LockedPopupTemplate(const std::string& name, const std::s
     });
 }
 
-// The popup that tells a weapon or a buff has opened, with a button to go and see it.
+// The popup that tells a weapon or a buff has opened, with a button to go and see it; its title and
+// description formats ({0}: the item's name) in the interface's language.
 template <typename Popup>
-engine::ObjectTemplate UnlockedPopupTemplate(const std::string& name, const std::string& openLabel) {
-    return engine::ObjectTemplate(name, [openLabel](engine::GameObject& root) {
+engine::ObjectTemplate UnlockedPopupTemplate(const std::string& name, const std::string& openLabel,
+                                             const std::string& titleFormat,
+                                             const std::string& descriptionFormat) {
+    return engine::ObjectTemplate(name, [=](engine::GameObject& root) {
         PopupFrame(root, Vec2(640.f, 330.f));
         auto& popup = root.AddComponent<Popup>();
+        popup.titleFormat = titleFormat;
+        popup.descriptionFormat = descriptionFormat;
         popup.visibilityCanvasGroup = &root.AddComponent<engine::CanvasGroup>();
         popup.iconImage = &Icon(At(root.transform(), "Icon", Vec2(0.f, 1.f), Vec2(0.f, 1.f),
                                    Vec2(30.f, -30.f), Vec2(150.f, 110.f)),

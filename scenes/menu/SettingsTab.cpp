@@ -45,6 +45,7 @@ engine::GameObject& SettingsPanel(engine::Transform& canvas) {
     auto& panel = TabPanel(canvas, "Settings");
     auto& window = At(panel.transform(), "Window", Vec2(0.5f), Vec2(0.5f), Vec2(0.f), Vec2(840.f, 520.f));
     ui::Image(window, kWhite, "panel");
+    OpaqueShade(window);
     // On an object that is active from the start, so the stored quality applies before the tab is opened.
     auto& settings = engine::GameObject::Create("SettingsService", &canvas)
                          .AddComponent<game::GraphicsQualitySettingsUI>();

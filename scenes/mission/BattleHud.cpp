@@ -69,7 +69,7 @@ engine::RectTransform& Slot(engine::Transform& block, const char* name, Vec2 pos
                                Vec2(0.f, -4.f), Vec2(size, 40.f));
     ui::Image(countRect, kSlate, "button_rounded").type = engine::Image::Type::Sliced;
     auto& labelRect = ui::Fill(countRect.transform(), "Label");
-    ui::Label(labelRect, "", 28.f, kAmber, true);
+    ui::Label(labelRect, "", 28.f, kAmber, true).wordWrapping = false;
     countRect.gameObject().AddComponent<game::AmmoDisplay>().weaponToShow = std::move(weapon);
     return slot;
 }

@@ -33,6 +33,10 @@ constexpr Vec4 kEnemyRed{1.f, 0.33f, 0.27f, 1.f};
 constexpr Vec4 kAllyGreen{0.45f, 0.9f, 0.5f, 1.f};
 constexpr Vec4 kBoostBlue{0.38f, 0.7f, 1.f, 1.f};
 constexpr Vec4 kBacking{0.04f, 0.05f, 0.06f, 0.55f};
+// Behind a text over the battlefield: dark enough that the text keeps 4.5:1 over bright sky or sand.
+constexpr Vec4 kTextBacking{0.04f, 0.05f, 0.06f, 0.9f};
+// The compass's north, lighter than the enemy red so it reads on the dark backing.
+constexpr Vec4 kCompassNorth{1.f, 0.42f, 0.36f, 1.f};
 constexpr Vec4 kGold{1.f, 0.84f, 0.3f, 1.f};
 
 // Decoration only: the overlay never takes a touch meant for the view or the fire buttons.
@@ -126,7 +130,7 @@ void BuildAim(engine::Transform& root, BattleOverlay& out) {
     // 100 units per quarter turn, a ruler of three 120-unit segments under them.
     auto& compass = Anchored(layer.transform(), "Compass", Vec2(0.5f, 1.f), Vec2(0.5f, 1.f), Vec2(0.f, -14.f),
                              Vec2(500.f, 64.f));
-    Deco(compass, kBacking, "button_rounded");
+    Deco(compass, kTextBacking, "button_rounded");
     view.compassLetterSpacing = 100.f;
     view.bottomLineSegmentLength = 120.f;
     const struct {
@@ -140,7 +144,7 @@ void BuildAim(engine::Transform& root, BattleOverlay& out) {
     for (const auto& l : letters) {
         auto& rect = Anchored(compass.transform(), l.name, Vec2(0.5f, 1.f), Vec2(0.5f, 1.f), Vec2(0.f, -4.f),
                               Vec2(40.f, 30.f));
-        ui::Label(rect, l.letter, 24.f, l.field == &view.compassN ? kEnemyRed : kHudWhite, true);
+        ui::Label(rect, l.letter, 24.f, l.field == &view.compassN ? kCompassNorth : kHudWhite, true);
         *l.field = &rect;
     }
     engine::Ref<engine::RectTransform>* segments[] = {&view.bottomLineSegment0, &view.bottomLineSegment1,
@@ -165,7 +169,8 @@ void BuildAim(engine::Transform& root, BattleOverlay& out) {
     Deco(Stretched(tiltTrack.transform(), "Frame"), kHudWhite, "bar_frame");
     auto& tiltLabel = Anchored(tiltTrack.transform(), "TiltLabel", Vec2(0.5f, 0.f), Vec2(0.5f, 1.f),
                                Vec2(0.f, -6.f), Vec2(80.f, 24.f));
-    ui::Label(tiltLabel, "НАХИЛ", 15.f, ui::kMuted, true);
+    Deco(tiltLabel, kTextBacking, "button_rounded");
+    ui::Label(ui::Fill(tiltLabel.transform(), "Label"), "НАХИЛ", 15.f, kHudWhite, true);
 
     out.aim = &driver;
     out.aimView = &view;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main menu is a real picture at 1280x720 and 2400x1080: the amber tab and selected mission, the green start
 # button, and the showroom drone (with its rocket pod once rockets are equipped) between the arsenal's panels;
-# the commander's emblems, and the supports with the first one selected and shown.
+# the commander's emblems, and the supports with the first one selected and shown. The arsenal's hint over
+# the 3D backdrop keeps a contrast of 4.5:1 (WCAG) against what is behind it.
 # A screen's name as the second argument takes that screen's pictures alone (ctest runs them side by side).
 set -euo pipefail
 bin="$1"
@@ -59,6 +60,16 @@ amber = lambda r, g, b: r > 200 and 120 < g < 200 and b < 110
 green = lambda r, g, b: g > 170 and r < 120 and b < 140
 sand = lambda r, g, b: r > 170 and g > 140 and b < 175 and r > b + 25
 dark = lambda r, g, b: r < 50 and g < 50 and b < 50
+def luminance(r, g, b):  # WCAG's relative luminance of an sRGB colour
+    lin = lambda c: c / 255 / 12.92 if c / 255 <= 0.04045 else ((c / 255 + 0.055) / 1.055) ** 2.4
+    return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b)
+def contrast(pixel, x0, y0, x1, y1):  # a light text's brightest tenth against the box's median
+    w, h, px = pixel
+    lums = sorted(luminance(*px(x, y)) for y in range(int(y0 * h), int(y1 * h))
+                  for x in range(int(x0 * w), int(x1 * w)))
+    text = sum(lums[-len(lums) // 10:]) / (len(lums) // 10)
+    back = lums[len(lums) // 2]
+    return (max(text, back) + 0.05) / (min(text, back) + 0.05)
 for name in screens('console', 'wide_console'):
     p = load(f'{sys.argv[1]}/{name}.png')
     tab, start = count(p, 0.2, 0.0, 0.6, 0.1, amber), count(p, 0.6, 0.75, 1.0, 0.95, green)
@@ -71,6 +82,10 @@ for name in screens('arsenal', 'wide_arsenal'):
     print(name, 'drone', drone, 'gear and rotor', gear)
     assert drone > 1500, f'{name}: no drone in the showroom'
     assert gear > 100, f'{name}: no landing gear or rotor on the drone'
+    # The hint over the sand and the drone keeps 4.5:1 against what is behind it.
+    hint = contrast(p, 0.32, 0.695, 0.68, 0.722)
+    print(name, 'hint contrast', round(hint, 2))
+    assert hint >= 4.5, f'{name}: the type hint has a contrast of {hint:.2f} over the backdrop'
 for name in screens('profile', 'wide_profile'):
     p = load(f'{sys.argv[1]}/{name}.png')
     emblems, preview = count(p, 0.03, 0.38, 0.33, 0.75, amber), count(p, 0.03, 0.24, 0.12, 0.38, amber)

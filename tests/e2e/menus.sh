@@ -144,7 +144,7 @@ run "$d" "$work/profile.txt" 130
 grep -q '"Korvanth_CommanderIconIndex": 2' "$d/KorvanthProgress.json" || fail "emblem not saved"
 grep -q '"Korvanth_CommanderNameSecondWordIndex": 3' "$d/KorvanthProgress.json" || fail "callsign word not saved"
 ! grep -q '"Korvanth_CommanderNameFirstWordIndex"' "$d/KorvanthProgress.json" || fail "an untouched word was saved"
-expect "SupportInfoPanel: Smoke Screen is locked, 4 stars needed"
+expect "SupportInfoPanel: Димова завіса is locked, 4 stars needed"
 fi
 if wanted rating; then
 # The settings' rating button: the popup over a dimmed menu with the settings window hidden; after five stars

@@ -277,3 +277,73 @@ TEST_F(TextTest, MalformedUtf8ReadsAsReplacementCharacters) {
 }
 
 }  // namespace
+
+// Best fit: each case's text in a rect of its own size; the size drawn stays between the minimum and the size
+// set, the text drawn inside the rect, and only a text too long even at the minimum loses its end to "…".
+TEST_F(TextTest, BestFitShrinksToTheRectThenEndsInAnEllipsis) {
+    struct Case {
+        const char* name;
+        std::string value;
+        Vec2 size;
+        bool wrap;
+        bool shrinks;
+        bool ellipsis;
+    };
+    const std::string forty(40, 'W');
+    const Case cases[] = {
+        {"fits as set", "40", {110.f, 50.f}, false, false, false},
+        {"number in the star box", "2147483647", {110.f, 50.f}, false, true, false},
+        {"wrapped number, never cut inside", "2147483647", {110.f, 50.f}, true, true, false},
+        {"name over two lines in a one-line box",
+         "Керована ракета з лазерним наведенням",
+         {366.f, 44.f},
+         true,
+         true,
+         false},
+        {"forty characters", forty, {184.f, 30.f}, false, true, true},
+        {"forty characters wrapped", forty, {184.f, 30.f}, true, true, true},
+        {"coloured tail", "<color=#FF0000>" + forty + "</color>", {184.f, 30.f}, false, true, true},
+    };
+    text->autoSize = true;
+    text->fontSize = 40.f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        text->rectTransform()->SetSizeDelta(c.size);
+        text->wordWrapping = c.wrap;
+        text->text = c.value;
+        const TextInfo& info = text->textInfo();
+        const float size = text->fittedFontSize();
+        EXPECT_GE(size, Text::kMinLegibleFontSize);
+        if (c.shrinks) {
+            EXPECT_LT(size, 40.f);
+        } else {
+            EXPECT_FLOAT_EQ(size, 40.f);
+        }
+        EXPECT_EQ(text->text, c.value);  // what was set stays
+        if (c.shrinks && !c.ellipsis && info.lineCount == 1) {
+            EXPECT_GT(info.textBounds.x, c.size.x * 0.97f);  // the largest size that fits, not just any
+        }
+        EXPECT_EQ(text->fittedText().ends_with("\u2026"), c.ellipsis);
+        for (const TextCharacterInfo& ch : info.characterInfo) {
+            if (!ch.isVisible) continue;
+            EXPECT_GE(ch.bottomLeft.x, -c.size.x * 0.5f - 1.f);
+            EXPECT_LE(ch.topRight.x, c.size.x * 0.5f + 1.f);
+            if (c.value.starts_with("<color")) {
+                EXPECT_EQ(ch.color.r, 255);  // the tag still holds
+            }
+        }
+        if (info.lineCount > 1) {
+            EXPECT_LE(info.textBounds.y, c.size.y + 0.5f);
+        }
+        for (int l = 1; l < info.lineCount; ++l)  // a line starts after a space, never inside a word
+            EXPECT_EQ(info.characterInfo[static_cast<std::size_t>(info.lineInfo[l].firstCharacterIndex - 1)]
+                          .character,
+                      U' ');
+    }
+    // Off, the text keeps its size and runs out of its rect.
+    text->autoSize = false;
+    text->wordWrapping = false;
+    text->text = forty;
+    EXPECT_FLOAT_EQ(text->fittedFontSize(), 40.f);
+    EXPECT_GT(text->textInfo().textBounds.x, 184.f);
+}

@@ -217,7 +217,11 @@ TEST_F(TutorialTest, ABadStageListNamesFileFieldAndReason) {
              j["stages"][0]["main"] = nlohmann::json::object({{"finger", true}});
          }),
          "needs a target"},
-        {with([](nlohmann::json& j) { j["stages"][0]["transition"]["message"] = std::string(120, 'a'); }),
+        {with([](nlohmann::json& j) {
+             std::string text;  // letters of the interface's alphabet, too many of them
+             for (int i = 0; i < 120; ++i) text += "я";
+             j["stages"][0]["transition"]["message"] = text;
+         }),
          "longer than the message box shows"},
         {with([](nlohmann::json& j) { j.erase("stages_range"); }), "stages_range"},
         // Numbers past an int are refused before any conversion, naming the element.

@@ -4,6 +4,7 @@ set(_korvanth_sources
     SpriteSwitcherTest.cpp
     MenuPanelSlideTransitionTest.cpp
     PopupQueueServiceTest.cpp
+    InterfaceTextTest.cpp
 )
 # The showcase scene exists in development builds only.
 if(KORVANTH_DEVTOOLS)

@@ -33,6 +33,7 @@
 #include "tests/support/BattleAutopilot.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/ScopedDataFolder.h"
+#include "tests/support/TextFit.h"
 
 namespace {
 
@@ -69,6 +70,18 @@ protected:
     testing_support::BattleAutopilot autopilot;
     bool pilot = true;
 };
+
+// The mission interface's texts, the ammunition counters among them, with the largest count there is and a
+// 40-character text: inside their boxes, at a legible size.
+TEST_F(MissionPlayTest, EveryTextOfTheMissionInterfaceFitsItsBox) {
+    pilot = false;
+    (void)engine::SceneManager::LoadSceneAsync("Level_06", engine::LoadSceneMode::Single);
+    Step(30);
+    ASSERT_NE(engine::FindFirst<game::LevelManager>(), nullptr);
+    const int checked =
+        testing_support::ExpectEveryTextFits({"2147483647", "∞", "Щонайдовша назва у сорок літер завдовжки"});
+    EXPECT_GE(checked, 60);
+}
 
 TEST_F(MissionPlayTest, ShootingEveryEnemyWinsMissionOneWithStarsSaved) {
     game::LevelManager* manager = Play("Level_01", 240.0);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -100,6 +102,51 @@ void ExpectALayoutWithoutOverlaps(int width, int height) {
     EXPECT_GE(checked, 8);  // compass letters, titles, percentages, the close-up's caption
 }
 
+// WCAG's relative luminance of an sRGB colour (0-255 channels) and the contrast ratio of two luminances.
+double Luminance(double r, double g, double b) {
+    auto linear = [](double c) {
+        c /= 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+}
+double ContrastRatio(double l1, double l2) { return (std::max(l1, l2) + 0.05) / (std::min(l1, l2) + 0.05); }
+
+// The contrast of a text against what is behind it: `withText` and `without` are the same frame drawn with
+// and without the texts; in the text's box the pixels the text changed most are its glyphs' cores, compared
+// with the same pixels without it. Negative when the text drew too little to judge.
+double TextContrast(const Picture& withText, const Picture& without, const ScreenBox& box) {
+    const auto& a = withText.image->pixels();
+    const auto& b = without.image->pixels();
+    const int w = withText.image->width(), h = withText.image->height();
+    struct Sample {
+        int diff;
+        std::size_t i;
+    };
+    std::vector<Sample> changed;
+    for (int y = std::max(0, static_cast<int>(box.y0)); y < std::min(h, static_cast<int>(box.y1)); ++y)
+        for (int x = std::max(0, static_cast<int>(box.x0)); x < std::min(w, static_cast<int>(box.x1)); ++x) {
+            const std::size_t i =
+                (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
+            const int d =
+                std::abs(a[i] - b[i]) + std::abs(a[i + 1] - b[i + 1]) + std::abs(a[i + 2] - b[i + 2]);
+            if (d > 30) changed.push_back({d, i});
+        }
+    if (changed.size() < 20) return -1.0;
+    std::sort(changed.begin(), changed.end(),
+              [](const Sample& l, const Sample& r) { return l.diff > r.diff; });
+    changed.resize(std::max<std::size_t>(20, changed.size() / 3));
+    double text[3] = {0, 0, 0}, back[3] = {0, 0, 0};
+    for (const Sample& s : changed)
+        for (int c = 0; c < 3; ++c) {
+            text[c] += a[s.i + static_cast<std::size_t>(c)];
+            back[c] += b[s.i + static_cast<std::size_t>(c)];
+        }
+    const double n = static_cast<double>(changed.size());
+    return ContrastRatio(Luminance(text[0] / n, text[1] / n, text[2] / n),
+                         Luminance(back[0] / n, back[1] / n, back[2] / n));
+}
+
 bool MarkerRed(int r, int g, int b) { return r > 200 && g < 110 && b < 100; }
 bool AllyGreen(int r, int g, int b) { return g > 190 && r < 150 && b < 160; }
 
@@ -178,4 +225,40 @@ TEST_F(BattleOverlaySceneOnScreenTest, EscapePausesTheBattleAndEscapeAgainResume
     PressEscape();
     EXPECT_FALSE(menu->IsPaused());
     EXPECT_EQ(engine::Time::TimeScale(), 1.f);
+}
+
+// Every text of the mission interface over the battlefield, at the phone's size, stands out from what is
+// behind it by WCAG's 4.5:1 for normal text: the same frame is drawn again with the texts see-through.
+TEST_F(BattleOverlaySceneOnScreenTest, TextOverTheBattlefieldKeepsItsContrast) {
+    Open(2400, 1080);
+    const Picture withText = Shoot("battle_overlay_texts.png", 40);
+    ASSERT_TRUE(withText.image);
+    engine::Canvas* canvas = nullptr;
+    for (engine::Canvas* c : engine::SceneManager::FindAll<engine::Canvas>())
+        if (c->gameObject().name == "InGameUI") canvas = c;
+    ASSERT_NE(canvas, nullptr);
+    struct Shown {
+        engine::Text* text;
+        ScreenBox box;
+    };
+    std::vector<Shown> shown;
+    for (engine::Text* text : canvas->gameObject().GetComponentsInChildren<engine::Text>(false)) {
+        if (text->text.empty() || text->color.w <= 0.f) continue;
+        shown.push_back({text, BoxOf(*text->rectTransform())});
+        text->color.w = 0.f;
+    }
+    const std::filesystem::path shot = std::filesystem::temp_directory_path() / "battle_overlay_no_texts.png";
+    std::filesystem::remove(shot);
+    renderer->RequestScreenshot(shot);
+    Step(1, 0.0);  // the same frame: nothing moves
+    const Picture without{engine::render::Texture::LoadPng(shot)};
+    ASSERT_TRUE(without.image);
+    int judged = 0;
+    for (const Shown& s : shown) {
+        const double ratio = TextContrast(withText, without, s.box);
+        if (ratio < 0.0) continue;
+        ++judged;
+        EXPECT_GE(ratio, 4.5) << s.text->gameObject().name << " \"" << s.text->text << "\"";
+    }
+    EXPECT_GE(judged, 8);  // the compass letters, the tilt caption, the allies' title and percentage
 }
