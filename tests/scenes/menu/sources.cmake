@@ -1,1 +1,1 @@
-set(_korvanth_sources MenuBackKeyTest.cpp)
+set(_korvanth_sources MenuBackKeyTest.cpp ScreenLayoutTest.cpp)
