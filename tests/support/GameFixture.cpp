@@ -14,6 +14,7 @@ namespace testing_support {
 void GameTest::SetUp() {
     EngineTest::SetUp();
     engine::Screen::SetSize(_screenWidth, _screenHeight);
+    engine::Screen::SetSafeAreaInsets({});  // a test's cutout never reaches the next
     engine::Input::Install();
     engine::UiSystem::Install();
     game::InstallGameServices();
