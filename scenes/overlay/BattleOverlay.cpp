@@ -290,7 +290,8 @@ void BuildDefeat(engine::Transform& root, BattleOverlay& out) {
 }
 
 void BuildPause(engine::Transform& hudRoot, const BattleOverlayLinks& links, BattleOverlay& out) {
-    engine::Canvas& canvas = ui::Canvas("PauseCanvas", links.pauseSortingOrder, nullptr, true);
+    engine::Canvas& canvas =
+        ui::Canvas("PauseCanvas", links.pauseSortingOrder);  // its dim covers the cutout too
     engine::Transform& c = canvas.transform();
     engine::GameObject& holder = engine::GameObject::Create("PauseMenu", &c);
     engine::RectTransform::Ensure(holder).Stretch();
@@ -307,11 +308,13 @@ void BuildPause(engine::Transform& hudRoot, const BattleOverlayLinks& links, Bat
                        Vec2(400.f, 40.f)),
               "ПАУЗА", 32.f, ui::kInk, true);
     engine::Button& resume = ui::Button(box.transform(), "Continue", "Продовжити", Vec2(0.5f, 1.f),
-                                        Vec2(0.f, -172.f), Vec2(340.f, 60.f), ui::kAccent);
-    engine::Button& restart = ui::Button(box.transform(), "Restart", "Почати знову", Vec2(0.5f, 1.f),
-                                         Vec2(0.f, -246.f), Vec2(340.f, 60.f), Vec4(0.85f, 0.88f, 0.9f, 1.f));
+                                        Vec2(0.f, -160.f), Vec2(340.f, 60.f), ui::kAccent);
+    engine::Button& restart =
+        ui::Button(box.transform(), "Restart", "Почати знову", Vec2(0.5f, 1.f),
+                   Vec2(0.f, -160.f - ui::kMinTouch - 4.f), Vec2(340.f, 60.f), Vec4(0.85f, 0.88f, 0.9f, 1.f));
     engine::Button& leave = ui::Button(box.transform(), "MainMenu", "Вийти в меню", Vec2(0.5f, 1.f),
-                                       Vec2(0.f, -320.f), Vec2(340.f, 60.f), Vec4(0.85f, 0.88f, 0.9f, 1.f));
+                                       Vec2(0.f, -160.f - 2.f * (ui::kMinTouch + 4.f)), Vec2(340.f, 60.f),
+                                       Vec4(0.85f, 0.88f, 0.9f, 1.f));
 
     auto& menu = holder.AddComponent<game::InGamePauseMenu>();
     menu.pausePanelRoot = &panel.gameObject();

@@ -17,6 +17,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/Text.h"
+#include "game/battle_ui/InGameMainUI.h"
 #include "game/menus/Arsenal.h"
 #include "game/menus/MenuSwitcher.h"
 #include "game/menus/MissionConsole.h"
@@ -246,6 +247,13 @@ TEST_P(ScreenLayoutTest, TheMissionInterface) {
     Step(120);
     ASSERT_EQ(ActiveScene(), "Level_01");
     CheckScreen("mission");
+    // The pause screen over it.
+    engine::Transform* pause =
+        engine::FindFirst<game::InGameMainUI>()->transform().Find("BattleOverlay/PauseButton");
+    ASSERT_NE(pause, nullptr);
+    pause->gameObject().GetComponent<engine::Button>()->Click();
+    Step(60);
+    CheckScreen("pause");
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ScreenLayoutTest,
