@@ -23,6 +23,7 @@
 #include "game/menus/MissionConsole.h"
 #include "game/menus/RatingPopup.h"
 #include "game/progress/TutorialGlobal.h"
+#include "game/types/LevelResult.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/ScopedDataFolder.h"
 
@@ -254,6 +255,22 @@ TEST_P(ScreenLayoutTest, TheMissionInterface) {
     pause->gameObject().GetComponent<engine::Button>()->Click();
     Step(60);
     CheckScreen("pause");
+}
+
+// The results screen as a mission ends, won with three stars and lost.
+TEST_P(ScreenLayoutTest, TheResultsScreen) {
+    for (const bool won : {true, false}) {
+        (void)engine::SceneManager::LoadSceneAsync("Level_01", engine::LoadSceneMode::Single);
+        Step(60);
+        auto* ui = engine::FindFirst<game::InGameMainUI>();
+        ASSERT_NE(ui, nullptr);
+        ui->DisableInGameHud(1.f);  // as the mission's end does
+        ui->OnLevelFinished(
+            won ? game::LevelResult::CreateWin(3, 24, 24, 3)
+                : game::LevelResult::CreateLose(1, 3, 9, "Operation failed! \n Allies defeated"));
+        Step(60 * 5);
+        CheckScreen(won ? "results, won" : "results, lost");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ScreenLayoutTest,
