@@ -89,6 +89,23 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
                 return error = "--size takes WIDTHxHEIGHT", std::nullopt;
             o.width = static_cast<int>(w);
             o.height = static_cast<int>(h);
+        } else if (a == "--safe-area") {
+            if (!value(v)) return std::nullopt;
+            long long in[4] = {};
+            std::size_t start = 0;
+            bool ok = true;
+            for (int k = 0; k < 4 && ok; ++k) {
+                const std::size_t comma = v.find(',', start);
+                if ((k < 3) != (comma != std::string::npos)) ok = false;
+                const std::string part = v.substr(start, k < 3 ? comma - start : std::string::npos);
+                ok = ok && ToInt(part, in[k]) && in[k] >= 0 && in[k] <= 4096;
+                start = comma + 1;
+            }
+            if (!ok) return error = "--safe-area takes LEFT,TOP,RIGHT,BOTTOM in pixels", std::nullopt;
+            o.safeLeft = static_cast<int>(in[0]);
+            o.safeTop = static_cast<int>(in[1]);
+            o.safeRight = static_cast<int>(in[2]);
+            o.safeBottom = static_cast<int>(in[3]);
         } else if (a == "--help" || a == "-h") {
             error = "usage";
             return std::nullopt;

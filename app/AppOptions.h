@@ -23,6 +23,9 @@ struct AppOptions {
     std::string gl;            // "core33" or "es3"; empty: 3.3 core, falling back to ES 3.0
     int width = 1280;
     int height = 720;
+    // Pixels a phone's cutout takes from each edge (left, top, right, bottom), to try a layout on the
+    // desktop, whose platform reports none.
+    int safeLeft = 0, safeTop = 0, safeRight = 0, safeBottom = 0;
 };
 
 // Parses argv; on a bad option returns nothing and fills `error`.

@@ -12,6 +12,7 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
+#include "engine/input/Screen.h"
 #include "engine/platform/AnalyticsSdk.h"
 #include "engine/platform/PlatformSettings.h"
 #include "engine/render/GraphicsContext.h"
@@ -36,6 +37,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: korvanth [--headless] [--frames N] [--seed N] [--fixed-dt S] [--data-dir DIR] [--scene NAME]\n"
     "                [--input-script FILE] [--screenshot FILE --screenshot-frame N] [--size WxH]\n"
+    "                [--safe-area LEFT,TOP,RIGHT,BOTTOM]\n"
     "                [--quality NAME|INDEX] [--gl core33|es3]\n"
     "                [--analytics available|unavailable|failing|start-fails|never-answers]\n"
     "                [--rewarded-ads complete|close|fail|none|silent] [--audio-capture FILE.wav]\n";
@@ -123,6 +125,8 @@ int main(int argc, char** argv) {
         engine::LogError("korvanth: unknown scene '" + opt.scene + "'");
         return 2;
     }
+    // SDL2 reports no cutout on the desktop: the flag stands in for a phone's.
+    engine::Screen::SetSafeAreaInsets({opt.safeLeft, opt.safeTop, opt.safeRight, opt.safeBottom});
     engine::render::GraphicsContextOptions contextOptions;
     contextOptions.width = opt.width;
     contextOptions.height = opt.height;

@@ -13,16 +13,26 @@
 
 namespace scenes::ui {
 
-engine::Canvas& Canvas(const std::string& name, int sortingOrder, engine::Transform* parent) {
+engine::Canvas& Canvas(const std::string& name, int sortingOrder, engine::Transform* parent,
+                       bool fitsSafeArea) {
     engine::GameObject& go = engine::GameObject::Create(name, parent);
     engine::RectTransform::Ensure(go);
     auto& canvas = go.AddComponent<engine::Canvas>();
     canvas.sortingOrder = sortingOrder;
+    canvas.fitsSafeArea = fitsSafeArea;
     auto& scaler = go.AddComponent<engine::CanvasScaler>();
     scaler.uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
     scaler.referenceResolution = engine::Vec2(1280.f, 720.f);
-    scaler.matchWidthOrHeight = 1.f;  // landscape: height decides, so phones of any width keep the layout
+    // Phones wider than 16:9 keep the reference height and gain width; 16:10 and 4:3 screens keep the
+    // reference width and gain height, so nothing laid out for 1280 units runs off their right edge.
+    scaler.screenMatchMode = engine::CanvasScaler::ScreenMatchMode::Expand;
     return canvas;
+}
+
+engine::Graphic& Touchable(engine::Graphic& graphic) {
+    graphic.raycastTarget = true;
+    graphic.minHitSize = engine::Vec2(kMinTouch);
+    return graphic;
 }
 
 engine::RectTransform& Rect(engine::Transform& parent, const std::string& name, engine::Vec2 anchorMin,
@@ -77,7 +87,7 @@ engine::Button& Button(engine::Transform& parent, const std::string& name, const
                        engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size,
                        const engine::Vec4& color) {
     auto& rt = Rect(parent, name, anchor, anchor, engine::Vec2(0.5f), position, size);
-    Image(rt, color, "button_rounded");
+    Touchable(Image(rt, color, "button_rounded"));
     auto& button = rt.gameObject().AddComponent<engine::Button>();
     Label(Fill(rt.transform(), "Label"), label, size.y * 0.42f, kNight, true);
     return button;

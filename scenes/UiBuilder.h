@@ -8,6 +8,7 @@ namespace engine {
 class Button;
 class Canvas;
 class CanvasGroup;
+class Graphic;
 class GameObject;
 class Image;
 class RectTransform;
@@ -19,8 +20,18 @@ class Transform;
 // Small helpers the scene builders share to lay out interface elements in code.
 namespace scenes::ui {
 
-// A screen-space canvas scaled from a 1280x720 landscape reference.
-engine::Canvas& Canvas(const std::string& name, int sortingOrder, engine::Transform* parent = nullptr);
+// The smallest area a finger is sure to find, in canvas units: 48 dp, the phone platforms' minimum touch
+// target, on a 6.5-inch 2400x1080 screen (one unit of the 720-high canvas is about 0.094 mm there).
+inline constexpr float kMinTouch = 80.f;
+
+// A screen-space canvas scaled from a 1280x720 landscape reference, the whole reference area on every
+// screen shape. `fitsSafeArea` keeps its elements clear of a phone's cutout (the interface a player
+// touches); fades and dims that cover the screen leave it off.
+engine::Canvas& Canvas(const std::string& name, int sortingOrder, engine::Transform* parent = nullptr,
+                       bool fitsSafeArea = false);
+// Gives a graphic that takes touches a touch area of at least kMinTouch about its centre; the picture
+// keeps its size.
+engine::Graphic& Touchable(engine::Graphic& graphic);
 // A rect anchored between anchorMin and anchorMax, with its pivot, offset and size delta.
 engine::RectTransform& Rect(engine::Transform& parent, const std::string& name, engine::Vec2 anchorMin,
                             engine::Vec2 anchorMax, engine::Vec2 pivot, engine::Vec2 position,

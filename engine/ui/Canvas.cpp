@@ -146,10 +146,24 @@ void Canvas::UpdateRootTransform() {
     rt.SetDrivenByCanvas(true);
     const float scale = ScaleFactor();
     const Vec2 screen(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
-    if (rt.sizeDelta() != screen / scale) rt.SetSizeDelta(screen / scale);
+    Vec2 areaMin(0.f);
+    Vec2 areaMax = screen;
+    if (fitsSafeArea) {
+        // Screen y grows upwards here: the top inset comes off the maximum. Insets that leave nothing (a
+        // bad report) are ignored rather than collapsing the interface.
+        const Screen::Insets in = Screen::safeAreaInsets();
+        const Vec2 lo(static_cast<float>(in.left), static_cast<float>(in.bottom));
+        const Vec2 hi = screen - Vec2(static_cast<float>(in.right), static_cast<float>(in.top));
+        if (hi.x - lo.x >= 1.f && hi.y - lo.y >= 1.f) {
+            areaMin = lo;
+            areaMax = hi;
+        }
+    }
+    const Vec2 size = (areaMax - areaMin) / scale;
+    if (rt.sizeDelta() != size) rt.SetSizeDelta(size);
     if (rt.pivot() != Vec2(0.5f)) rt.SetPivot(Vec2(0.5f));
     Transform& t = transform();
-    const Vec3 centre(screen * 0.5f, 0.f);
+    const Vec3 centre((areaMin + areaMax) * 0.5f, 0.f);
     if (!t.parent()) {
         if (t.localPosition() != centre) t.SetLocalPosition(centre);
         if (t.localRotation() != Quat(1.f, 0.f, 0.f, 0.f)) t.SetLocalRotation(Quat(1.f, 0.f, 0.f, 0.f));

@@ -20,6 +20,9 @@ public:
     int sortingOrder = 0;
     bool overrideSorting = false;  // nested canvases only
     float scaleFactor = 1.f;       // without a CanvasScaler
+    // A root canvas whose elements keep clear of a cutout or rounded corners: its rect is the screen's safe
+    // area (Screen::safeAreaInsets), so what is anchored to its edges stays whole and touchable.
+    bool fitsSafeArea = false;
 
     bool isRootCanvas() const;
     Canvas* rootCanvas();
@@ -28,7 +31,8 @@ public:
     // Whether this canvas draws its own list (a root, or a nested one with overrideSorting).
     bool DrawsOwnList() const;
     int EffectiveSortingOrder() const;
-    // The canvas's rect in its own units (the screen's size over the scale factor, for a root canvas).
+    // The canvas's rect in its own units (the screen's size, or its safe area, over the scale factor, for a
+    // root canvas).
     Rect PixelRect() const;
 
     // Places a root canvas's Transform over the screen (centre, scale) and sizes its rect.

@@ -51,7 +51,10 @@ bool Hits(const Canvas::RaycastEntry& e, Vec2 screen) {
     if (std::abs(det) < 1e-12f) return false;
     const Vec2 q = screen - Vec2(m[3]);
     const Vec2 local((d * q.x - b * q.y) / det, (a * q.y - c * q.x) / det);
-    return e.rect.Contains(local) && g->IsRaycastLocationValid(local, e.rect);
+    // Inside the picture the graphic decides (a sprite's clear corners); the margin up to minHitSize takes
+    // it.
+    if (e.rect.Contains(local)) return g->IsRaycastLocationValid(local, e.rect);
+    return g->HitRect(e.rect).Contains(local);
 }
 
 Graphic* Top(const std::vector<Canvas::RaycastEntry>& entries, Vec2 screen) {

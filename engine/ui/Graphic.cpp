@@ -8,6 +8,11 @@ namespace engine {
 
 RectTransform* Graphic::rectTransform() const { return GetComponent<RectTransform>(); }
 
+Rect Graphic::HitRect(const Rect& rect) const {
+    const Vec2 grow = glm::max(minHitSize - rect.size(), Vec2(0.f));
+    return {rect.x - grow.x * 0.5f, rect.y - grow.y * 0.5f, rect.width + grow.x, rect.height + grow.y};
+}
+
 Canvas* Graphic::canvas() const { return GetComponentInParent<Canvas>(true); }
 
 }  // namespace engine

@@ -20,7 +20,7 @@ namespace {
 engine::ObjectTemplate WeaponCardTemplate(std::shared_ptr<const game::LevelsConfig> catalog) {
     return engine::ObjectTemplate("WeaponCard", [catalog](engine::GameObject& root) {
         auto& rect = engine::RectTransform::Ensure(root);
-        ui::Image(rect, kWhite, "card_frame").raycastTarget = true;
+        ui::Touchable(ui::Image(rect, kWhite, "card_frame"));
         root.AddComponent<engine::Button>();
         auto& card = root.AddComponent<game::WeaponCardUI>();
         card.levelsConfig = catalog;
@@ -132,7 +132,7 @@ engine::GameObject& ArsenalPanel(engine::Transform& canvas,
     for (const auto& kind : kinds) {
         auto& rt = At(types.transform(), std::string("Type") + kind.label, Vec2(0.5f, 0.f), Vec2(0.5f, 0.f),
                       Vec2(x, 14.f), Vec2(270.f, 140.f));
-        ui::Image(rt, kWhite, "card_frame").raycastTarget = true;
+        ui::Touchable(ui::Image(rt, kWhite, "card_frame"));
         auto& button = rt.gameObject().AddComponent<engine::Button>();
         auto& image = Icon(At(rt.transform(), "Weapon", Vec2(0.5f, 1.f), Vec2(0.5f, 1.f), Vec2(0.f, -12.f),
                               Vec2(170.f, 70.f)),
@@ -151,8 +151,9 @@ engine::GameObject& ArsenalPanel(engine::Transform& canvas,
     auto& listPanel = SidePanel(browse.transform(), "Cards", Side::Left, Vec2(420.f, 580.f));
     arsenal.backButton = &ActionButton(listPanel.transform(), "Back", "‹ НАЗАД", Vec2(0.f, 1.f),
                                        Vec2(0.f, 1.f), Vec2(20.f, -16.f), Vec2(170.f, 50.f), kSteel);
+    // Below the back button's touch area.
     auto& content = ui::Rect(listPanel.transform(), "List", Vec2(0.f), Vec2(1.f), Vec2(0.f, 1.f),
-                             Vec2(20.f, -80.f), Vec2(-40.f, -100.f));
+                             Vec2(20.f, -84.f), Vec2(-40.f, -104.f));
     auto& grid = content.gameObject().AddComponent<game::UiGridLayout>();
     grid.cellSize = Vec2(380.f, 124.f);
     grid.spacing = Vec2(0.f, 12.f);

@@ -60,7 +60,7 @@ engine::ObjectTemplate RatingPopupTemplate() {
             auto& star = At(root.transform(), "Star" + std::to_string(i + 1), Vec2(0.5f), Vec2(0.5f),
                             Vec2(-180.f + 90.f * static_cast<float>(i), 10.f), Vec2(76.f));
             auto& image = Icon(star, "star_empty", kAmber);
-            image.raycastTarget = true;
+            ui::Touchable(image);
             popup.starButtons.emplace_back(&star.gameObject().AddComponent<engine::Button>());
             popup.starImages.emplace_back(&image);
         }
@@ -79,7 +79,7 @@ void BuildMainMenu(engine::Scene&) {
     auto catalog = LoadDefinitionIfKnown<game::LevelsConfig>(
         "mission_catalogs", std::string(game::LevelsConfig::DefaultAssetName));
     engine::GameObject::Create("MainMenuController").AddComponent<game::MainMenuController>();
-    engine::Canvas& canvas = ui::Canvas("MenuCanvas", 0);
+    engine::Canvas& canvas = ui::Canvas("MenuCanvas", 0, nullptr, true);
     engine::Transform& root = canvas.transform();
     if (auto sounds = LoadDefinitionIfKnown<game::UiSoundConfig>("ui_sounds", "UiSoundConfig"))
         canvas.gameObject().AddComponent<game::UiButtonClickSound>().uiSounds = sounds;
@@ -92,7 +92,7 @@ void BuildMainMenu(engine::Scene&) {
         std::string(game::CommanderConfig::Kind), std::string(game::CommanderConfig::DefaultAssetName));
     auto& commander = At(bar.transform(), "Commander", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f), Vec2(16.f, 0.f),
                          Vec2(240.f, 60.f));
-    ui::Image(commander, Vec4(0.f, 0.f, 0.f, 0.001f)).raycastTarget = true;
+    ui::Touchable(ui::Image(commander, Vec4(0.f, 0.f, 0.f, 0.001f)));
     engine::Button& commanderButton = commander.gameObject().AddComponent<engine::Button>();
     auto& hud = commander.gameObject().AddComponent<game::CommanderHudView>();
     hud.config = commanderConfig;

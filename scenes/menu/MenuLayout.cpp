@@ -37,7 +37,7 @@ engine::Text& Text(engine::RectTransform& rect, const std::string& text, float s
 engine::Button& ActionButton(engine::Transform& parent, const std::string& name, const std::string& label,
                              Vec2 anchor, Vec2 pivot, Vec2 pos, Vec2 size, const Vec4& color) {
     auto& rt = At(parent, name, anchor, pivot, pos, size);
-    ui::Image(rt, color, "button_rounded");
+    ui::Touchable(ui::Image(rt, color, "button_rounded"));
     auto& button = rt.gameObject().AddComponent<engine::Button>();
     Text(LabelArea(rt.transform()), label, 22.f, ui::kNight, true, HorizontalAlignment::Center).wordWrapping =
         false;  // one line, smaller if need be
@@ -145,7 +145,7 @@ engine::Button& Tab(engine::Transform& bar, const std::string& name, const std::
                     game::SpriteSwitcher*& switcherOut, float fontSize) {
     auto& rt = At(bar, name, Vec2(0.5f), Vec2(0.5f), Vec2(x, 0.f), Vec2(164.f, 52.f));
     auto& image = ui::Image(rt, kWhite, "tab_off");
-    image.raycastTarget = true;
+    ui::Touchable(image);
     auto& button = rt.gameObject().AddComponent<engine::Button>();
     auto& switcher = rt.gameObject().AddComponent<game::SpriteSwitcher>();
     switcher.targetImage = &image;

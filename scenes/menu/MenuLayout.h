@@ -135,7 +135,7 @@ template <typename Card>
 Card& CardFrame(engine::Transform& parent, const std::string& name, const char* icon, Vec4 iconTint,
                 float iconTop) {
     auto& rect = engine::RectTransform::Ensure(engine::GameObject::Create(name, &parent));
-    ui::Image(rect, kWhite, "card_frame").raycastTarget = true;
+    ui::Touchable(ui::Image(rect, kWhite, "card_frame"));
     rect.gameObject().AddComponent<engine::Button>();
     auto& card = rect.gameObject().template AddComponent<Card>();
     auto& highlight = ui::Fill(rect.transform(), "Selected");

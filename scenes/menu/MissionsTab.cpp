@@ -15,7 +15,7 @@ engine::ObjectTemplate MissionButtonTemplate() {
     return engine::ObjectTemplate("MissionButton", [](engine::GameObject& root) {
         auto& rect = engine::RectTransform::Ensure(root);
         auto& background = ui::Image(rect, kWhite, "card_frame");
-        background.raycastTarget = true;
+        ui::Touchable(background);
         root.AddComponent<engine::Button>().tintTarget = true;
         auto& mission = root.AddComponent<game::MissionButton>();
         mission.buttonImage = &background;

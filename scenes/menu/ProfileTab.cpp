@@ -43,7 +43,7 @@ engine::GameObject& ProfilePanel(engine::Transform& canvas,
     for (int i = 0; i < iconCount; ++i) {
         auto& cell = engine::RectTransform::Ensure(
             engine::GameObject::Create("Emblem" + std::to_string(i), &icons.transform()));
-        ui::Image(cell, kWhite, "card_frame").raycastTarget = true;
+        ui::Touchable(ui::Image(cell, kWhite, "card_frame"));
         auto& button = cell.gameObject().AddComponent<engine::Button>();
         auto& image =
             Icon(ui::Rect(cell.transform(), "Icon", Vec2(0.f), Vec2(1.f), Vec2(0.5f), Vec2(0.f), Vec2(-32.f)),
@@ -61,11 +61,11 @@ engine::GameObject& ProfilePanel(engine::Transform& canvas,
         auto& layout = col.gameObject().AddComponent<game::UiGridLayout>();
         layout.columns = 1;
         layout.cellSize = Vec2(320.f, 64.f);
-        layout.spacing = Vec2(0.f, 12.f);
+        layout.spacing = Vec2(0.f, ui::kMinTouch - 64.f);  // the words' touch areas meet, never overlap
         for (int i = 0; i < count; ++i) {
             auto& cell = engine::RectTransform::Ensure(
                 engine::GameObject::Create(std::string(name) + std::to_string(i), &col.transform()));
-            ui::Image(cell, kWhite, "card_frame").raycastTarget = true;
+            ui::Touchable(ui::Image(cell, kWhite, "card_frame"));
             auto& button = cell.gameObject().AddComponent<engine::Button>();
             auto& label = Text(ui::Fill(cell.transform(), "Label"), "", 22.f, ui::kInk, true,
                                HorizontalAlignment::Center);

@@ -18,8 +18,7 @@ game::GraphicsQualitySettingsUI::SoundSlider VolumeRow(engine::Transform& parent
          caption, 24.f, ui::kInk, true);
     auto& track =
         At(row.transform(), "Slider", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f), Vec2(210.f, 0.f), Vec2(400.f, 44.f));
-    ui::Image(track, Vec4(0.f, 0.f, 0.f, 0.001f)).raycastTarget =
-        true;  // the whole row height takes the touch
+    ui::Touchable(ui::Image(track, Vec4(0.f, 0.f, 0.f, 0.001f)));  // more than the row takes the touch
     auto& groove = ui::Rect(track.transform(), "Groove", Vec2(0.f, 0.5f), Vec2(1.f, 0.5f), Vec2(0.5f),
                             Vec2(0.f), Vec2(0.f, 12.f));
     ui::Image(groove, Vec4(0.2f, 0.27f, 0.33f, 1.f), "button_rounded");
@@ -77,8 +76,8 @@ engine::GameObject& SettingsPanel(engine::Transform& canvas) {
         x += 190.f;
     }
     using Type = game::GraphicsQualitySettingsUI::SoundType;
-    settings.soundsSliders.push_back(VolumeRow(window.transform(), "Музика", -236.f, Type::Music));
-    settings.soundsSliders.push_back(VolumeRow(window.transform(), "Ефекти", -310.f, Type::SFX));
+    settings.soundsSliders.push_back(VolumeRow(window.transform(), "Музика", -208.f, Type::Music));
+    settings.soundsSliders.push_back(VolumeRow(window.transform(), "Ефекти", -290.f, Type::SFX));
     settings.settingsWindow = &window.gameObject();
     settings.rateUsButton =
         &InfoPanelButton(window.transform(), "RateUs", "★ ОЦІНИТИ ГРУ", 340.f, 56.f, 92.f, kAmber);

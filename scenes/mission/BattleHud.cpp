@@ -44,6 +44,7 @@ engine::RectTransform& Slot(engine::Transform& block, const char* name, Vec2 pos
                             int drumSlot, engine::KeyCode key) {
     auto& slot = ui::Rect(block, name, Vec2(1.f, 0.f), Vec2(1.f, 0.f), Vec2(0.5f), position, Vec2(size));
     engine::Image& face = ui::Image(slot, Vec4(0.12f, 0.15f, 0.17f, 0.92f), "fire_button");
+    ui::Touchable(face);
     auto& button = slot.gameObject().AddComponent<engine::Button>();
     button.targetGraphic = &face;
     auto& iconRect = ui::Rect(slot.transform(), "Icon", Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0.f, 6.f),
@@ -191,6 +192,7 @@ game::UiCanvasGroupFadeTarget* BuildZoomButton(engine::Transform& canvas, engine
     auto& rect = ui::Rect(canvas, "ZoomButton", Vec2(1.f, 0.f), Vec2(1.f, 0.f), Vec2(0.5f),
                           Vec2(-150.f, 560.f), Vec2(96.f));
     engine::Image& face = ui::Image(rect, Vec4(0.12f, 0.15f, 0.17f, 0.85f), "fire_button");
+    ui::Touchable(face);
     auto& button = rect.gameObject().AddComponent<engine::Button>();
     button.targetGraphic = &face;
     auto& labelRect = ui::Fill(rect.transform(), "Label");

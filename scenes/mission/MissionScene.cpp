@@ -410,7 +410,7 @@ engine::render::Camera& PlayerRig(const MissionLayout& layout) {
 }
 
 void Interface(const MissionLayout& layout, engine::render::Camera& camera, bool tutorialResults) {
-    engine::Canvas& canvas = ui::Canvas("InGameUI", 10);
+    engine::Canvas& canvas = ui::Canvas("InGameUI", 10, nullptr, true);
     engine::Transform& c = canvas.transform();
     std::vector<float> zoom{layout.fieldOfView};
     zoom.insert(zoom.end(), layout.zoomFieldsOfView.begin(), layout.zoomFieldsOfView.end());

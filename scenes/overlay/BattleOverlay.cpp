@@ -185,13 +185,13 @@ void BuildAlliesBar(engine::Transform& root, BattleOverlay& out) {
     auto& bar = panel.gameObject().AddComponent<game::AllyTotalHealthUI>();
 
     auto& title = ui::Label(Anchored(panel.transform(), "Title", Vec2(0.f, 1.f), Vec2(0.f, 1.f),
-                                     Vec2(16.f, -8.f), Vec2(220.f, 26.f)),
+                                     Vec2(16.f, -8.f), Vec2(200.f, 26.f)),
                             "СОЮЗНИКИ", 18.f, ui::kInk, true);
     title.rectTransform()->SetPivot(Vec2(0.f, 1.f));
     title.rectTransform()->SetAnchoredPosition(Vec2(16.f, -8.f));
     title.horizontalAlignment = engine::HorizontalAlignment::Left;
     auto& percent = ui::Label(Anchored(panel.transform(), "Percent", Vec2(1.f, 1.f), Vec2(1.f, 1.f),
-                                       Vec2(-16.f, -8.f), Vec2(120.f, 26.f)),
+                                       Vec2(-16.f, -8.f), Vec2(90.f, 26.f)),
                               "100%", 20.f, ui::kInk, true);
     percent.horizontalAlignment = engine::HorizontalAlignment::Right;
 
@@ -295,7 +295,8 @@ void BuildDefeat(engine::Transform& root, BattleOverlay& out) {
 }
 
 void BuildPause(engine::Transform& hudRoot, const BattleOverlayLinks& links, BattleOverlay& out) {
-    engine::Canvas& canvas = ui::Canvas("PauseCanvas", links.pauseSortingOrder);
+    engine::Canvas& canvas =
+        ui::Canvas("PauseCanvas", links.pauseSortingOrder);  // its dim covers the cutout too
     engine::Transform& c = canvas.transform();
     engine::GameObject& holder = engine::GameObject::Create("PauseMenu", &c);
     engine::RectTransform::Ensure(holder).Stretch();
@@ -312,11 +313,13 @@ void BuildPause(engine::Transform& hudRoot, const BattleOverlayLinks& links, Bat
                        Vec2(400.f, 40.f)),
               "ПАУЗА", 32.f, ui::kInk, true);
     engine::Button& resume = ui::Button(box.transform(), "Continue", "Продовжити", Vec2(0.5f, 1.f),
-                                        Vec2(0.f, -172.f), Vec2(340.f, 60.f), ui::kAccent);
-    engine::Button& restart = ui::Button(box.transform(), "Restart", "Почати знову", Vec2(0.5f, 1.f),
-                                         Vec2(0.f, -246.f), Vec2(340.f, 60.f), Vec4(0.85f, 0.88f, 0.9f, 1.f));
+                                        Vec2(0.f, -160.f), Vec2(340.f, 60.f), ui::kAccent);
+    engine::Button& restart =
+        ui::Button(box.transform(), "Restart", "Почати знову", Vec2(0.5f, 1.f),
+                   Vec2(0.f, -160.f - ui::kMinTouch - 4.f), Vec2(340.f, 60.f), Vec4(0.85f, 0.88f, 0.9f, 1.f));
     engine::Button& leave = ui::Button(box.transform(), "MainMenu", "Вийти в меню", Vec2(0.5f, 1.f),
-                                       Vec2(0.f, -320.f), Vec2(340.f, 60.f), Vec4(0.85f, 0.88f, 0.9f, 1.f));
+                                       Vec2(0.f, -160.f - 2.f * (ui::kMinTouch + 4.f)), Vec2(340.f, 60.f),
+                                       Vec4(0.85f, 0.88f, 0.9f, 1.f));
 
     auto& menu = holder.AddComponent<game::InGamePauseMenu>();
     menu.pausePanelRoot = &panel.gameObject();
@@ -337,6 +340,7 @@ void BuildPause(engine::Transform& hudRoot, const BattleOverlayLinks& links, Bat
     buttonRect.SetPivot(Vec2(1.f, 1.f));
     buttonRect.SetAnchoredPosition(Vec2(-20.f, -16.f));
     engine::Image& face = ui::Image(buttonRect, kBacking, "button_rounded");
+    ui::Touchable(face);
     Deco(ui::Rect(buttonRect.transform(), "Icon", Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0.f), Vec2(44.f)),
          kHudWhite, "pause_icon");
     auto& open = buttonRect.gameObject().AddComponent<engine::Button>();

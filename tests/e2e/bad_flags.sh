@@ -32,9 +32,13 @@ fi
 if wanted empty; then
 # An empty value is refused, never read as the flag left out (an empty --data-dir meant the real folder).
 for flag in --data-dir --scene --input-script --screenshot --audio-capture --quality --analytics --rewarded-ads \
-    --gl --size; do
+    --gl --size --safe-area; do
     expect 2 "$flag needs a value, not an empty one" --frames 2 $flag ""
 done
+for inset in 100 100,0,0 100,0,0,0,0 -1,0,0,0 a,0,0,0 100,,0,0 5000,0,0,0; do
+    expect 2 "--safe-area takes LEFT,TOP,RIGHT,BOTTOM in pixels" --frames 2 --safe-area "$inset"
+done
+expect 0 "" --frames 2 --size 320x180 --safe-area 100,0,0,0
 fi
 if wanted outputs; then
 expect 2 "comes after the last of --frames 5" --frames 5 --screenshot "$work/shot.png" --screenshot-frame 9

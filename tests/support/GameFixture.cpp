@@ -30,6 +30,7 @@ void GameTest::RestartAsAFreshProcess() {
 
 void GameTest::Start() {
     engine::Screen::SetSize(_screenWidth, _screenHeight);
+    engine::Screen::SetSafeAreaInsets({});  // a test's cutout never reaches the next
     engine::Input::Install();
     engine::UiSystem::Install();
     game::InstallGameServices();

@@ -214,3 +214,54 @@ TEST_F(EventSystemTest, SliderFollowsPressAndDrag) {
 }
 
 }  // namespace
+
+namespace {
+
+// A small picture with a touch margin: a tap just outside the picture reaches it, one beyond the margin
+// does not, and a sprite's own test still decides inside the picture. Canvas units, so the margin follows
+// the scale.
+TEST_F(EventSystemTest, ATouchMarginGrowsTheHitAreaAboutTheCentreNotThePicture) {
+    Canvas& canvas = MakeCanvas("Canvas");
+    canvas.scaleFactor = 2.f;  // 640x360 units on the 1280x720 screen
+    Image& small = MakeImage(canvas.transform(), "Small", {0.f, 0.f}, {40.f, 20.f});
+    const Vec2 centre(640.f, 360.f);
+    // 24 units right of the centre: beyond the 20-unit half width, inside a 60-unit one.
+    const Vec2 beside = centre + Vec2(48.f, 0.f);
+    const Vec2 above = centre + Vec2(0.f, 2.f * 29.f);  // inside a 60-unit height, beyond the picture's 10
+    const Vec2 beyond = centre + Vec2(2.f * 31.f, 0.f);
+    EXPECT_EQ(HitName(beside), "none");
+    small.minHitSize = Vec2(60.f);
+    EXPECT_EQ(HitName(beside), "Small");
+    EXPECT_EQ(HitName(above), "Small");
+    EXPECT_EQ(HitName(beyond), "none");
+    // A picture larger than the minimum keeps its own area.
+    small.minHitSize = Vec2(10.f);
+    EXPECT_EQ(HitName(beside), "none");
+    EXPECT_EQ(small.HitRect(Rect{-20.f, -10.f, 40.f, 20.f}), (Rect{-20.f, -10.f, 40.f, 20.f}));
+    EXPECT_EQ(HitName(centre), "Small");
+}
+
+// A root canvas that fits the safe area lays its edge-anchored elements inside the insets; one that does not
+// (a full-screen fade) keeps the whole screen; insets that leave nothing are ignored.
+TEST_F(EventSystemTest, ASafeAreaCanvasKeepsItsEdgesClearOfTheCutout) {
+    Screen::SetSafeAreaInsets({100, 0, 40, 20});
+    Canvas& safe = MakeCanvas("Safe");
+    safe.fitsSafeArea = true;
+    Canvas& whole = MakeCanvas("Whole", -1);
+    MakeImage(whole.transform(), "Fade", {0.f, 0.f}, {1280.f, 720.f});
+    auto& corner =
+        MakeRect(safe.transform(), "Corner", Vec2(0.f), Vec2(0.f), Vec2(0.f), Vec2(0.f), Vec2(50.f));
+    corner.gameObject().AddComponent<Image>();
+    EXPECT_EQ(HitName({120.f, 40.f}), "Corner");
+    EXPECT_EQ(HitName({60.f, 40.f}), "Fade") << "the cutout's strip shows what lies under, not the corner";
+    EXPECT_EQ(safe.PixelRect().size(), Vec2(1140.f, 700.f));
+    EXPECT_EQ(whole.PixelRect().size(), Vec2(1280.f, 720.f));
+
+    Screen::SetSafeAreaInsets({700, 0, 700, 0});
+    EXPECT_EQ(HitName({20.f, 20.f}), "Corner");
+    EXPECT_EQ(safe.PixelRect().size(), Vec2(1280.f, 720.f));
+    Screen::SetSafeAreaInsets({-5, 0, 0, 0});
+    EXPECT_EQ(Screen::safeAreaInsets(), Screen::Insets{});
+}
+
+}  // namespace

@@ -24,12 +24,14 @@ protected:
         engine::Input::Reset();
         engine::EventSystem::Reset();
         engine::Screen::SetSize(1280, 720);
+        engine::Screen::SetSafeAreaInsets({});
     }
     void TearDown() override {
         engine::FrameLoop::ClearHooks();
         engine::render::ClearOverlays();
         engine::Input::Reset();
         engine::EventSystem::Reset();
+        engine::Screen::SetSafeAreaInsets({});
         EngineTest::TearDown();
     }
 

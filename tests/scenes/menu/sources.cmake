@@ -1,1 +1,1 @@
-set(_korvanth_sources MenuBackKeyTest.cpp MenuTextFitTest.cpp)
+set(_korvanth_sources MenuBackKeyTest.cpp MenuTextFitTest.cpp ScreenLayoutTest.cpp)
