@@ -1,10 +1,12 @@
 // Device draws of every mission at the lowest and the highest quality level, counted where they reach the
 // device (every DrawIndexed of the counting device: shadow map, world, sky, post passes, interface): the
-// median of 300 frames 30 s in, the gun held. Beside it where they go: the shadow map, the 2D overlay, and
-// the world's renderers seen this frame by kind with their sub-meshes (what the world pass draws of them).
+// median of 300 frames 30 s in, the gun held, and how many of them change the program. Beside it where they
+// go: the shadow map, the 2D overlay, and the world's renderers seen this frame by kind with their sub-meshes
+// (what the world pass draws of them).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -106,14 +108,23 @@ void BM_MissionDraws(benchmark::State& state) {
         null->ClearCalls();
     }
 
-    std::vector<double> draws, shadow, overlay, meshes, meshDraws, particles, trails, lines;
+    std::vector<double> draws, switches, shadow, overlay, meshes, meshDraws, particles, trails, lines;
     for (auto _ : state) {
         for (int i = 0; i < kCountedFrames; ++i) {
             null->ClearCalls();
             engine::FrameLoop::Tick(kDt);
-            double n = 0;
-            for (const auto& call : null->calls()) n += call.op == "DrawIndexed";
+            // A program switch: a draw whose program is not the one of the draw before it.
+            double n = 0, switched = 0;
+            std::uint32_t program = 0, drawnWith = 0;
+            for (const auto& call : null->calls()) {
+                if (call.op == "UseProgram") program = call.a;
+                if (call.op != "DrawIndexed") continue;
+                n += 1;
+                switched += program != drawnWith;
+                drawnWith = program;
+            }
             draws.push_back(n);
+            switches.push_back(switched);
             const engine::render::FrameStats& stats = renderer->lastFrameStats();
             shadow.push_back(stats.shadowCasters);
             overlay.push_back(stats.overlayDrawCalls);
@@ -127,6 +138,7 @@ void BM_MissionDraws(benchmark::State& state) {
     }
     state.counters["device_draws"] = Median(draws);
     state.counters["max_draws"] = *std::max_element(draws.begin(), draws.end());
+    state.counters["program_switches"] = Median(switches);
     state.counters["shadow"] = Median(shadow);
     state.counters["overlay"] = Median(overlay);
     state.counters["mesh_renderers"] = Median(meshes);

@@ -111,7 +111,8 @@ struct Renderer::DrawItem {
     Mat4 model;
     float distance;
     int queue;
-    int order;  // the tie-break: renderers in enabling order
+    int order;                             // the tie-break: renderers in enabling order
+    int shaderRank = 0, materialRank = 0;  // opaque: by the nearest draw of each shader and material
 };
 
 // Where the camera being rendered draws: its target, the viewport on it, and its matrices.
@@ -397,6 +398,8 @@ void Renderer::CullAndSort(Camera& camera, const CameraView& view) {
     const std::size_t room = RendererComponent::Existing() * 4;
     if (_opaque.capacity() < room) _opaque.reserve(room);
     if (_transparent.capacity() < room) _transparent.reserve(room);
+    if (_materialRanks.capacity() < room) _materialRanks.reserve(room);
+    if (_shaderRanks.capacity() < room) _shaderRanks.reserve(room);
     int order = 0;
     for (RendererComponent* r : RendererComponent::Enabled()) {
         if (!r->IsActiveAndEnabled()) continue;
@@ -427,6 +430,29 @@ void Renderer::CullAndSort(Camera& camera, const CameraView& view) {
         if (a.queue != b.queue) return a.queue < b.queue;
         if (a.renderer->sortingOrder != b.renderer->sortingOrder)
             return a.renderer->sortingOrder < b.renderer->sortingOrder;
+        if (a.distance != b.distance) return a.distance < b.distance;
+        return a.order < b.order;
+    });
+    // Then by program and material, so each is bound once: the group of the nearest draw first, front to
+    // back within each. Ranks by first sight keep the order the same from run to run, unlike addresses.
+    _shaderRanks.clear();
+    _materialRanks.clear();
+    auto rankOf = [](std::vector<const void*>& seen, const void* key) {
+        const auto it = std::find(seen.begin(), seen.end(), key);
+        if (it != seen.end()) return static_cast<int>(it - seen.begin());
+        seen.push_back(key);
+        return static_cast<int>(seen.size()) - 1;
+    };
+    for (DrawItem& d : _opaque) {
+        d.shaderRank = rankOf(_shaderRanks, d.material->shader().get());
+        d.materialRank = rankOf(_materialRanks, d.material);
+    }
+    std::sort(_opaque.begin(), _opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.queue != b.queue) return a.queue < b.queue;
+        if (a.renderer->sortingOrder != b.renderer->sortingOrder)
+            return a.renderer->sortingOrder < b.renderer->sortingOrder;
+        if (a.shaderRank != b.shaderRank) return a.shaderRank < b.shaderRank;
+        if (a.materialRank != b.materialRank) return a.materialRank < b.materialRank;
         if (a.distance != b.distance) return a.distance < b.distance;
         return a.order < b.order;
     });
@@ -525,11 +551,15 @@ void Renderer::ApplyUniforms(const void* variantPtr, const Material& material, c
 }
 
 bool Renderer::DrawMesh(Mesh& mesh, int submesh, Material& material, int pass, const Mat4& model, int kind) {
+    return DrawRange(mesh, mesh.GetSubMesh(submesh), material, pass, model, kind);
+}
+
+bool Renderer::DrawRange(Mesh& mesh, const SubMesh& sm, Material& material, int pass, const Mat4& model,
+                         int kind) {
     Shader* shader = material.shader().get();
     if (!shader) return false;
     const Shader::Variant* variant = shader->GetVariant(*_device, pass, material.keywordIds());
     if (!variant) return false;
-    const SubMesh sm = mesh.GetSubMesh(submesh);
     if (sm.indexCount == 0) return false;
     const std::uint32_t geometry = mesh.DeviceGeometry(*_device);
     RenderState state = material.StateForPass(pass);
