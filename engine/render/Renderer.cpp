@@ -111,8 +111,7 @@ struct Renderer::DrawItem {
     Mat4 model;
     float distance;
     int queue;
-    int order;                             // the tie-break: renderers in enabling order
-    int shaderRank = 0, materialRank = 0;  // opaque: by the nearest draw of each shader and material
+    int order;  // the tie-break: renderers in enabling order
 };
 
 // Where the camera being rendered draws: its target, the viewport on it, and its matrices.
@@ -398,8 +397,6 @@ void Renderer::CullAndSort(Camera& camera, const CameraView& view) {
     const std::size_t room = RendererComponent::Existing() * 4;
     if (_opaque.capacity() < room) _opaque.reserve(room);
     if (_transparent.capacity() < room) _transparent.reserve(room);
-    if (_materialRanks.capacity() < room) _materialRanks.reserve(room);
-    if (_shaderRanks.capacity() < room) _shaderRanks.reserve(room);
     int order = 0;
     for (RendererComponent* r : RendererComponent::Enabled()) {
         if (!r->IsActiveAndEnabled()) continue;
@@ -430,29 +427,6 @@ void Renderer::CullAndSort(Camera& camera, const CameraView& view) {
         if (a.queue != b.queue) return a.queue < b.queue;
         if (a.renderer->sortingOrder != b.renderer->sortingOrder)
             return a.renderer->sortingOrder < b.renderer->sortingOrder;
-        if (a.distance != b.distance) return a.distance < b.distance;
-        return a.order < b.order;
-    });
-    // Then by program and material, so each is bound once: the group of the nearest draw first, front to
-    // back within each. Ranks by first sight keep the order the same from run to run, unlike addresses.
-    _shaderRanks.clear();
-    _materialRanks.clear();
-    auto rankOf = [](std::vector<const void*>& seen, const void* key) {
-        const auto it = std::find(seen.begin(), seen.end(), key);
-        if (it != seen.end()) return static_cast<int>(it - seen.begin());
-        seen.push_back(key);
-        return static_cast<int>(seen.size()) - 1;
-    };
-    for (DrawItem& d : _opaque) {
-        d.shaderRank = rankOf(_shaderRanks, d.material->shader().get());
-        d.materialRank = rankOf(_materialRanks, d.material);
-    }
-    std::sort(_opaque.begin(), _opaque.end(), [](const DrawItem& a, const DrawItem& b) {
-        if (a.queue != b.queue) return a.queue < b.queue;
-        if (a.renderer->sortingOrder != b.renderer->sortingOrder)
-            return a.renderer->sortingOrder < b.renderer->sortingOrder;
-        if (a.shaderRank != b.shaderRank) return a.shaderRank < b.shaderRank;
-        if (a.materialRank != b.materialRank) return a.materialRank < b.materialRank;
         if (a.distance != b.distance) return a.distance < b.distance;
         return a.order < b.order;
     });

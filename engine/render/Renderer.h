@@ -143,7 +143,6 @@ private:
     std::vector<std::pair<int, CommandBuffer*>> _buffers;
     std::size_t _nextPass = 0, _nextBuffer = 0;
     std::vector<DrawItem> _opaque, _transparent;
-    std::vector<const void*> _shaderRanks, _materialRanks;  // this frame's, nearest first
     struct ShadowCaster {
         Mesh* mesh;
         SubMesh range;  // adjacent sub-meshes cast by the depth-only program in one draw

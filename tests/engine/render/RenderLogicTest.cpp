@@ -164,46 +164,6 @@ TEST_F(RenderNull, OpaqueDrawsFrontToBackTransparentBackToFrontCullingSkipsTheRe
     EXPECT_EQ(s.camerasRendered, 1);
 }
 
-// Opaque draws group by program, then by material, each group where its nearest draw puts it and front to
-// back inside; the same scene sorts the same every frame.
-TEST_F(RenderNull, OpaqueDrawsGroupByProgramThenMaterialNearestGroupFirst) {
-    CameraAt({0, 0, 0}, {0, 0, 0}, false);
-    auto litA = Material::Create("Korvanth/Lit");
-    auto litB = Material::Create("Korvanth/Lit");
-    auto unlit = Material::Create("Korvanth/Unlit");
-    struct Placed {
-        float z;
-        std::shared_ptr<Material> material;
-    };
-    const Placed placed[] = {{10, litA}, {12, unlit}, {14, litB}, {16, litA}, {18, unlit}, {20, litB}};
-    std::vector<std::shared_ptr<Mesh>> meshes;
-    for (const Placed& p : placed) {
-        meshes.push_back(Mesh::CreateBox());
-        GameObject& go = GameObject::Create("Obj");
-        go.AddComponent<MeshFilter>().mesh = meshes.back();
-        go.AddComponent<MeshRenderer>().SetSharedMaterial(p.material);
-        go.transform().SetPosition(Vec3(0.f, 0.f, p.z));
-    }
-    // Lit (nearest at 10): A at 10 and 16, then B at 14 and 20; then unlit at 12 and 18.
-    std::vector<std::uint32_t> expected;
-    for (int i : {0, 3, 2, 5, 1, 4})
-        expected.push_back(meshes[static_cast<std::size_t>(i)]->DeviceGeometry(*device));
-    for (int frame = 0; frame < 2; ++frame) {
-        SCOPED_TRACE(frame);
-        device->ClearCalls();
-        renderer->RenderFrame();
-        EXPECT_EQ(Drawn(), expected);
-        std::uint32_t program = 0;
-        int switches = 0;
-        for (const auto& c : device->calls()) {
-            if (c.op != "UseProgram") continue;
-            switches += c.a != program;
-            program = c.a;
-        }
-        EXPECT_EQ(switches, 2);
-    }
-}
-
 // Equal keys keep the order the renderers were enabled in, frame after frame (the draw lists are sorted
 // unstably, with that order as the last key).
 TEST_F(RenderNull, RenderersAtOneDistanceDrawInEnablingOrder) {
