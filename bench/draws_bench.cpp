@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
+#include "engine/render/GraphicsContext.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/NullDevice.h"
@@ -74,39 +75,64 @@ WorldShare Share() {
     return s;
 }
 
+// A mission as the app runs it on `device` at `quality`, the gun held, `warmup` frames in.
+class Mission {
+public:
+    Mission(std::unique_ptr<engine::render::GraphicsDevice> device, const char* scene, const char* quality,
+            int warmup) {
+        engine::FrameLoop::Shutdown();
+        engine::FrameLoop::ClearHooks();
+        game::RegisterGameStaticResets();
+        engine::StaticResetHooks::RunAll();
+        _dataDir = std::filesystem::temp_directory_path() / "korvanth_draws_bench";
+        std::filesystem::remove_all(_dataDir);
+        engine::DataFolder::SetDataDir(_dataDir);
+        engine::SetLogSink([](const engine::LogRecord&) {});
+        engine::Screen::SetSize(1280, 720);
+        game::InstallGameServices();
+        game::InstallQualityLevels();
+        if (const auto level = game::FindQualityLevel(quality))
+            engine::render::QualitySettings::SetQualityLevel(*level);
+        scenes::RegisterAllScenes();
+        _renderer = std::make_unique<engine::render::Renderer>(std::move(device));
+        _renderer->Install();
+        engine::Input::Install();
+        engine::UiSystem::Install();
+        engine::FrameLoop::SetHook(engine::FrameLoop::Hook::Input, 1,
+                                   [] { engine::Input::InjectKey(engine::KeyCode::Space, true); });
+        engine::FrameLoop::Boot();
+        engine::AudioSystem::Init(engine::AudioDeviceKind::Null);
+        (void)engine::SceneManager::LoadSceneAsync(scene, engine::LoadSceneMode::Single);
+        auto* null = dynamic_cast<engine::render::NullDevice*>(&_renderer->device());
+        for (int i = 0; i < warmup; ++i) {
+            engine::FrameLoop::Tick(kDt);
+            if (null) null->ClearCalls();
+        }
+    }
+    ~Mission() {
+        engine::FrameLoop::Shutdown();
+        engine::FrameLoop::ClearHooks();
+        _renderer.reset();
+        engine::AudioSystem::Shutdown();
+        engine::ResetLogSink();
+        std::error_code ec;
+        std::filesystem::remove_all(_dataDir, ec);
+    }
+    engine::render::Renderer& renderer() { return *_renderer; }
+
+private:
+    std::filesystem::path _dataDir;
+    std::unique_ptr<engine::render::Renderer> _renderer;
+};
+
 void BM_MissionDraws(benchmark::State& state) {
     const char* scene = kScenes[state.range(0)];
     const char* quality = kQualities[state.range(1)];
     state.SetLabel(std::string(scene) + " at " + quality);
-    engine::FrameLoop::Shutdown();
-    engine::FrameLoop::ClearHooks();
-    game::RegisterGameStaticResets();
-    engine::StaticResetHooks::RunAll();
-    const auto dataDir = std::filesystem::temp_directory_path() / "korvanth_draws_bench";
-    std::filesystem::remove_all(dataDir);
-    engine::DataFolder::SetDataDir(dataDir);
-    engine::SetLogSink([](const engine::LogRecord&) {});
-    engine::Screen::SetSize(1280, 720);
-    game::InstallGameServices();
-    game::InstallQualityLevels();
-    if (const auto level = game::FindQualityLevel(quality))
-        engine::render::QualitySettings::SetQualityLevel(*level);
-    scenes::RegisterAllScenes();
     auto device = std::make_unique<engine::render::NullDevice>(glm::ivec2(1280, 720));
     engine::render::NullDevice* null = device.get();
-    auto renderer = std::make_unique<engine::render::Renderer>(std::move(device));
-    renderer->Install();
-    engine::Input::Install();
-    engine::UiSystem::Install();
-    engine::FrameLoop::SetHook(engine::FrameLoop::Hook::Input, 1,
-                               [] { engine::Input::InjectKey(engine::KeyCode::Space, true); });
-    engine::FrameLoop::Boot();
-    engine::AudioSystem::Init(engine::AudioDeviceKind::Null);
-    (void)engine::SceneManager::LoadSceneAsync(scene, engine::LoadSceneMode::Single);
-    for (int i = 0; i < kWarmupFrames; ++i) {
-        engine::FrameLoop::Tick(kDt);
-        null->ClearCalls();
-    }
+    Mission mission(std::move(device), scene, quality, kWarmupFrames);
+    engine::render::Renderer* renderer = &mission.renderer();
 
     std::vector<double> draws, switches, shadow, overlay, meshes, meshDraws, particles, trails, lines;
     for (auto _ : state) {
@@ -146,16 +172,40 @@ void BM_MissionDraws(benchmark::State& state) {
     state.counters["particles"] = Median(particles);
     state.counters["trails"] = Median(trails);
     state.counters["lines"] = Median(lines);
-
-    engine::FrameLoop::Shutdown();
-    engine::FrameLoop::ClearHooks();
-    renderer.reset();
-    engine::AudioSystem::Shutdown();
-    engine::ResetLogSink();
-    std::error_code ec;
-    std::filesystem::remove_all(dataDir, ec);
 }
 BENCHMARK(BM_MissionDraws)->ArgsProduct({benchmark::CreateDenseRange(0, 9, 1), {0, 1}})->Iterations(1);
+
+// The cost of quality: mission 9 (the most draws) rendered at 1280 x 720 on the offscreen GL context, 15 s
+// in, at the lowest and the highest level, each frame waited for by reading a pixel back. Run with
+// LP_NUM_THREADS=0 to time the software rasteriser on one thread.
+void BM_Level09FrameGL(benchmark::State& state) {
+    engine::render::GraphicsContextOptions o;
+    o.width = 1280;
+    o.height = 720;
+    o.headless = true;
+    o.vsync = false;
+    auto made = engine::render::GraphicsContext::Create(o);
+    if (!made) {
+        state.SkipWithError(made.ErrorMessage().c_str());
+        return;
+    }
+    auto context = std::move(made).Value();
+    {
+        const char* quality = kQualities[state.range(0)];
+        state.SetLabel(quality);
+        Mission mission(context->CreateDevice(), "Level_09", quality, 900);
+        std::uint8_t pixel[4];
+        for (auto _ : state) {
+            engine::FrameLoop::Tick(kDt);
+            context->Present();
+            mission.renderer().device().ReadPixels(0, 0, 1, 1, pixel);
+            benchmark::DoNotOptimize(pixel);
+        }
+        state.counters["draw_calls"] = mission.renderer().lastFrameStats().drawCalls;
+    }
+    context.reset();
+}
+BENCHMARK(BM_Level09FrameGL)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(60);
 
 }  // namespace
 
