@@ -66,15 +66,17 @@ uniform sampler2D _MainTex;
 uniform vec4 _EmissionColor;
 uniform float _Opacity;
 uniform float _Cutoff;
+uniform float _VertexColor;  // 0: one colour over a model whose paints are in its vertex colours
 in vec3 v_WorldPos;
 in vec3 v_Normal;
 in vec2 v_UV;
 in vec4 v_Color;
 void main() {
+    vec4 tint = mix(vec4(1.0), v_Color, _VertexColor);
 #ifdef _MAINTEX_ON
-    vec4 albedo = texture(_MainTex, v_UV) * _BaseColor * v_Color;
+    vec4 albedo = texture(_MainTex, v_UV) * _BaseColor * tint;
 #else
-    vec4 albedo = _BaseColor * v_Color;
+    vec4 albedo = _BaseColor * tint;
 #endif
     float alpha = albedo.a * _Opacity;
 #ifdef _ALPHATEST_ON
@@ -272,7 +274,8 @@ void RegisterBuiltinShaders() {
                         Vec("_MainTex_ST", Vec4(1, 1, 0, 0)),
                         Vec("_EmissionColor", Vec4(0, 0, 0, 1)),
                         Flt("_Opacity", 1.f),
-                        Flt("_Cutoff", 0.5f)};
+                        Flt("_Cutoff", 0.5f),
+                        Flt("_VertexColor", 1.f)};
         d.keywords = {"_ALPHATEST_ON", "_FOG_OFF",        "_SHADOWS_ON",
                       "_WORLD_AO_ON",  "_DEBUG_WORLD_AO", "_MAINTEX_ON"};
         Shader::Create(std::move(d));

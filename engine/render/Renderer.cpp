@@ -528,11 +528,15 @@ void Renderer::ApplyUniforms(const void* variantPtr, const Material& material, c
 }
 
 bool Renderer::DrawMesh(Mesh& mesh, int submesh, Material& material, int pass, const Mat4& model, int kind) {
+    return DrawRange(mesh, mesh.GetSubMesh(submesh), material, pass, model, kind);
+}
+
+bool Renderer::DrawRange(Mesh& mesh, const SubMesh& sm, Material& material, int pass, const Mat4& model,
+                         int kind) {
     Shader* shader = material.shader().get();
     if (!shader) return false;
     const Shader::Variant* variant = shader->GetVariant(*_device, pass, material.keywordIds());
     if (!variant) return false;
-    const SubMesh sm = mesh.GetSubMesh(submesh);
     if (sm.indexCount == 0) return false;
     const std::uint32_t geometry = mesh.DeviceGeometry(*_device);
     RenderState state = material.StateForPass(pass);

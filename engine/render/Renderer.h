@@ -9,6 +9,7 @@
 #include "engine/render/CommandBuffer.h"
 #include "engine/render/Draw2D.h"
 #include "engine/render/GraphicsDevice.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/RenderPass.h"
 #include "engine/render/ShaderTypes.h"
 
@@ -18,7 +19,6 @@ class Camera;
 class Material;
 class Mesh;
 struct PipelineSettings;
-struct SubMesh;
 
 struct FrameStats {
     int drawCalls = 0;  // every device draw of the frame: shadow map, world, sky, blits, overlay
@@ -26,7 +26,7 @@ struct FrameStats {
     int renderersCulled = 0;
     int camerasRendered = 0;
     int overlayDrawCalls = 0;
-    int shadowCasters = 0;  // sub-meshes drawn into the sun's shadow map (counted in drawCalls too)
+    int shadowCasters = 0;  // draws into the sun's shadow map (counted in drawCalls too)
 };
 
 // The sun's shadow camera for a view: an orthographic box around the sphere that holds the view frustum up
@@ -107,6 +107,8 @@ private:
     // kind: 0 world geometry, 1 a full-screen blit (no depth, no culling), 2 the sky (no culling), 3 a shadow
     // caster (opaque depth writes whatever the material blends)
     bool DrawMesh(Mesh& mesh, int submesh, Material& material, int pass, const Mat4& model, int kind = 0);
+    bool DrawRange(Mesh& mesh, const SubMesh& range, Material& material, int pass, const Mat4& model,
+                   int kind);
     void ApplyUniforms(const void* variant, const Material& material, const Mat4& model);
     std::uint32_t DeviceTextureOf(const ShaderTexture& t);
     Target ResolveTarget(const RenderTargetIdentifier& id);
@@ -143,7 +145,7 @@ private:
     std::vector<DrawItem> _opaque, _transparent;
     struct ShadowCaster {
         Mesh* mesh;
-        int submesh;
+        SubMesh range;  // adjacent sub-meshes cast by the depth-only program in one draw
         Material* material;
         int pass;
         Mat4 model;

@@ -154,6 +154,10 @@ void Renderer::RenderShadows(Camera& camera, const Mat4& cameraView, const Mat4&
         }
     }
     _casters.clear();
+    // Room for every renderer's sub-meshes, as the camera's lists have: grown with the renderers made at the
+    // load, not on the frame a new peak of casters falls inside the light's box.
+    const std::size_t room = RendererComponent::Existing() * 4;
+    if (_casters.capacity() < room) _casters.reserve(room);
     for (RendererComponent* r : RendererComponent::Enabled()) {
         if (!r->IsActiveAndEnabled() || r->sharedMaterials.empty()) continue;
         if (!(camera.cullingMask & (1u << (static_cast<unsigned>(r->gameObject().layer) & 31u)))) continue;
@@ -162,6 +166,7 @@ void Renderer::RenderShadows(Camera& camera, const Mat4& cameraView, const Mat4&
         if (!mesh) continue;
         const int subs = mesh->subMeshCount();
         const Mat4 model = r->DrawMatrix();
+        bool joinable = false;  // the last caster is this renderer's, drawn depth-only
         for (int s = 0; s < subs; ++s) {
             const std::size_t mi =
                 std::min<std::size_t>(static_cast<std::size_t>(s), r->sharedMaterials.size() - 1);
@@ -169,10 +174,24 @@ void Renderer::RenderShadows(Camera& camera, const Mat4& cameraView, const Mat4&
             if (!m || !m->shader()) continue;
             const int pass = CasterPass(*m->shader());
             if (pass < 0) continue;
+            const SubMesh range = mesh->GetSubMesh(s);
+            if (range.indexCount == 0) continue;
             if (_depthCaster && CastsLikeDepthOnly(*m, pass)) {
-                _casters.push_back(ShadowCaster{mesh, s, _depthCaster.get(), 0, model});
+                // The depth-only program draws every opaque paint alike: a run of them in the index
+                // buffer is one draw.
+                if (joinable) {
+                    ShadowCaster& last = _casters.back();
+                    if (last.range.topology == range.topology &&
+                        last.range.firstIndex + last.range.indexCount == range.firstIndex) {
+                        last.range.indexCount += range.indexCount;
+                        continue;
+                    }
+                }
+                _casters.push_back(ShadowCaster{mesh, range, _depthCaster.get(), 0, model});
+                joinable = true;
             } else {
-                _casters.push_back(ShadowCaster{mesh, s, m, pass, model});
+                _casters.push_back(ShadowCaster{mesh, range, m, pass, model});
+                joinable = false;
             }
         }
     }
@@ -183,7 +202,7 @@ void Renderer::RenderShadows(Camera& camera, const Mat4& cameraView, const Mat4&
     _device->Clear(false, Vec4(0.f), true, 1.f);
     SetCameraGlobals(fit.view, fit.projection, Vec3(glm::inverse(fit.view)[3]));
     for (const ShadowCaster& d : _casters) {
-        if (DrawMesh(*d.mesh, d.submesh, *d.material, d.pass, d.model, 3)) ++_stats.shadowCasters;
+        if (DrawRange(*d.mesh, d.range, *d.material, d.pass, d.model, 3)) ++_stats.shadowCasters;
     }
 
     // Clip space to texture space: x, y and depth all from -1..1 to 0..1.

@@ -137,13 +137,25 @@ std::shared_ptr<const PaletteDef> DesignedPalette() {
     return nullptr;
 }
 
-std::shared_ptr<render::Material> Make(Paint paint) {
+// The built-in look with the designer's colours over it.
+PaintLook DesignedLook(Paint paint) {
     PaintLook look = LookOf(paint);
     if (const auto designed = DesignedPalette()) {
         const auto i = static_cast<std::size_t>(paint);
         if (designed->colors[i]) look.color = *designed->colors[i];
         if (designed->emission[i]) look.emission = *designed->emission[i];
     }
+    return look;
+}
+
+// A lit paint that does not glow is only a colour: it can ride in the vertices under the palette material.
+bool InVertexColours(const PaintLook& look) {
+    return look.kind == PaintLook::Kind::Lit && look.emission.x <= 0.f && look.emission.y <= 0.f &&
+           look.emission.z <= 0.f;
+}
+
+std::shared_ptr<render::Material> Make(Paint paint) {
+    const PaintLook look = DesignedLook(paint);
     const bool lit = look.kind == PaintLook::Kind::Lit;
     auto m = render::Material::Create(lit ? "Korvanth/Lit" : "Korvanth/Unlit");
     if (!m) return nullptr;
@@ -151,6 +163,8 @@ std::shared_ptr<render::Material> Make(Paint paint) {
     m->SetColor(look.color);
     if (lit) {
         m->SetColor("_EmissionColor", look.emission);
+        // The burned look goes over whole models, whatever paints their vertices carry.
+        if (paint == Paint::Scorched) m->SetFloat("_VertexColor", 0.f);
     } else {
         m->SetKeyword("_FOG_ON", look.kind == PaintLook::Kind::Blended);
         m->blendMode =
@@ -172,6 +186,24 @@ std::shared_ptr<PaletteDef> PaletteDef::Parse(const engine::AssetReader& reader)
     ReadColours(reader, "colors", def->colors);
     ReadColours(reader, "emission", def->emission);
     return def;
+}
+
+std::shared_ptr<render::Material> PaletteMaterial() {
+    static std::weak_ptr<render::Material> cache;
+    if (auto shared = cache.lock()) return shared;
+    auto made = render::Material::Create("Korvanth/Lit");
+    if (!made) return nullptr;
+    made->name = "Palette";
+    cache = made;
+    return made;
+}
+
+BakedPaint BakePaint(Paint paint) {
+    const PaintLook look = DesignedLook(paint);
+    if (InVertexColours(look)) {
+        if (auto palette = PaletteMaterial()) return {std::move(palette), look.color};
+    }
+    return {PaintMaterial(paint), Vec4(1.f)};
 }
 
 std::shared_ptr<render::Material> PaintMaterial(Paint paint) {

@@ -15,8 +15,8 @@ class Material;
 
 namespace scenes::battle {
 
-// The battlefield's colours. Each has one material shared by every model that uses it, so a composed model
-// costs one draw per colour and many models share their materials.
+// The battlefield's colours. Each has one material shared by every model that uses it; a composed model
+// puts its plain colours in its vertices under one palette material and costs a draw for all of them.
 enum class Paint {
     AllySand,
     AllyOlive,
@@ -64,5 +64,17 @@ public:
 // The shared material of a colour. Made on first use and kept while some renderer holds it, so a new scene
 // after the last one ended starts from fresh materials.
 std::shared_ptr<engine::render::Material> PaintMaterial(Paint paint);
+
+// One white lit material for every paint that is only a colour: a model baked with it carries those paints
+// in its vertex colours and costs one draw for all of them.
+std::shared_ptr<engine::render::Material> PaletteMaterial();
+
+// How a model bakes a paint: the palette material with the colour as the vertices' tint, or, for paints
+// that glow, blend or shine through, the paint's own material and a white tint.
+struct BakedPaint {
+    std::shared_ptr<engine::render::Material> material;
+    engine::Vec4 tint{1.f};
+};
+BakedPaint BakePaint(Paint paint);
 
 }  // namespace scenes::battle

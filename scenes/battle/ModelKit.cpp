@@ -75,7 +75,8 @@ void ModelKit::Add(const std::shared_ptr<const render::Mesh>& mesh, Paint paint,
                    const Vec3& scale, const Vec3& euler) {
     const engine::Mat4 m = glm::translate(engine::Mat4(1.f), center) *
                            glm::mat4_cast(engine::math::Euler(euler)) * glm::scale(engine::Mat4(1.f), scale);
-    _parts.push_back({mesh, m, PaintMaterial(paint), Vec4(1.f)});
+    BakedPaint baked = BakePaint(paint);
+    _parts.push_back({mesh, m, std::move(baked.material), baked.tint});
 }
 
 void ModelKit::Box(Paint paint, const Vec3& center, const Vec3& size, const Vec3& euler) {

@@ -14,7 +14,8 @@ class GameObject;
 namespace scenes::battle {
 
 // Collects the pieces of a low-poly model (sizes and positions in metres, angles in degrees, in the model's
-// axes: +Z forward, +Y up) and bakes them onto an object as one mesh with one sub-mesh per paint.
+// axes: +Z forward, +Y up) and bakes them onto an object as one mesh: its plain colours in the vertices under
+// one sub-mesh, one more per paint of its own.
 class ModelKit {
 public:
     // `coarse`: round shapes with fewer sides, for scenery repeated by the hundred.

@@ -8,6 +8,8 @@
 #include "engine/render/CommandBuffer.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Model.h"
 #include "engine/render/RenderPass.h"
@@ -103,6 +105,36 @@ TEST_P(RenderGL, WorldShadersTakeTheMainTextureWhileTheMaterialHasOne) {
         EXPECT_GT(plain[1], 150);
         DestroyImmediate(&wall);
     }
+}
+
+// Models carry their paints in their vertex colours under a white material; a material whose vertex-colour
+// weight is 0 (the burned look laid over a whole model) shows its own colour alone.
+TEST_P(RenderGL, LitVertexColoursTintTheAlbedoUnlessTheMaterialTurnsThemOff) {
+    MakeCamera(Vec4(0.f, 0.f, 0.f, 1.f));
+    RenderSettings::ambientMode = AmbientMode::Flat;
+    RenderSettings::ambientLight = Vec4(1.f);
+    auto m = Material::Create("Korvanth/Lit");
+    m->SetKeyword("_FOG_OFF", true);
+    GameObject& wall = Wall(3.f, m);
+    MeshFilter* filter = wall.GetComponent<MeshFilter>();
+    ASSERT_NE(filter, nullptr);
+    auto painted = std::make_shared<Mesh>();
+    painted->vertices = filter->mesh->vertices;
+    painted->normals = filter->mesh->normals;
+    painted->uv = filter->mesh->uv;
+    painted->indices = filter->mesh->indices;
+    painted->colors.assign(painted->vertices.size(), Vec4(1.f, 0.f, 0.f, 1.f));
+    painted->MarkChanged();
+    filter->mesh = painted;
+
+    renderer->RenderFrame();
+    ExpectNear(Pixel(32, 32), {255, 0, 0});  // white material, red vertices
+    m->SetColor(Vec4(0.f, 1.f, 1.f, 1.f));
+    renderer->RenderFrame();
+    ExpectNear(Pixel(32, 32), {0, 0, 0});  // the product: nothing of red in cyan
+    m->SetFloat("_VertexColor", 0.f);
+    renderer->RenderFrame();
+    ExpectNear(Pixel(32, 32), {0, 255, 255});
 }
 
 TEST_P(RenderGL, LitSphereIsBrighterOnTheSideFacingTheLight) {

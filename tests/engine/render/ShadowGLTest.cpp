@@ -11,6 +11,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/render/Model.h"
 #include "engine/render/RendererComponent.h"
 #include "engine/scene/GameObject.h"
@@ -78,6 +79,37 @@ TEST_P(SunShadowGL, TheBoxDarkensTheGroundBehindItAndNotBesideIt) {
     renderer->RenderFrame();
     EXPECT_EQ(renderer->lastFrameStats().shadowCasters, 0);
     EXPECT_NEAR(GroundAt(Vec3(0.f, 0.f, 2.f)), open, 6);
+}
+
+// A composed model's opaque paints cast through one program: adjacent sub-meshes are one draw into the map,
+// the same shadow; a fading paint casts through its own pass and breaks the run.
+TEST_P(SunShadowGL, AModelsOpaqueSubMeshesCastInOneDraw) {
+    renderer->RenderFrame();
+    const int whole = GroundAt(Vec3(0.f, 0.f, 2.f));
+    const int oneMeshCasters = renderer->lastFrameStats().shadowCasters;
+
+    MeshFilter* filter = box->GetComponent<MeshFilter>();
+    ASSERT_NE(filter, nullptr);
+    auto split = std::make_shared<Mesh>();
+    split->vertices = filter->mesh->vertices;
+    split->normals = filter->mesh->normals;
+    split->uv = filter->mesh->uv;
+    split->indices = filter->mesh->indices;
+    const auto n = static_cast<std::uint32_t>(split->indices.size());
+    const std::uint32_t half = n / 6 * 3;
+    split->subMeshes = {{0, half, Topology::Triangles}, {half, n - half, Topology::Triangles}};
+    split->MarkChanged();
+    filter->mesh = split;
+    RendererComponent* r = box->GetComponent<RendererComponent>();
+    r->sharedMaterials = {Lit(Vec4(0.8f, 0.2f, 0.2f, 1.f)), Lit(Vec4(0.2f, 0.8f, 0.2f, 1.f))};
+
+    renderer->RenderFrame();
+    EXPECT_EQ(renderer->lastFrameStats().shadowCasters, oneMeshCasters);
+    EXPECT_NEAR(GroundAt(Vec3(0.f, 0.f, 2.f)), whole, 4);
+
+    r->sharedMaterials[1]->SetFloat("_Opacity", 0.5f);
+    renderer->RenderFrame();
+    EXPECT_EQ(renderer->lastFrameStats().shadowCasters, oneMeshCasters + 1);
 }
 
 TEST_P(SunShadowGL, AFadingObjectCastsAThinnerDitheredShadow) {

@@ -57,7 +57,7 @@ struct ModelCase {
     const char* name;
     std::function<void(engine::GameObject&)> build;
     Vec3 size;     // expected extent, metres (x, y, z), within 15 %
-    int maxDraws;  // one per paint it uses
+    int maxDraws;  // the plain paints in one draw, each accent and the ground shadow in one more
     Paint accent;  // the side's colour it must show
     bool hitBox;
 };
@@ -67,19 +67,19 @@ const std::vector<ModelCase>& Models() {
         {"ally soldier",
          [](engine::GameObject& g) { BuildSoldierVisual(g, Side::Ally); },
          {0.8f, 1.78f, 1.23f},
-         5,
+         3,
          Paint::AllyBlue,
          true},
         {"enemy soldier",
          [](engine::GameObject& g) { BuildSoldierVisual(g, Side::Enemy); },
          {0.8f, 1.75f, 1.23f},
-         5,
+         3,
          Paint::EnemyRed,
          true},
         // The tank's length runs from its tail to the barrel's muzzle, 4 m past the hull; two of its
         // draws are the hull's and the turret's shadow proxies.
-        {"tank", BuildTankVisual, {4.6f, 2.5f, 9.6f}, 10, Paint::EnemyRed, true},
-        {"armoured vehicle", BuildArmouredVehicleVisual, {4.f, 2.5f, 7.8f}, 8, Paint::AllyBlue, true},
+        {"tank", BuildTankVisual, {4.6f, 2.5f, 9.6f}, 7, Paint::EnemyRed, true},
+        {"armoured vehicle", BuildArmouredVehicleVisual, {4.f, 2.5f, 7.8f}, 5, Paint::AllyBlue, true},
     };
     return cases;
 }
@@ -179,6 +179,52 @@ TEST_F(UnitVisualsTest, AScorchedUnitIsAllScorchedButItsShadow) {
     EXPECT_TRUE(Uses(intact, Paint::EnemyRed)) << "the other tank of the same mesh keeps its colours";
 }
 
+// The vertex colours the triangles of one sub-mesh use, each once.
+std::vector<engine::Vec4> SubMeshColours(const render::Mesh& mesh, int submesh) {
+    std::vector<engine::Vec4> seen;
+    const render::SubMesh sm = mesh.GetSubMesh(submesh);
+    for (std::uint32_t i = sm.firstIndex; i < sm.firstIndex + sm.indexCount; ++i) {
+        const engine::Vec4 c = mesh.colors.at(mesh.indices.at(i));
+        if (std::find(seen.begin(), seen.end(), c) == seen.end()) seen.push_back(c);
+    }
+    return seen;
+}
+
+TEST_F(UnitVisualsTest, PlainPaintsShareOneDrawInTheirVertexColoursAndGlowingOnesKeepTheirOwn) {
+    ModelKit kit;
+    kit.Box(Paint::EnemyGreen, Vec3(0.f, 0.5f, 0.f), Vec3(2.f, 1.f, 3.f));
+    kit.Box(Paint::EnemyRed, Vec3(0.f, 1.2f, 0.f), Vec3(0.4f));
+    kit.Cylinder(Paint::Gunmetal, Vec3(0.f, 1.2f, 1.f), 0.1f, 2.f, Vec3(90.f, 0.f, 0.f));
+    kit.Box(Paint::EnemyDark, Vec3(0.f, 1.f, -1.f), Vec3(1.f));
+    kit.BlobShadow(3.f, 4.f);
+    const render::MergedMesh baked = kit.Bake("PaletteCase");
+    ASSERT_NE(baked.mesh, nullptr);
+    // Three plain paints in one sub-mesh; the glowing accent and the blended shadow apart.
+    ASSERT_EQ(baked.materials.size(), 3u);
+    ASSERT_EQ(baked.mesh->subMeshCount(), 3);
+    EXPECT_EQ(baked.materials[0], PaletteMaterial());
+    EXPECT_EQ(baked.materials[1], PaintMaterial(Paint::EnemyRed));
+    EXPECT_EQ(baked.materials[2], PaintMaterial(Paint::BlobShadow));
+    // The palette is white, so the vertices show each paint's own colour, and the lit result is the same
+    // as the paint's material on white vertices.
+    const auto base = render::PropertyId("_BaseColor");
+    EXPECT_EQ(PaletteMaterial()->GetColor(base), engine::Vec4(1.f));
+    std::vector<engine::Vec4> expected;
+    for (Paint p : {Paint::EnemyGreen, Paint::Gunmetal, Paint::EnemyDark})
+        expected.push_back(PaintMaterial(p)->GetColor(base));
+    EXPECT_EQ(SubMeshColours(*baked.mesh, 0), expected);
+    EXPECT_EQ(SubMeshColours(*baked.mesh, 1), std::vector<engine::Vec4>{engine::Vec4(1.f)});
+}
+
+TEST_F(UnitVisualsTest, TheScorchedLookIgnoresThePaintsInTheVertices) {
+    // One colour over the whole wreck: its material takes none of the vertex colours, every other lit one
+    // all of them.
+    const auto weight = render::PropertyId("_VertexColor");
+    EXPECT_EQ(PaintMaterial(Paint::Scorched)->GetFloat(weight), 0.f);
+    EXPECT_EQ(PaletteMaterial()->GetFloat(weight), 1.f);
+    EXPECT_EQ(PaintMaterial(Paint::EnemyRed)->GetFloat(weight), 1.f);
+}
+
 TEST_F(UnitVisualsTest, PropsAndProjectilesDrawInAFewCalls) {
     struct Case {
         const char* name;
@@ -187,12 +233,12 @@ TEST_F(UnitVisualsTest, PropsAndProjectilesDrawInAFewCalls) {
         bool trail;
     };
     const Case cases[] = {
-        {"barrel", BuildBarrelVisual, 3, false},
-        {"shed", BuildShedVisual, 3, false},
+        {"barrel", BuildBarrelVisual, 2, false},
+        {"shed", BuildShedVisual, 2, false},
         {"sandbags", [](engine::GameObject& g) { BuildSandbagsVisual(g, 4.f); }, 2, false},
         {"tracer", BuildTracerVisual, 1, false},
-        {"rocket", BuildRocketVisual, 3, true},
-        {"guided rocket", BuildGuidedRocketVisual, 4, true},
+        {"rocket", BuildRocketVisual, 2, true},
+        {"guided rocket", BuildGuidedRocketVisual, 3, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
