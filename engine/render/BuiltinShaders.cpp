@@ -50,15 +50,69 @@ uniform vec4 _TopDownAOParams;  // (1 / side, 1 / radius, depth of the capture, 
 uniform float _TopDownAOStrength;
 uniform float _TopDownAOBias;
 uniform float _TopDownAONormalOffset;
-// How far the baked top-down height above this point rises within the radius: 1 in the open, darker at the
-// foot of walls and vehicles. Walls look outwards along their normal so they do not shade themselves.
+#if defined(_HIGH_QUALITY) || defined(_ULTRA_QUALITY)
+uniform float _TopDownAOSampleRadius;  // metres: the disc the extra taps spread over
+#endif
+// How far the baked top-down height above y rises within the radius at one point of the map.
+float KorvAOTap(vec2 xz, float y) {
+    vec2 uv = (xz - _TopDownAOBounds.xy) * _TopDownAOParams.x + 0.5;
+    float h = _TopDownAOBounds.w - texture(_GlobalTopDownAO, uv).r * _TopDownAOParams.z;
+    return clamp((h - y - _TopDownAOBias) * _TopDownAOParams.y, 0.0, 1.0);
+}
+// 1 in the open, darker at the foot of walls and vehicles. Walls look outwards along their normal so they do
+// not shade themselves. The higher levels average a disc of taps: a soft contact shadow in place of the
+// one-texel step of the map.
 float KorvWorldAO(vec3 p, vec3 n) {
     vec2 xz = p.xz + n.xz * _TopDownAONormalOffset;
     vec2 uv = (xz - _TopDownAOBounds.xy) * _TopDownAOParams.x + 0.5;
     if (uv.x <= 0.0 || uv.x >= 1.0 || uv.y <= 0.0 || uv.y >= 1.0) return 1.0;
-    float h = _TopDownAOBounds.w - texture(_GlobalTopDownAO, uv).r * _TopDownAOParams.z;
-    float occlusion = clamp((h - p.y - _TopDownAOBias) * _TopDownAOParams.y, 0.0, 1.0);
+    float occlusion = KorvAOTap(xz, p.y);
+#if defined(_ULTRA_QUALITY)
+    const vec2 disc[8] = vec2[8](vec2(1.0, 0.0), vec2(0.707, 0.707), vec2(0.0, 1.0), vec2(-0.707, 0.707),
+                                 vec2(-1.0, 0.0), vec2(-0.707, -0.707), vec2(0.0, -1.0), vec2(0.707, -0.707));
+    for (int i = 0; i < 8; ++i) occlusion += KorvAOTap(xz + disc[i] * _TopDownAOSampleRadius, p.y);
+    occlusion /= 9.0;
+#elif defined(_HIGH_QUALITY)
+    const vec2 disc[4] = vec2[4](vec2(0.707, 0.707), vec2(-0.707, 0.707), vec2(-0.707, -0.707),
+                                 vec2(0.707, -0.707));
+    for (int i = 0; i < 4; ++i) occlusion += KorvAOTap(xz + disc[i] * _TopDownAOSampleRadius, p.y);
+    occlusion /= 5.0;
+#endif
     return 1.0 - occlusion * _TopDownAOStrength;
+}
+#endif
+#ifndef _LOW_QUALITY
+uniform sampler2D _CloudTexture;
+uniform float _CloudShadowStrength;  // 0 without a cloud texture
+// The shadow of the cloud deck, cast along the sun onto the ground and drifting with the sky's clouds. The
+// highest levels add the thinner second layer; the lowest leave the ground unshadowed.
+float KorvCloudShadow(vec3 p) {
+    if (_CloudShadowStrength <= 0.0) return 1.0;
+    vec3 l = _MainLightDirection.xyz;
+    vec2 deck = p.xz + l.xz * ((320.0 - p.y) / max(l.y, 0.25));
+    vec2 drift = vec2(1.2, 0.6) * _Time.y * 0.6;
+    float density = texture(_CloudTexture, (deck + drift) / 700.0).r;
+#if defined(_HIGH_QUALITY) || defined(_ULTRA_QUALITY)
+    density = max(density, 0.6 * texture(_CloudTexture, (deck + drift * 1.4) / 460.0).g);
+#endif
+    return 1.0 - _CloudShadowStrength * density;
+}
+#endif
+#ifdef _DETAIL_ON
+uniform sampler2D _DetailTex;
+uniform vec4 _DetailParams;  // (metres per fine repeat, metres per coarse repeat, fine strength, coarse strength)
+// Ground grain finer than the mesh's vertex colours, in world space so it keeps its size when zoomed. Its
+// channels average 0.5, so it shades the colour without changing its mean.
+vec3 KorvGroundDetail(vec3 albedo, vec3 p) {
+    vec4 fine = texture(_DetailTex, p.xz / _DetailParams.x);
+    float grain = (fine.r - 0.5) + 0.5 * (fine.g - 0.5);
+#ifndef _LOW_QUALITY
+    // A second, coarser repeat breaks up the tiling of the first.
+    vec4 coarse = texture(_DetailTex, p.xz / _DetailParams.y + 0.37);
+    grain = grain * (0.6 + 0.8 * coarse.b) ;
+    albedo *= 1.0 + _DetailParams.w * (coarse.a - 0.5);
+#endif
+    return albedo * (1.0 + _DetailParams.z * grain);
 }
 #endif
 uniform vec4 _BaseColor;
@@ -76,6 +130,9 @@ void main() {
 #else
     vec4 albedo = _BaseColor * v_Color;
 #endif
+#ifdef _DETAIL_ON
+    albedo.rgb = KorvGroundDetail(albedo.rgb, v_WorldPos);
+#endif
     float alpha = albedo.a * _Opacity;
 #ifdef _ALPHATEST_ON
     if (alpha < _Cutoff) discard;
@@ -84,6 +141,9 @@ void main() {
     float ndl = max(dot(n, _MainLightDirection.xyz), 0.0);
 #ifdef _SHADOWS_ON
     if (ndl > 0.0) ndl *= KorvShadow(v_WorldPos, n, ndl);
+#endif
+#ifndef _LOW_QUALITY
+    if (ndl > 0.0) ndl *= KorvCloudShadow(v_WorldPos);
 #endif
     vec3 ambient = mix(_AmbientGround.rgb, _AmbientSky.rgb, n.y * 0.5 + 0.5);
 #ifdef _WORLD_AO_ON
@@ -272,9 +332,11 @@ void RegisterBuiltinShaders() {
                         Vec("_MainTex_ST", Vec4(1, 1, 0, 0)),
                         Vec("_EmissionColor", Vec4(0, 0, 0, 1)),
                         Flt("_Opacity", 1.f),
-                        Flt("_Cutoff", 0.5f)};
-        d.keywords = {"_ALPHATEST_ON", "_FOG_OFF",        "_SHADOWS_ON",
-                      "_WORLD_AO_ON",  "_DEBUG_WORLD_AO", "_MAINTEX_ON"};
+                        Flt("_Cutoff", 0.5f),
+                        Tex("_DetailTex"),
+                        Vec("_DetailParams", Vec4(3.f, 23.f, 0.35f, 0.2f))};
+        d.keywords = {"_ALPHATEST_ON", "_FOG_OFF",   "_SHADOWS_ON",  "_WORLD_AO_ON",  "_DEBUG_WORLD_AO",
+                      "_MAINTEX_ON",   "_DETAIL_ON", "_LOW_QUALITY", "_HIGH_QUALITY", "_ULTRA_QUALITY"};
         Shader::Create(std::move(d));
     }
     {

@@ -499,6 +499,7 @@ void BuildMissionFromLayout(const MissionLayout& layout, const MissionBuildOptio
     look.Apply();
 
     engine::render::Camera& camera = PlayerRig(layout);
+    GiveCameraTheSky(camera, look);
     Interface(layout, camera, options.tutorialResults);
     MissionFlow();
     PlayAmbience("BattlefieldAmbience");
