@@ -28,9 +28,9 @@ struct LevelLook {
 // Shadow distances are for a view of ground about 55 m away; cameras further off scale them
 // (Camera::shadowDistanceScale) and their texels with them.
 constexpr LevelLook kLevels[] = {
-    {"Very Low", 0.f, 0, false, 3, 1, 1},      {"Low", 0.f, 0, false, 3, 1, 1},
-    {"Medium", 80.f, 1024, true, 3, 1, 1},     {"High", 90.f, 1024, true, 3, 1, 1},
-    {"Very High", 100.f, 2048, true, 3, 1, 4}, {"Ultra", 110.f, 2048, true, 3, 2, 4},
+    {"Very Low", 0.f, 0, false, 3, 1, 1},     {"Low", 0.f, 0, false, 3, 1, 1},
+    {"Medium", 75.f, 1024, true, 3, 1, 1},    {"High", 80.f, 1024, true, 3, 1, 1},
+    {"Very High", 90.f, 1024, true, 3, 1, 4}, {"Ultra", 100.f, 1024, true, 3, 2, 4},
 };
 
 std::string Lower(std::string s) {
