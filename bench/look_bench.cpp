@@ -98,7 +98,10 @@ void BM_ShowcaseFrameAtQuality(benchmark::State& state) {
 }
 BENCHMARK(BM_ShowcaseFrameAtQuality)
     ->Args({0, 0})
+    ->Args({1, 0})
     ->Args({2, 0})
+    ->Args({3, 0})
+    ->Args({4, 0})
     ->Args({5, 0})
     ->Args({5, 1})
     ->Args({5, 2})

@@ -5,6 +5,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/Skybox.h"
 #include "engine/scene/GameObject.h"
 #include "game/rendering/VisualSettings.h"
 #include "game/rendering/WorldAOBaker.h"
@@ -57,6 +58,13 @@ game::VisualSettings& ApplyVisualProfile(const std::string& profileName, WorldAO
     settings.worldAO = &baker;
     settings.Apply();
     return settings;
+}
+
+void GiveCameraTheSky(render::Camera& camera, game::VisualSettings& look) {
+    auto* sky = camera.GetComponent<render::Skybox>();
+    if (!sky) sky = &camera.gameObject().AddComponent<render::Skybox>();
+    camera.clearFlags = render::CameraClearFlags::Skybox;
+    if (game::AtmosphereController* atmosphere = look.atmosphere.Get()) atmosphere->UseCameraSkybox(*sky);
 }
 
 }  // namespace scenes

@@ -20,6 +20,45 @@ void main() {
 }
 )";
 
+// The world vertex plus the cloud deck's shadow, which spans hundreds of metres: per vertex it costs next to
+// nothing, where per pixel it was a fetch for every pixel of ground.
+const char* kLitVertex = R"(
+uniform vec4 _MainTex_ST;
+out vec3 v_WorldPos;
+out vec3 v_Normal;
+out vec2 v_UV;
+out vec4 v_Color;
+#ifndef _LOW_QUALITY
+uniform sampler2D _CloudTexture;
+uniform float _CloudShadowStrength;  // 0 without a cloud texture
+out float v_CloudShadow;
+// Cast along the sun from a deck 320 m up and drifting with the sky's clouds; High and Ultra add the
+// thinner second layer.
+float KorvCloudShadow(vec3 p) {
+    if (_CloudShadowStrength <= 0.0) return 1.0;
+    vec3 l = _MainLightDirection.xyz;
+    vec2 deck = p.xz + l.xz * ((320.0 - p.y) / max(l.y, 0.25));
+    vec2 drift = vec2(1.2, 0.6) * _Time.y * 0.6;
+    float density = textureLod(_CloudTexture, (deck + drift) / 700.0, 0.0).r;
+#if defined(_HIGH_QUALITY) || defined(_ULTRA_QUALITY)
+    density = max(density, 0.6 * textureLod(_CloudTexture, (deck + drift * 1.4) / 460.0, 0.0).g);
+#endif
+    return 1.0 - _CloudShadowStrength * density;
+}
+#endif
+void main() {
+    vec4 world = _ObjectToWorld * vec4(a_Position, 1.0);
+    v_WorldPos = world.xyz;
+    v_Normal = mat3(_ObjectToWorldNormal) * a_Normal;
+    v_UV = a_UV * _MainTex_ST.xy + _MainTex_ST.zw;
+    v_Color = a_Color;
+#ifndef _LOW_QUALITY
+    v_CloudShadow = KorvCloudShadow(world.xyz);
+#endif
+    gl_Position = _MatrixVP * world;
+}
+)";
+
 const char* kLitFragment = R"(
 #ifdef _SHADOWS_ON
 #ifdef GL_ES
@@ -50,15 +89,48 @@ uniform vec4 _TopDownAOParams;  // (1 / side, 1 / radius, depth of the capture, 
 uniform float _TopDownAOStrength;
 uniform float _TopDownAOBias;
 uniform float _TopDownAONormalOffset;
-// How far the baked top-down height above this point rises within the radius: 1 in the open, darker at the
-// foot of walls and vehicles. Walls look outwards along their normal so they do not shade themselves.
+#if defined(_HIGH_QUALITY) || defined(_ULTRA_QUALITY)
+uniform float _TopDownAOSampleRadius;  // metres: the disc the extra taps spread over
+#endif
+// How far the baked top-down height above y rises within the radius at one point of the map.
+float KorvAOTap(vec2 xz, float y) {
+    vec2 uv = (xz - _TopDownAOBounds.xy) * _TopDownAOParams.x + 0.5;
+    float h = _TopDownAOBounds.w - texture(_GlobalTopDownAO, uv).r * _TopDownAOParams.z;
+    return clamp((h - y - _TopDownAOBias) * _TopDownAOParams.y, 0.0, 1.0);
+}
+// 1 in the open, darker at the foot of walls and vehicles. Walls look outwards along their normal so they do
+// not shade themselves. High and Ultra average two and three taps on a disc of the published radius in place
+// of the one: a softer contact shadow than the map's texel step, for one and two more fetches.
 float KorvWorldAO(vec3 p, vec3 n) {
     vec2 xz = p.xz + n.xz * _TopDownAONormalOffset;
     vec2 uv = (xz - _TopDownAOBounds.xy) * _TopDownAOParams.x + 0.5;
     if (uv.x <= 0.0 || uv.x >= 1.0 || uv.y <= 0.0 || uv.y >= 1.0) return 1.0;
-    float h = _TopDownAOBounds.w - texture(_GlobalTopDownAO, uv).r * _TopDownAOParams.z;
-    float occlusion = clamp((h - p.y - _TopDownAOBias) * _TopDownAOParams.y, 0.0, 1.0);
+#if defined(_ULTRA_QUALITY)
+    float r = _TopDownAOSampleRadius;
+    float occlusion = (KorvAOTap(xz + vec2(0.0, r), p.y) + KorvAOTap(xz + vec2(0.866, -0.5) * r, p.y) +
+                       KorvAOTap(xz + vec2(-0.866, -0.5) * r, p.y)) /
+                      3.0;
+#elif defined(_HIGH_QUALITY)
+    vec2 r = vec2(0.707, 0.707) * _TopDownAOSampleRadius;
+    float occlusion = (KorvAOTap(xz + r, p.y) + KorvAOTap(xz - r, p.y)) * 0.5;
+#else
+    float occlusion = KorvAOTap(xz, p.y);
+#endif
     return 1.0 - occlusion * _TopDownAOStrength;
+}
+#endif
+#ifndef _LOW_QUALITY
+in float v_CloudShadow;
+#endif
+#ifdef _DETAIL_ON
+uniform sampler2D _DetailTex;
+uniform vec4 _DetailParams;  // (metres per repeat, 0, strength, 0)
+// Ground grain finer than the mesh's vertex colours, in world space so it keeps its size when zoomed: fine
+// speckle in R, tufts in G, both averaging 0.5, so it shades the colour without changing its mean. One fetch
+// at every level; the vertex colours' own noise breaks up the repeat.
+vec3 KorvGroundDetail(vec3 albedo, vec3 p) {
+    vec4 d = texture(_DetailTex, p.xz / _DetailParams.x);
+    return albedo * (1.0 + _DetailParams.z * ((d.r - 0.5) + 0.6 * (d.g - 0.5)));
 }
 #endif
 uniform vec4 _BaseColor;
@@ -78,6 +150,9 @@ void main() {
 #else
     vec4 albedo = _BaseColor * tint;
 #endif
+#ifdef _DETAIL_ON
+    albedo.rgb = KorvGroundDetail(albedo.rgb, v_WorldPos);
+#endif
     float alpha = albedo.a * _Opacity;
 #ifdef _ALPHATEST_ON
     if (alpha < _Cutoff) discard;
@@ -86,6 +161,9 @@ void main() {
     float ndl = max(dot(n, _MainLightDirection.xyz), 0.0);
 #ifdef _SHADOWS_ON
     if (ndl > 0.0) ndl *= KorvShadow(v_WorldPos, n, ndl);
+#endif
+#ifndef _LOW_QUALITY
+    ndl *= v_CloudShadow;
 #endif
     vec3 ambient = mix(_AmbientGround.rgb, _AmbientSky.rgb, n.y * 0.5 + 0.5);
 #ifdef _WORLD_AO_ON
@@ -266,7 +344,7 @@ void RegisterBuiltinShaders() {
     {
         ShaderDesc d;
         d.name = "Korvanth/Lit";
-        d.passes.push_back({"Forward", kWorldVertex, kLitFragment, {}, {}, {}, {}});
+        d.passes.push_back({"Forward", kLitVertex, kLitFragment, {}, {}, {}, {}});
         d.passes.push_back(
             {"ShadowCaster", kWorldVertex, kShadowCasterFragment, BlendMode::Opaque, {}, true, true});
         d.properties = {Vec("_BaseColor", Vec4(1.f)),
@@ -275,9 +353,11 @@ void RegisterBuiltinShaders() {
                         Vec("_EmissionColor", Vec4(0, 0, 0, 1)),
                         Flt("_Opacity", 1.f),
                         Flt("_Cutoff", 0.5f),
-                        Flt("_VertexColor", 1.f)};
-        d.keywords = {"_ALPHATEST_ON", "_FOG_OFF",        "_SHADOWS_ON",
-                      "_WORLD_AO_ON",  "_DEBUG_WORLD_AO", "_MAINTEX_ON"};
+                        Flt("_VertexColor", 1.f),
+                        Tex("_DetailTex"),
+                        Vec("_DetailParams", Vec4(3.f, 0.f, 0.4f, 0.f))};
+        d.keywords = {"_ALPHATEST_ON", "_FOG_OFF",   "_SHADOWS_ON",  "_WORLD_AO_ON",  "_DEBUG_WORLD_AO",
+                      "_MAINTEX_ON",   "_DETAIL_ON", "_LOW_QUALITY", "_HIGH_QUALITY", "_ULTRA_QUALITY"};
         Shader::Create(std::move(d));
     }
     {

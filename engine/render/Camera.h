@@ -32,6 +32,9 @@ public:
     std::uint32_t cullingMask = 0xFFFFFFFFu;  // by layer bit
     Vec4 rect{0.f, 0.f, 1.f, 1.f};            // normalized viewport x, y, width, height
     float aspectOverride = 0.f;               // > 0 replaces the target's aspect
+    // The quality level's shadow distance times this: a camera high above what it looks at reaches further,
+    // and its shadow texels grow with the distance, so they keep their size on screen.
+    float shadowDistanceScale = 1.f;
     CameraType cameraType = CameraType::Game;
 
     // The first enabled camera tagged "MainCamera", else the first enabled camera, else null.

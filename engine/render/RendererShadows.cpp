@@ -117,7 +117,8 @@ ShadowFit FitShadowToView(const Mat4& cameraView, const Mat4& cameraProjection, 
 void Renderer::RenderShadows(Camera& camera, const Mat4& cameraView, const Mat4& cameraProjection) {
     const PipelineSettings& pipeline = *_activePipeline;
     Light* sun = Light::Main();
-    const bool wanted = pipeline.shadowDistance > 0.f && pipeline.shadowResolution > 0 && sun &&
+    const float shadowDistance = pipeline.shadowDistance * std::max(camera.shadowDistanceScale, 0.f);
+    const bool wanted = shadowDistance > 0.f && pipeline.shadowResolution > 0 && sun &&
                         sun->intensity > 0.f && camera.cameraType != CameraType::Preview &&
                         camera.cameraType != CameraType::Reflection;
     Shader::DisableKeyword(kShadowKeyword);
@@ -131,9 +132,8 @@ void Renderer::RenderShadows(Camera& camera, const Mat4& cameraView, const Mat4&
         return;
     }
     const int res = std::clamp(pipeline.shadowResolution, 64, 4096);
-    const ShadowFit fit =
-        FitShadowToView(cameraView, cameraProjection, camera.nearClipPlane, camera.farClipPlane,
-                        pipeline.shadowDistance, sun->Direction(), res);
+    const ShadowFit fit = FitShadowToView(cameraView, cameraProjection, camera.nearClipPlane,
+                                          camera.farClipPlane, shadowDistance, sun->Direction(), res);
     if (!fit.valid) return;
     // A new size (the quality level changed) or a lost device makes the map anew.
     if (!_shadowMap || _shadowMap->width() != res || !_shadowMap->IsCreated()) {
@@ -211,8 +211,8 @@ void Renderer::RenderShadows(Camera& camera, const Mat4& cameraView, const Mat4&
     Shader::SetGlobalMatrix(kWorldToShadow, bias * fit.projection * fit.view);
     // About two texels of depth in 0..1 units; the shader grows it on slopes.
     const float depthBias = 1.5f * fit.texelWorld / fit.depth;
-    Shader::SetGlobalVector(kShadowParams, Vec4(kShadowStrength, 1.f / static_cast<float>(res), depthBias,
-                                                pipeline.shadowDistance));
+    Shader::SetGlobalVector(kShadowParams,
+                            Vec4(kShadowStrength, 1.f / static_cast<float>(res), depthBias, shadowDistance));
     Shader::SetGlobalFloat(kShadowNormalOffset, fit.texelWorld * 1.5f);
     Shader::EnableKeyword(kShadowKeyword);
 }

@@ -81,16 +81,17 @@ std::uint32_t Texture::DeviceTexture(GraphicsDevice& device) {
     const PixelFormat fmt = _format == Format::R8 ? PixelFormat::R8 : PixelFormat::RGBA8;
     if (!deviceHandle || deviceGeneration != gen) {
         deviceHandle = device.CreateTexture(
-            TextureDesc{_width, _height, fmt, linearFiltering, !repeat, false}, _pixels.data());
+            TextureDesc{_width, _height, fmt, linearFiltering, !repeat, mipmaps}, _pixels.data());
         deviceGeneration = gen;
         deviceVersion = _version;
         deviceLinear = linearFiltering;
     } else if (deviceVersion != _version) {
         device.UpdateTexture(deviceHandle, 0, 0, _width, _height, fmt, _pixels.data());
+        if (mipmaps) device.GenerateMipmaps(deviceHandle);
         deviceVersion = _version;
     }
     if (deviceLinear != linearFiltering) {
-        device.SetTextureSampling(deviceHandle, linearFiltering, !repeat, false);
+        device.SetTextureSampling(deviceHandle, linearFiltering, !repeat, mipmaps);
         deviceLinear = linearFiltering;
     }
     return deviceHandle;

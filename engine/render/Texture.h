@@ -33,6 +33,9 @@ public:
     bool linearFiltering = true;
     bool repeat =
         false;  // wraps instead of clamping at the edges (tiling textures); read at the first upload
+    // A mip chain for textures tiled many times across the view (ground detail), so the distance does not
+    // shimmer; read at the first upload, rebuilt after each change.
+    bool mipmaps = false;
 
     // Device-side state belongs to the renderer.
     std::uint32_t deviceHandle = 0;

@@ -25,10 +25,12 @@ struct LevelLook {
 };
 
 // Phones pay per pixel: bloom stays at a quarter size or less, and the full-size passes come last in line.
+// Shadow distances are for a view of ground about 55 m away; cameras further off scale them
+// (Camera::shadowDistanceScale) and their texels with them.
 constexpr LevelLook kLevels[] = {
     {"Very Low", 0.f, 0, false, 3, 1, 1},     {"Low", 0.f, 0, false, 3, 1, 1},
-    {"Medium", 50.f, 512, true, 3, 1, 1},     {"High", 60.f, 1024, true, 3, 1, 1},
-    {"Very High", 70.f, 1024, true, 3, 1, 4}, {"Ultra", 80.f, 1024, true, 3, 2, 4},
+    {"Medium", 75.f, 1024, true, 3, 1, 1},    {"High", 80.f, 1024, true, 3, 1, 1},
+    {"Very High", 90.f, 1024, true, 3, 1, 4}, {"Ultra", 100.f, 1024, true, 3, 2, 4},
 };
 
 std::string Lower(std::string s) {

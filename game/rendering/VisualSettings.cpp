@@ -41,6 +41,10 @@ const render::PropertyId kAtmosphereThickness("_AtmosphereThickness");
 const render::PropertyId kSkyTint("_SkyTint");
 const render::PropertyId kGroundColor("_GroundColor");
 const render::PropertyId kCloudTexture("_CloudTexture");
+// How much the cloud deck darkens the sunlit ground; 0 until a cloud texture is published, so the lit
+// shader never reads the white stand-in as an overcast sky.
+const render::PropertyId kCloudShadowStrength("_CloudShadowStrength");
+constexpr float kCloudShadow = 0.3f;
 const render::PropertyId kCloudTex("_CloudTex");
 const render::PropertyId kCloudHorizonFade("_CloudHorizonFade");
 const render::PropertyId kCloudColors[4] = {
@@ -51,21 +55,24 @@ const render::PropertyId kCloudIntensities[4] = {
     render::PropertyId("_CloudIntensityB"), render::PropertyId("_CloudIntensityA")};
 
 // Cloud textures are drawn by the content tools with the sprites; they tile, so they wrap.
-std::shared_ptr<render::Texture> GeneratedCloudTexture(const std::string& name) {
+using engine::Clamp01;
+float SunHeight(const Vec3& forward) { return glm::dot(forward, Vec3(0.f, -1.f, 0.f)); }
+
+}  // namespace
+
+std::shared_ptr<render::Texture> GeneratedTexture(const std::string& name) {
     static std::map<std::string, std::shared_ptr<render::Texture>> cache;
     if (auto it = cache.find(name); it != cache.end()) return it->second;
     const std::filesystem::path png = engine::Paths::GeneratedDir() / "sprites" / (name + ".png");
     std::shared_ptr<render::Texture> t;
     if (std::filesystem::exists(png)) t = render::Texture::LoadPng(png);
-    if (t) t->repeat = true;
+    if (t) {
+        t->repeat = true;
+        t->mipmaps = true;  // seen from far off and tiled many times: without them it shimmers
+    }
     cache[name] = t;
     return t;
 }
-
-using engine::Clamp01;
-float SunHeight(const Vec3& forward) { return glm::dot(forward, Vec3(0.f, -1.f, 0.f)); }
-
-}  // namespace
 
 // --- the profile asset ---
 
@@ -106,7 +113,7 @@ std::shared_ptr<VisualProfile> VisualProfile::Parse(const engine::AssetReader& r
     const auto texture = [&](const char* key, std::shared_ptr<render::Texture>& out) {
         if (!r.Has(key)) return;
         const std::string name = r.String(key);
-        out = GeneratedCloudTexture(name);
+        out = GeneratedTexture(name);
         if (!out)
             engine::LogWarning(r.File() + ": " + key + ": no generated texture \"" + name +
                                "\" (content/sprites/" + name + ".json); the sky goes without it");
@@ -244,6 +251,7 @@ void AtmosphereController::ApplySkyClouds(const VisualProfile& p, render::Materi
 
 void AtmosphereController::UpdateShaderGlobals() {
     if (cloudTexture) render::Shader::SetGlobalTexture(kCloudTexture, cloudTexture);
+    render::Shader::SetGlobalFloat(kCloudShadowStrength, cloudTexture ? kCloudShadow : 0.f);
     render::RenderSettings::fogMode = render::FogMode::Linear;
     render::RenderSettings::fogColor = fogColor;
     render::RenderSettings::fogStartDistance = fogStart;
@@ -278,6 +286,12 @@ void AtmosphereController::InitializeMaterials() {
         ApplySkyClouds(*lastAppliedProfile, globalSkyboxMaterial.get());
         ApplySkyClouds(*lastAppliedProfile, customTonemapSkyboxMaterial.get());
     }
+}
+
+void AtmosphereController::UseCameraSkybox(render::Skybox& sky) {
+    targetSkyboxComponent = &sky;
+    InitializeMaterials();
+    SyncSkyboxFromSun();
 }
 
 void AtmosphereController::SyncSkyboxFromSun() {
@@ -364,6 +378,7 @@ void VisualSettings::OnEnable() { Apply(); }
 
 void GlobalShaderDataSetter::Publish() const {
     if (cloudTexture) render::Shader::SetGlobalTexture(kCloudTexture, cloudTexture);
+    render::Shader::SetGlobalFloat(kCloudShadowStrength, cloudTexture ? kCloudShadow : 0.f);
     render::Shader::SetGlobalFloat(kFogHeight, fogHeight);
 }
 

@@ -69,6 +69,10 @@ public:
     static std::shared_ptr<VisualProfile> Parse(const engine::AssetReader& reader);
 };
 
+// A tiling texture drawn by the content tools (content/sprites/NAME.json, "clouds" or "noise"), with
+// mipmaps, shared by every caller; null when it was not generated.
+std::shared_ptr<engine::render::Texture> GeneratedTexture(const std::string& name);
+
 // The global keyword shaders branch on by quality: exactly one of the four is on.
 struct QualityKeywords {
     static constexpr std::array<const char*, 4> AllKeywords = {"_LOW_QUALITY", "_MEDIUM_QUALITY",
@@ -104,6 +108,8 @@ public:
     void ApplyProfile(std::shared_ptr<const VisualProfile> profile);
     void UpdateShaderGlobals();
     void SyncSkyboxFromSun();
+    // A camera made after the profile was applied: its sky takes the tonemapped material now.
+    void UseCameraSkybox(engine::render::Skybox& sky);
     engine::render::Material* skyMaterial() const { return globalSkyboxMaterial.get(); }
     engine::render::Material* tonemappedSkyMaterial() const { return customTonemapSkyboxMaterial.get(); }
 

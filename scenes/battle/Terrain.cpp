@@ -5,15 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/math/WorldMath.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/render/Light.h"
+#include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Shader.h"
 #include "engine/scene/GameObject.h"
+#include "game/rendering/VisualSettings.h"
 #include "scenes/battle/BattlePalette.h"
 #include "scenes/battle/ModelKit.h"
 
@@ -121,6 +124,27 @@ void Tree(ModelKit& kit, const TerrainLayout& l, const Vec2& at, float size, boo
 
 }  // namespace
 
+std::shared_ptr<render::Material> GroundMaterial() {
+    static std::weak_ptr<render::Material> cache;
+    if (auto shared = cache.lock()) return shared;
+    std::shared_ptr<render::Material> paint = PaintMaterial(Paint::Ground);
+    if (!paint) return nullptr;
+    auto m = paint->Clone();
+    m->name = "Ground";
+    // The vertex colours lie 2.6 m apart; from the drone zoomed in a metre spans a hundred pixels, so the
+    // grain between them comes from a tiling texture in world space.
+    if (auto detail = game::GeneratedTexture(kGroundDetail)) {
+        m->SetTexture("_DetailTex", detail);
+        m->EnableKeyword("_DETAIL_ON");
+    } else {
+        engine::LogWarning(std::string("Terrain: no generated texture \"") + kGroundDetail +
+                           "\" (content/sprites/" + kGroundDetail +
+                           ".json); the ground goes without its detail");
+    }
+    cache = m;
+    return m;
+}
+
 TerrainLayout ShowcaseTerrain() {
     TerrainLayout l;
     l.roads = {{{-210.f, -30.f}, {-80.f, -18.f}, {0.f, 0.f}, {90.f, 12.f}, {210.f, 40.f}},
@@ -176,7 +200,7 @@ void BuildTerrain(engine::GameObject& root, const TerrainLayout& l) {
     engine::GameObject& ground = engine::GameObject::Create("Ground", &root.transform());
     ground.AddComponent<engine::MeshCollider>().SetMesh(mesh->vertices, mesh->indices);
     ground.AddComponent<render::MeshFilter>().mesh = mesh;
-    ground.AddComponent<render::MeshRenderer>().sharedMaterials = {PaintMaterial(Paint::Ground)};
+    ground.AddComponent<render::MeshRenderer>().sharedMaterials = {GroundMaterial()};
 
     // Hedgerows: bushes every few metres with a tree now and then; copses of mixed trees. Baked in a 3 x 3
     // grid of patches so the camera draws only the patches it sees.

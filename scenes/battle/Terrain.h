@@ -1,11 +1,15 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/math/MathTypes.h"
 
 namespace engine {
 class GameObject;
+}
+namespace engine::render {
+class Material;
 }
 
 namespace scenes::battle {
@@ -28,6 +32,11 @@ struct TerrainLayout {
 
 // The layout of the development battlefield: a crossroads on a plain under a ridge, hedged fields.
 TerrainLayout ShowcaseTerrain();
+
+// The ground's material: the ground paint with the tiling detail texture "ground_detail" (made by the content
+// tools) in world space; the paint alone, and a log line, when that texture was not generated.
+inline constexpr const char* kGroundDetail = "ground_detail";
+std::shared_ptr<engine::render::Material> GroundMaterial();
 
 // Ground height at a point, for standing units and props on the ground.
 float TerrainHeight(const TerrainLayout& layout, float x, float z);

@@ -59,7 +59,7 @@ void BuildBattlefieldShowcase(engine::Scene&) {
     const battle::TerrainLayout layout = battle::ShowcaseTerrain();
     engine::GameObject& world = engine::GameObject::Create("Battlefield");
     battle::BuildBattlefieldAtmosphere(world);
-    ApplyVisualProfile("Battlefield");
+    game::VisualSettings& visuals = ApplyVisualProfile("Battlefield");
     battle::BuildTerrain(world, layout);
     const Placer place{layout};
 
@@ -71,6 +71,7 @@ void BuildBattlefieldShowcase(engine::Scene&) {
     auto& camera = cam.AddComponent<engine::render::Camera>();
     camera.fieldOfView = 32.f;
     camera.farClipPlane = 900.f;
+    GiveCameraTheSky(camera, visuals);
 
     // Allies dug in south of the crossroads, the armoured vehicle on the road.
     battle::BuildArmouredVehicleVisual(place.At("AlliedVehicle", -9.f, -24.f, 15.f));

@@ -110,7 +110,7 @@ void BuildMainMenuVisual(engine::Scene&) {
     // No ambient-occlusion bake: the drone hovers over a flat pad and the hangars stand far behind the
     // panels, so the bake darkens nothing a player sees (a few pixels at the screen's edge), while its
     // capture and blur would be built, drawn and compiled on every start and every return from a battle.
-    ApplyVisualProfile("MenuBackdrop", WorldAO::None);
+    game::VisualSettings& look = ApplyVisualProfile("MenuBackdrop", WorldAO::None);
 
     // An airfield apron: the pad under the drone and hangars behind it.
     Block("Apron", Vec3(0.f, -0.5f, 10.f), Vec3(200.f, 1.f, 200.f), Paint::Hedge);
@@ -189,7 +189,9 @@ void BuildMainMenuVisual(engine::Scene&) {
 
     engine::GameObject& camera = engine::GameObject::Create("Main Camera");
     camera.tag = "MainCamera";
-    camera.AddComponent<render::Camera>().fieldOfView = 42.f;
+    auto& lens = camera.AddComponent<render::Camera>();
+    lens.fieldOfView = 42.f;
+    GiveCameraTheSky(lens, look);
     camera.AddComponent<game::ShowroomCameraBrain>();
 
     PlayAmbience("MenuMusic");

@@ -57,6 +57,7 @@
 #include "game/progress/BuffCatalog.h"
 #include "game/progress/GameScenes.h"
 #include "game/progress/LevelsConfig.h"
+#include "game/rendering/QualityLevels.h"
 #include "game/rendering/VisualSettings.h"
 #include "game/ui/UiCanvasGroupFadeTarget.h"
 #include "game/weapons/WeaponConfigBase.h"
@@ -387,6 +388,8 @@ engine::render::Camera& PlayerRig(const MissionLayout& layout) {
     camera.fieldOfView = layout.fieldOfView;
     camera.nearClipPlane = 0.5f;
     camera.farClipPlane = 900.f;
+    camera.shadowDistanceScale =
+        game::ShadowDistanceScaleFor(glm::length(layout.lookAt - layout.cameraPosition));
     auto& orbit = cameraObject.AddComponent<game::CameraOrbit>();
     orbit.yMinLimit = 5.f;  // the drone looks down at the ground, never up into the sky
     orbit.yMaxLimit = 80.f;
@@ -504,6 +507,7 @@ void BuildMissionFromLayout(const MissionLayout& layout, const MissionBuildOptio
     look.Apply();
 
     engine::render::Camera& camera = PlayerRig(layout);
+    GiveCameraTheSky(camera, look);
     Interface(layout, camera, options.tutorialResults);
     MissionFlow();
     PlayAmbience("BattlefieldAmbience");

@@ -70,8 +70,27 @@ int main(int argc, char** argv) {
             return 1;
         }
         const std::uint64_t masks = std::uint64_t{1} << shader->keywords().size();
+        // The quality keywords are global and exactly one is on: a mask with two of them never draws.
+        std::uint64_t qualityBits = 0;
+        for (std::size_t i = 0; i < shader->keywords().size(); ++i) {
+            const std::string& k = shader->keywords()[i];
+            if (k.size() > 8 && k.compare(k.size() - 8, 8, "_QUALITY") == 0)
+                qualityBits |= std::uint64_t{1} << i;
+        }
         for (int pass = 0; pass < shader->passCount(); ++pass) {
+            // A keyword the pass's sources never name cannot change them: its variants repeat the ones
+            // without it.
+            const Shader::StageSources plain = shader->AssembleStages(pass, 0);
+            std::uint64_t named = 0;
+            for (std::size_t i = 0; i < shader->keywords().size(); ++i) {
+                const std::string& k = shader->keywords()[i];
+                if (plain.vertex.find(k) != std::string::npos || plain.fragment.find(k) != std::string::npos)
+                    named |= std::uint64_t{1} << i;
+            }
             for (std::uint64_t mask = 0; mask < masks; ++mask) {
+                const std::uint64_t quality = mask & qualityBits;
+                if (quality & (quality - 1)) continue;
+                if (mask & ~named) continue;
                 const std::string name = VariantName(*shader, pass, mask);
                 const Shader::StageSources stages = shader->AssembleStages(pass, mask);
                 for (const auto& d : dialects) {

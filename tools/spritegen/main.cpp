@@ -13,7 +13,8 @@
 //   polygon   {"points": [[x, y], ...]}
 //   star      {"center": [x, y], "outer": r, "inner": r, "points": n, "rotation": deg, "roundness": px}
 //   line      {"from": [x, y], "to": [x, y], "width": w}                                   (round caps)
-// A cloud texture has "clouds" in place of "shapes": up to four layers, one per channel R, G, B, A, each
+// A noise texture (clouds, ground detail) has "clouds" or "noise" in place of "shapes": up to four layers,
+// one per channel R, G, B, A, each
 //   {"cells": n, "octaves": k, "coverage": 0..1, "softness": s, "seed": n, "stretch": [sx, sy]}
 // Each layer is fractal noise that tiles across the texture (n lattice cells per side for the first octave),
 // cut at `coverage` with a soft edge; the channel holds the layer's density, not a colour.
@@ -312,12 +313,13 @@ int main(int argc, char** argv) {
         if (w <= 0 || h <= 0 || w > 4096 || h > 4096) throw Error{"width and height must be 1..4096"};
         const int ss = std::clamp(desc.value("supersample", 1), 1, 8);
         std::vector<Shape> shapes;
-        const bool clouds = desc.contains("clouds");
+        const char* noiseKey = desc.contains("clouds") ? "clouds" : "noise";
+        const bool clouds = desc.contains(noiseKey);
         if (!clouds)
             for (const json& s : desc.at("shapes")) shapes.push_back(ParseShape(s));
 
         std::vector<unsigned char> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-        if (clouds) DrawClouds(desc["clouds"], w, h, pixels);
+        if (clouds) DrawClouds(desc[noiseKey], w, h, pixels);
         for (int y = 0; y < h && !clouds; ++y) {
             for (int x = 0; x < w; ++x) {
                 float acc[4] = {0.f, 0.f, 0.f, 0.f};

@@ -227,10 +227,11 @@ TEST_F(RenderNull, KeywordsSelectVariantsGlobalsAndMaterialsAlike) {
     r->material()->EnableKeyword("_FOG_OFF");
     renderer->RenderFrame();
     EXPECT_EQ(lit.CompiledVariantCount(), base + 1);  // same set, same variant
-    Shader::EnableKeyword("_LOW_QUALITY");            // not a keyword of this shader
+    Shader::EnableKeyword("_SOME_OTHER_SHADERS");     // not a keyword of this shader
     renderer->RenderFrame();
     EXPECT_EQ(lit.CompiledVariantCount(), base + 1);
-    EXPECT_TRUE(Shader::IsKeywordEnabled("_LOW_QUALITY"));
+    EXPECT_TRUE(Shader::IsKeywordEnabled("_SOME_OTHER_SHADERS"));
+    Shader::DisableKeyword("_SOME_OTHER_SHADERS");
 }
 
 TEST_F(RenderNull, MaterialReadsItsValueThenTheShaderDefault) {

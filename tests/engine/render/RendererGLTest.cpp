@@ -1,6 +1,9 @@
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "RenderTestSupport.h"
 #include "engine/math/WorldMath.h"
@@ -375,6 +378,91 @@ TEST_P(RenderGL, KeywordVariantsCompileOnDemandAndAreCached) {
     EXPECT_EQ(shader.CompiledVariantCount(), before + 1);
     renderer->RenderFrame();
     EXPECT_EQ(shader.CompiledVariantCount(), before + 1);
+}
+
+// The quality keywords are globals the lit shader branches on: each level its own program, the higher ones
+// spreading the ambient-occlusion taps over the published disc, the lowest leaving the cloud shadows out.
+TEST_P(RenderGL, LitShaderDoesLessAtLowQualityAndMoreAtHighAndUltra) {
+    auto lit = Material::Create("Korvanth/Lit");
+    lit->EnableKeyword("_WORLD_AO_ON");
+    Shader& shader = *lit->shader();
+    const auto reads = [&](const Shader::Variant* v, const char* name) {
+        const int id = PropertyId(name).id();
+        for (const Shader::BoundUniform& u : v->uniforms)
+            if (u.property == id) return true;
+        return false;
+    };
+    struct Case {
+        const char* keyword;  // null: none set, as before a profile is applied
+        bool sampleRadius;
+        bool clouds;
+    };
+    const Case cases[] = {{nullptr, false, true},
+                          {"_LOW_QUALITY", false, false},
+                          {"_MEDIUM_QUALITY", false, true},
+                          {"_HIGH_QUALITY", true, true},
+                          {"_ULTRA_QUALITY", true, true}};
+    std::vector<std::uint32_t> programs;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keyword ? c.keyword : "no keyword");
+        for (const char* k : {"_LOW_QUALITY", "_MEDIUM_QUALITY", "_HIGH_QUALITY", "_ULTRA_QUALITY"})
+            Shader::SetKeyword(k, c.keyword && std::string(k) == c.keyword);
+        const Shader::Variant* v = shader.GetVariant(renderer->device(), 0, lit->keywordIds());
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(reads(v, "_TopDownAOSampleRadius"), c.sampleRadius);
+        EXPECT_EQ(reads(v, "_CloudTexture"), c.clouds);
+        EXPECT_EQ(reads(v, "_CloudShadowStrength"), c.clouds);
+        programs.push_back(v->program);
+    }
+    // Medium is the default branch; Low, High and Ultra each compile their own.
+    EXPECT_EQ(programs[0], programs[2]);
+    EXPECT_NE(programs[1], programs[2]);
+    EXPECT_NE(programs[3], programs[2]);
+    EXPECT_NE(programs[4], programs[3]);
+    for (const char* k : {"_LOW_QUALITY", "_MEDIUM_QUALITY", "_HIGH_QUALITY", "_ULTRA_QUALITY"})
+        Shader::DisableKeyword(k);
+}
+
+// Ground detail: a tiling texture in world space shades the vertex colour; without the keyword the same
+// material is flat.
+TEST_P(RenderGL, GroundDetailTextureShadesTheLitColourInWorldSpace) {
+    MakeCamera();
+    RenderSettings::ambientMode = AmbientMode::Flat;
+    RenderSettings::ambientLight = Vec4(0.2f, 0.2f, 0.2f, 1.f);
+    GameObject& sun = GameObject::Create("Sun");
+    sun.AddComponent<Light>().useColorTemperature = false;
+    sun.transform().SetRotation(math::LookRotation(Vec3(0.f, -1.f, 0.2f)));
+    auto lit = Material::Create("Korvanth/Lit");
+    lit->SetColor(Vec4(0.5f, 0.5f, 0.5f, 1.f));
+    lit->EnableKeyword("_FOG_OFF");
+    // Left half dark, right half bright, repeating every 2 m.
+    std::vector<std::uint8_t> px(4 * 4 * 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            for (int c = 0; c < 4; ++c) px[static_cast<std::size_t>((y * 4 + x) * 4 + c)] = x < 2 ? 0 : 255;
+    auto detail = Texture::CreateRGBA8(4, 4, px.data());
+    detail->repeat = true;
+    detail->linearFiltering = false;
+    lit->SetTexture("_DetailTex", detail);
+    lit->SetVector("_DetailParams", Vec4(2.f, 1000.f, 0.5f, 0.f));
+    GameObject& ground = Wall(3.f, lit, 8.f);
+    ground.transform().SetRotation(engine::math::Euler(90.f, 0.f, 0.f));  // lying in the XZ plane, face up
+    ground.transform().SetPosition(Vec3(0.f, -1.f, 3.f));
+    // A row across the lower half crosses more than one repeat of the pattern.
+    const auto rowRange = [&] {
+        int lo = 255, hi = 0;
+        for (int x = 2; x < 62; x += 3) {
+            lo = std::min(lo, Pixel(x, 12)[0]);
+            hi = std::max(hi, Pixel(x, 12)[0]);
+        }
+        return hi - lo;
+    };
+    renderer->RenderFrame();
+    EXPECT_GT(Pixel(32, 12)[0], 10);  // the ground is in view
+    EXPECT_LE(rowRange(), 3);
+    lit->EnableKeyword("_DETAIL_ON");
+    renderer->RenderFrame();
+    EXPECT_GT(rowRange(), 30);
 }
 
 TEST_P(RenderGL, OverlayDrawsTexturedQuadsWithStraightAlphaClipAndSortOrder) {

@@ -16,6 +16,8 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 #include "engine/math/WorldMath.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Text.h"
 #include "game/audio/GameAudioManager.h"
@@ -29,6 +31,7 @@
 #include "game/battle/LevelAmmoConfig.h"
 #include "game/battle/Projectile.h"
 #include "game/mission/LevelManager.h"
+#include "game/rendering/QualityLevels.h"
 #include "game/rendering/WorldAOBaker.h"
 #include "game/startup/GameServices.h"
 #include "game/weapons/WeaponConfigBase.h"
@@ -95,6 +98,47 @@ TEST_F(MissionContentTest, ShippedLayoutsLoadAndBuildTheirUnits) {
 
 // The defeat close-up names the enemy that killed the last ally: every enemy template carries its title and
 // line in the interface's language, and a mission's enemies take them.
+// From the drone's camera the shadows must reach the ground it looks at, unfaded and inside the map, at
+// every level that has shadows, with texels small enough for a vehicle's shadow to keep its shape.
+TEST_F(MissionContentTest, EveryLevelWithShadowsCastsThemWhereTheDroneLooks) {
+    namespace render = engine::render;
+    render::QualitySettings::Reset();
+    game::InstallQualityLevels();
+    auto& db = engine::AssetDatabase::Default();
+    const engine::Vec3 sunDirection = engine::math::Euler(32.f, 325.f, 0.f) * engine::Vec3(0.f, 0.f, 1.f);
+    int shadowed = 0;
+    for (int level = 0; level < render::QualitySettings::levelCount(); ++level) {
+        render::QualitySettings::SetQualityLevel(level);
+        const render::PipelineSettings& p = *render::GraphicsSettings::ActivePipeline();
+        if (p.shadowDistance <= 0.f) continue;
+        ++shadowed;
+        for (const std::string& name : db.Names(kMissionLayoutKind)) {
+            auto layout = db.Load<MissionLayout>(kMissionLayoutKind, name);
+            ASSERT_TRUE(layout) << name;
+            const MissionLayout& l = *layout.Value();
+            SCOPED_TRACE(name + " at " + p.name);
+            const engine::Mat4 view = glm::lookAt(l.cameraPosition, l.lookAt, engine::Vec3(0.f, 1.f, 0.f));
+            // The widest phone the game ships for: 20:9.
+            const engine::Mat4 projection =
+                glm::perspective(glm::radians(l.fieldOfView), 20.f / 9.f, 0.5f, 900.f);
+            const float distance = glm::length(l.lookAt - l.cameraPosition);
+            // As the mission's camera takes it.
+            const float reach = p.shadowDistance * game::ShadowDistanceScaleFor(distance);
+            const render::ShadowFit fit = render::FitShadowToView(view, projection, 0.5f, 900.f, reach,
+                                                                  sunDirection, p.shadowResolution);
+            ASSERT_TRUE(fit.valid);
+            EXPECT_LT(distance * 1.15f, reach * 0.85f) << "the shadows fade before the aim point";
+            const engine::Vec4 s = fit.projection * fit.view * engine::Vec4(l.lookAt, 1.f);
+            EXPECT_LT(std::abs(s.x), 1.f);
+            EXPECT_LT(std::abs(s.y), 1.f);
+            // A metre at 70 m is about ten pixels of a 2400 x 1080 screen: 0.35 m texels at 70 m are three.
+            EXPECT_LT(fit.texelWorld, 0.005f * distance) << fit.texelWorld;
+        }
+    }
+    EXPECT_EQ(shadowed, 4);
+    render::QualitySettings::Reset();
+}
+
 TEST_F(MissionContentTest, EveryEnemyTemplateNamesItselfForTheDefeatCloseUp) {
     engine::AssetDatabase& db = engine::AssetDatabase::Default();
     int enemies = 0;

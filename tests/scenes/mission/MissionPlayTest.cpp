@@ -12,6 +12,11 @@
 #include "engine/input/Screen.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Skybox.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/FrameLoop.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -224,6 +229,37 @@ const engine::Transform* UnderCanvas(const engine::Transform* t) {
 }  // namespace
 
 // Ally and enemy boxes may pass under the thumb's corner: the fire buttons and the zoom are drawn after them.
+// The drone's camera draws the profile's sky through the tonemapped material, clouds and all, while the
+// scene's own sky (for the ambient light) stays the plain one; the ground carries its detail texture.
+TEST_F(MissionPlayTest, TheDroneCameraDrawsTheTonemappedCloudySkyOverDetailedGround) {
+    namespace render = engine::render;
+    pilot = false;
+    (void)engine::SceneManager::LoadSceneAsync("Level_06", engine::LoadSceneMode::Single);
+    Step(2);
+    const render::Camera* camera = render::Camera::main();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->clearFlags, render::CameraClearFlags::Skybox);
+    const auto* sky = camera->GetComponent<render::Skybox>();
+    ASSERT_TRUE(sky && sky->material);
+    EXPECT_EQ(sky->material->name, "Generated_TonemappedSkybox");
+    EXPECT_TRUE(sky->material->IsKeywordEnabled("_CUSTOM_TONEMAP"));
+    EXPECT_TRUE(sky->material->GetTexture("_CloudTex").texture) << "no clouds on the camera's sky";
+    EXPECT_GT(sky->material->GetFloat("_CloudIntensityR"), 0.f);
+    ASSERT_TRUE(render::RenderSettings::skybox);
+    EXPECT_EQ(render::RenderSettings::skybox->name, "Generated_GlobalSkybox");
+    EXPECT_FALSE(render::RenderSettings::skybox->IsKeywordEnabled("_CUSTOM_TONEMAP"));
+
+    const render::Material* material = nullptr;
+    for (const render::MeshRenderer* r : engine::FindAll<render::MeshRenderer>())
+        if (r->gameObject().name == "Ground") material = r->sharedMaterial().get();
+    ASSERT_NE(material, nullptr) << "no ground";
+    EXPECT_TRUE(material->IsKeywordEnabled("_DETAIL_ON"));
+    const auto detail = material->GetTexture("_DetailTex").texture;
+    ASSERT_TRUE(detail);
+    EXPECT_GE(detail->width(), 512);
+    EXPECT_TRUE(detail->repeat && detail->mipmaps);
+}
+
 TEST_F(MissionPlayTest, TheFireButtonsAreDrawnOverTheOutlineBoxes) {
     (void)engine::SceneManager::LoadSceneAsync("Level_01", engine::LoadSceneMode::Single);
     Step(2);
