@@ -45,7 +45,8 @@ protected:
         for (int i = 11; i <= count; ++i) {  // a mission added to the data: its description and nothing else
             std::ofstream mission(dir / "defs" / "missions" / ("Level" + std::to_string(i) + ".json"));
             mission
-                << "{\"levelName\": \"Extra\", \"description\": \"x\", \"sceneToLoad\": \"Level_" << i
+                << "{\"levelName\": \"Додаткова\", \"description\": \"Завдання.\", \"sceneToLoad\": \"Level_"
+                << i
                 << "\", \"starsRequiredToUnlock\": 25, \"threeStarsMinHpPct\": 90, \"twoStarsMinHpPct\": 60}";
         }
         engine::Paths::SetContentDir(dir);
