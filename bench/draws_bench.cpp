@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BenchMission.h"
 #include "engine/anim/ParticleSystemRenderer.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -35,7 +36,7 @@
 
 namespace {
 
-constexpr double kDt = 1.0 / 60.0;
+constexpr double kDt = bench_support::kFrameDt;
 constexpr int kWarmupFrames = 1800;  // 30 s: the later waves are in
 constexpr int kCountedFrames = 300;
 
@@ -75,55 +76,7 @@ WorldShare Share() {
     return s;
 }
 
-// A mission as the app runs it on `device` at `quality`, the gun held, `warmup` frames in.
-class Mission {
-public:
-    Mission(std::unique_ptr<engine::render::GraphicsDevice> device, const char* scene, const char* quality,
-            int warmup) {
-        engine::FrameLoop::Shutdown();
-        engine::FrameLoop::ClearHooks();
-        game::RegisterGameStaticResets();
-        engine::StaticResetHooks::RunAll();
-        _dataDir = std::filesystem::temp_directory_path() / "korvanth_draws_bench";
-        std::filesystem::remove_all(_dataDir);
-        engine::DataFolder::SetDataDir(_dataDir);
-        engine::SetLogSink([](const engine::LogRecord&) {});
-        engine::Screen::SetSize(1280, 720);
-        game::InstallGameServices();
-        game::InstallQualityLevels();
-        if (const auto level = game::FindQualityLevel(quality))
-            engine::render::QualitySettings::SetQualityLevel(*level);
-        scenes::RegisterAllScenes();
-        _renderer = std::make_unique<engine::render::Renderer>(std::move(device));
-        _renderer->Install();
-        engine::Input::Install();
-        engine::UiSystem::Install();
-        engine::FrameLoop::SetHook(engine::FrameLoop::Hook::Input, 1,
-                                   [] { engine::Input::InjectKey(engine::KeyCode::Space, true); });
-        engine::FrameLoop::Boot();
-        engine::AudioSystem::Init(engine::AudioDeviceKind::Null);
-        (void)engine::SceneManager::LoadSceneAsync(scene, engine::LoadSceneMode::Single);
-        auto* null = dynamic_cast<engine::render::NullDevice*>(&_renderer->device());
-        for (int i = 0; i < warmup; ++i) {
-            engine::FrameLoop::Tick(kDt);
-            if (null) null->ClearCalls();
-        }
-    }
-    ~Mission() {
-        engine::FrameLoop::Shutdown();
-        engine::FrameLoop::ClearHooks();
-        _renderer.reset();
-        engine::AudioSystem::Shutdown();
-        engine::ResetLogSink();
-        std::error_code ec;
-        std::filesystem::remove_all(_dataDir, ec);
-    }
-    engine::render::Renderer& renderer() { return *_renderer; }
-
-private:
-    std::filesystem::path _dataDir;
-    std::unique_ptr<engine::render::Renderer> _renderer;
-};
+using bench_support::Mission;
 
 void BM_MissionDraws(benchmark::State& state) {
     const char* scene = kScenes[state.range(0)];
@@ -179,17 +132,12 @@ BENCHMARK(BM_MissionDraws)->ArgsProduct({benchmark::CreateDenseRange(0, 9, 1), {
 // in, at the lowest and the highest level, each frame waited for by reading a pixel back. Run with
 // LP_NUM_THREADS=0 to time the software rasteriser on one thread.
 void BM_Level09FrameGL(benchmark::State& state) {
-    engine::render::GraphicsContextOptions o;
-    o.width = 1280;
-    o.height = 720;
-    o.headless = true;
-    o.vsync = false;
-    auto made = engine::render::GraphicsContext::Create(o);
-    if (!made) {
-        state.SkipWithError(made.ErrorMessage().c_str());
+    std::string error;
+    auto context = bench_support::HeadlessGlContext(1280, 720, error);
+    if (!context) {
+        state.SkipWithError(error.c_str());
         return;
     }
-    auto context = std::move(made).Value();
     {
         const char* quality = kQualities[state.range(0)];
         state.SetLabel(quality);

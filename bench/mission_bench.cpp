@@ -1,6 +1,6 @@
-// Mission 3 («Залізна колона», the heaviest of the first three) as the app runs it, after a warm-up that brings
-// every enemy in and their shots and hit effects into the pools: the frame's CPU cost on a device that only
-// counts, and the rendered frame at 1280 x 720 on the offscreen GL context (llvmpipe here) with its draw
+// Mission 3 («Залізна колона», the heaviest of the first three) as the app runs it, after a warm-up that
+// brings every enemy in and their shots and hit effects into the pools: the frame's CPU cost on a device that
+// only counts, and the rendered frame at 1280 x 720 on the offscreen GL context (llvmpipe here) with its draw
 // calls and heap allocations. The player holds the gun's trigger throughout.
 #include <benchmark/benchmark.h>
 
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/AllocationCounter.h"
+#include "bench/BenchMission.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
@@ -37,53 +38,10 @@
 
 namespace {
 
-constexpr double kDt = 1.0 / 60.0;
+constexpr double kDt = bench_support::kFrameDt;
 constexpr int kWarmupFrames = 900;  // 15 s: the column is in range and shooting
 
-class Mission {
-public:
-    explicit Mission(std::unique_ptr<engine::render::GraphicsDevice> device, const char* quality = "Low",
-                     const char* scene = "Level_03", int warmupFrames = kWarmupFrames) {
-        engine::FrameLoop::Shutdown();
-        engine::FrameLoop::ClearHooks();
-        game::RegisterGameStaticResets();
-        engine::StaticResetHooks::RunAll();
-        _dataDir = std::filesystem::temp_directory_path() / "korvanth_mission_bench";
-        std::filesystem::remove_all(_dataDir);
-        engine::DataFolder::SetDataDir(_dataDir);
-        engine::SetLogSink([](const engine::LogRecord&) {});
-        engine::Screen::SetSize(1280, 720);
-        game::InstallGameServices();
-        game::InstallQualityLevels();
-        if (const auto level = game::FindQualityLevel(quality))
-            engine::render::QualitySettings::SetQualityLevel(*level);
-        scenes::RegisterAllScenes();
-        _renderer = std::make_unique<engine::render::Renderer>(std::move(device));
-        _renderer->Install();
-        engine::Input::Install();
-        engine::UiSystem::Install();
-        engine::FrameLoop::SetHook(engine::FrameLoop::Hook::Input, 1,
-                                   [] { engine::Input::InjectKey(engine::KeyCode::Space, true); });
-        engine::FrameLoop::Boot();
-        engine::AudioSystem::Init(engine::AudioDeviceKind::Null);
-        (void)engine::SceneManager::LoadSceneAsync(scene, engine::LoadSceneMode::Single);
-        for (int i = 0; i < warmupFrames; ++i) engine::FrameLoop::Tick(kDt);
-    }
-    ~Mission() {
-        engine::FrameLoop::Shutdown();
-        engine::FrameLoop::ClearHooks();
-        _renderer.reset();
-        engine::AudioSystem::Shutdown();
-        engine::ResetLogSink();
-        std::error_code ec;
-        std::filesystem::remove_all(_dataDir, ec);
-    }
-    engine::render::Renderer& renderer() { return *_renderer; }
-
-private:
-    std::filesystem::path _dataDir;
-    std::unique_ptr<engine::render::Renderer> _renderer;
-};
+using bench_support::Mission;
 
 void Report(benchmark::State& state, engine::render::Renderer& renderer, long long allocations) {
     state.counters["draw_calls"] = renderer.lastFrameStats().drawCalls;
@@ -99,7 +57,7 @@ void Report(benchmark::State& state, engine::render::Renderer& renderer, long lo
 void BM_Mission3FrameNullDevice(benchmark::State& state) {
     auto device = std::make_unique<engine::render::NullDevice>(glm::ivec2(1280, 720));
     engine::render::NullDevice* null = device.get();
-    Mission mission(std::move(device));
+    Mission mission(std::move(device), "Level_03", "Low", kWarmupFrames);
     for (auto _ : state) {
         engine::FrameLoop::Tick(kDt);
         state.PauseTiming();
@@ -111,21 +69,16 @@ void BM_Mission3FrameNullDevice(benchmark::State& state) {
 BENCHMARK(BM_Mission3FrameNullDevice)->Unit(benchmark::kMillisecond)->Iterations(600)->Repetitions(3);
 
 void BM_Mission3FrameGL(benchmark::State& state) {
-    engine::render::GraphicsContextOptions o;
-    o.width = 1280;
-    o.height = 720;
-    o.headless = true;
-    o.vsync = false;
-    auto made = engine::render::GraphicsContext::Create(o);
-    if (!made) {
-        state.SkipWithError(made.ErrorMessage().c_str());
+    std::string error;
+    auto context = bench_support::HeadlessGlContext(1280, 720, error);
+    if (!context) {
+        state.SkipWithError(error.c_str());
         return;
     }
-    auto context = std::move(made).Value();
     {
         const char* quality = state.range(0) == 0 ? "Low" : "Medium";
         state.SetLabel(state.range(0) == 0 ? "Low (the software rasteriser's default)" : "Medium");
-        Mission mission(context->CreateDevice(), quality);
+        Mission mission(context->CreateDevice(), "Level_03", quality, kWarmupFrames);
         long long allocations = 0;
         std::uint8_t pixel[4];
         for (auto _ : state) {
@@ -173,17 +126,12 @@ void BM_MissionReloadMemory(benchmark::State& state) {
     state.SetLabel(std::string(kModes[mode]) + ", " + quality + ", " + scene);
     std::unique_ptr<engine::render::GraphicsContext> context;
     if (gl) {
-        engine::render::GraphicsContextOptions o;
-        o.width = 1280;
-        o.height = 720;
-        o.headless = true;
-        o.vsync = false;
-        auto made = engine::render::GraphicsContext::Create(o);
-        if (!made) {
-            state.SkipWithError(made.ErrorMessage().c_str());
+        std::string error;
+        context = bench_support::HeadlessGlContext(1280, 720, error);
+        if (!context) {
+            state.SkipWithError(error.c_str());
             return;
         }
-        context = std::move(made).Value();
     }
     auto newDevice = [&]() -> std::unique_ptr<engine::render::GraphicsDevice> {
         if (context) return context->CreateDevice();
@@ -199,11 +147,11 @@ void BM_MissionReloadMemory(benchmark::State& state) {
     for (auto _ : state) {
         if (mode == 2) {
             for (int load = 0; load < kLoads; ++load) {
-                auto mission = std::make_unique<Mission>(newDevice(), quality, scene, kFramesPerLoad);
+                auto mission = std::make_unique<Mission>(newDevice(), scene, quality, kFramesPerLoad);
                 sample(mission->renderer());
             }
         } else {
-            Mission mission(newDevice(), quality, scene, kFramesPerLoad);
+            Mission mission(newDevice(), scene, quality, kFramesPerLoad);
             sample(mission.renderer());
             for (int load = 1; load < kLoads; ++load) {
                 (void)engine::SceneManager::LoadSceneAsync(scene, engine::LoadSceneMode::Single);
@@ -252,7 +200,7 @@ void BM_LaterMissionFrameNullDevice(benchmark::State& state) {
     state.SetLabel(scene);
     auto device = std::make_unique<engine::render::NullDevice>(glm::ivec2(1280, 720));
     engine::render::NullDevice* null = device.get();
-    Mission mission(std::move(device), "Low", scene, 1200);
+    Mission mission(std::move(device), scene, "Low", 1200);
     long long allocations = 0;
     for (auto _ : state) {
         {
