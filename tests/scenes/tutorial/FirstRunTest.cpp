@@ -23,7 +23,6 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GraphicsContext.h"
-#include "engine/render/Overlay.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/FrameLoop.h"
@@ -31,6 +30,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -310,8 +310,21 @@ protected:
     void StartAsAFreshProcess() {
         engine::Input::Install();
         engine::UiSystem::Install();
+        // Only the kept pictures are drawn: every other frame lays the interface out where a drawn frame
+        // would, so touches and rectangles see the same places, and builds no vertices.
+        engine::FrameLoop::SetHook(engine::FrameLoop::Hook::Render, engine::UiSystem::kRenderSlot,
+                                   &LayOutTheInterface);
         game::InstallGameServices();
         scenes::RegisterAllScenes();
+    }
+    static void LayOutTheInterface() {
+        static std::vector<engine::Canvas*> canvases;
+        static std::vector<engine::Canvas::RaycastEntry> unused;
+        engine::Canvas::DrawingCanvases(canvases);
+        for (engine::Canvas* canvas : canvases) {
+            unused.clear();
+            canvas->CollectRaycastTargets(unused);
+        }
     }
     // The game killed where it stands (only what is on the disk stays) and started again from the logo.
     void KillAndRestart() {
@@ -354,8 +367,6 @@ protected:
     bool PlayUntil(F done, double seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 60.0); ++i) {
             if (done()) return true;
-            // Nothing draws the frames between pictures, so nothing drains what the interface submits.
-            if (renderer) engine::render::ClearOverlays();
             Step();
             KeepStagePicture();
             if (everyFrame) everyFrame();
@@ -378,6 +389,7 @@ protected:
         if (std::find(pictured.begin(), pictured.end(), stage) != pictured.end() || !StageShown(stage))
             return;
         pictured.push_back(stage);
+        engine::UiSystem::BuildAndSubmit();
         renderer->RenderFrame();
         char name[32];
         std::snprintf(name, sizeof name, "stage_%02d.png", stage);
