@@ -30,7 +30,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -310,21 +309,12 @@ protected:
     void StartAsAFreshProcess() {
         engine::Input::Install();
         engine::UiSystem::Install();
-        // Only the kept pictures are drawn: every other frame lays the interface out where a drawn frame
-        // would, so touches and rectangles see the same places, and builds no vertices.
-        engine::FrameLoop::SetHook(engine::FrameLoop::Hook::Render, engine::UiSystem::kRenderSlot,
-                                   &LayOutTheInterface);
+        // Only the kept pictures build the interface's vertices. What a touch reaches and where an element
+        // stands need no drawn frame: the event system lays every canvas out as it routes the frame's touches
+        // (before any Update), and a rectangle's setters place it at once.
+        engine::FrameLoop::SetHook(engine::FrameLoop::Hook::Render, engine::UiSystem::kRenderSlot, {});
         game::InstallGameServices();
         scenes::RegisterAllScenes();
-    }
-    static void LayOutTheInterface() {
-        static std::vector<engine::Canvas*> canvases;
-        static std::vector<engine::Canvas::RaycastEntry> unused;
-        engine::Canvas::DrawingCanvases(canvases);
-        for (engine::Canvas* canvas : canvases) {
-            unused.clear();
-            canvas->CollectRaycastTargets(unused);
-        }
     }
     // The game killed where it stands (only what is on the disk stays) and started again from the logo.
     void KillAndRestart() {
