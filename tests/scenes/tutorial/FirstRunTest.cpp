@@ -449,6 +449,22 @@ protected:
         EXPECT_TRUE(!box || !box->Visible());
     }
 
+    // Where a hostile path meets the main run's again: the same scene, stored stage and missions won as the
+    // main run has there (it checks them on its way), so from here the main run's playthrough is this one's.
+    void PlayUntilTheMainRunMeetsIt(const char* scene, int stage, int missionsWon, double seconds) {
+        ASSERT_TRUE(PlayUntil([scene] { return ActiveScene() == scene; }, seconds))
+            << "stuck at stage " << Stage() << " in " << ActiveScene() << "; " << WhatTheScreenShows();
+        EXPECT_EQ(Stage(), stage);
+        for (int mission = 1; mission <= 3; ++mission)
+            EXPECT_EQ(game::PlayerProgress::Instance().GetLevelBestStars(mission) > 0, mission <= missionsWon)
+                << "mission " << mission;
+        if (stage >= 13) {
+            EXPECT_NE(Progress().find("\"Korvanth_ArsenalDrumWeapon_1\": \"HydraRockets\""),
+                      std::string::npos)
+                << Progress();
+        }
+    }
+
     testing_support::ScopedDataFolder data;
     Player player;
     bool playing = true;
@@ -575,7 +591,8 @@ TEST_P(FirstRunSceneOnScreenTest, TheHintStandsClearOfWhatItHighlights) {
 }
 
 // A player who puts the phone down on the first stage: the battle waits for the hand-over, the allies keep
-// all their health, and the look stage still takes the drag when the player comes back.
+// all their health, the look stage still takes the drag when the player comes back, and the tutorial's
+// battle is won as in one go.
 TEST_P(FirstRunSceneOnScreenTest, AnIdlePlayerOnTheFirstStageLosesNothing) {
     StartTheFirstRun();
     playing = false;
@@ -589,11 +606,12 @@ TEST_P(FirstRunSceneOnScreenTest, AnIdlePlayerOnTheFirstStageLosesNothing) {
     EXPECT_EQ(Stage(), 0);
     playing = true;
     ASSERT_TRUE(PlayUntil([] { return Stage() >= 1; }, 30.0)) << "the look stage no longer takes the drag";
-    PlayToTheEndAndRestart(1500.0);
+    PlayUntilTheMainRunMeetsIt("MainMenu", 5, 1, 600.0);
 }
 
 // A player who leaves mission 2 through the pause menu and loses it once before being asked for mission 3:
-// no stage asks for what is not open yet, and the tutorial still ends.
+// no stage asks for what is not open yet, mission 2 is offered again until it is won, and mission 3 is
+// launched as in one go.
 TEST_P(FirstRunSceneOnScreenTest, LeavingAndLosingMissionTwoStillEndsTheTutorial) {
     player.missionTwo = {Visit::LeaveThroughThePause, Visit::Lose};
     StartTheFirstRun();
@@ -604,7 +622,7 @@ TEST_P(FirstRunSceneOnScreenTest, LeavingAndLosingMissionTwoStillEndsTheTutorial
         << "mission 2 was not offered again; stage " << Stage();
     ASSERT_TRUE(PlayUntil([] { return ActiveScene() == "MainMenu"; }, 400.0)) << "mission 2 was not lost";
     EXPECT_EQ(game::PlayerProgress::Instance().GetLevelBestStars(2), 0);
-    PlayToTheEndAndRestart(1200.0);
+    PlayUntilTheMainRunMeetsIt("Level_03", 19, 2, 600.0);
 }
 
 // The game killed as each checkpoint is stored, and started again: it resumes where the player can act,
@@ -618,9 +636,20 @@ TEST_P(FirstRunSceneOnScreenTest, KilledAtEachCheckpointTheTutorialResumesAndEnd
 }
 
 // The game killed between checkpoints, where a restart goes back to the checkpoint before: the player is
-// asked again what the checkpoint asks, and the tutorial ends.
-TEST_P(FirstRunSceneOnScreenTest, KilledBetweenCheckpointsTheTutorialResumesAndEnds) {
-    killAt = {2, 8, 10, 12, 15, 17, 20};
+// asked again what the checkpoint asks, and goes on to mission 3 (killed at 12, before mission 2 is played,
+// the player is led back to it at 17).
+TEST_P(FirstRunSceneOnScreenTest, KilledBetweenCheckpointsTheTutorialResumesWhereThePlayerCanAct) {
+    killAt = {2, 8, 10, 12, 15, 17};
+    StartTheFirstRun();
+    PlayUntilTheMainRunMeetsIt("Level_03", 19, 2, 2400.0);
+    EXPECT_TRUE(killAt.empty()) << "never reached stage " << *killAt.begin();
+    EXPECT_EQ(restarts, 6);
+}
+
+// Killed between mission 3's win and the last stage: the restart resumes at the last stage, and the
+// tutorial ends.
+TEST_P(FirstRunSceneOnScreenTest, KilledAfterMissionThreeIsWonTheTutorialResumesAndEnds) {
+    killAt = {20};
     StartTheFirstRun();
     PlayToTheEndAndRestart(2400.0);
     EXPECT_TRUE(killAt.empty()) << "never reached stage " << *killAt.begin();
@@ -628,7 +657,7 @@ TEST_P(FirstRunSceneOnScreenTest, KilledBetweenCheckpointsTheTutorialResumesAndE
 
 // Killed in the seconds between the tutorial battle's last stage and its win being saved: the restart
 // resumes in the menu, whose stages go on to mission 2, which only that win opens.
-TEST_P(FirstRunSceneOnScreenTest, KilledBeforeTheTutorialBattlesWinIsSavedTheTutorialResumesAndEnds) {
+TEST_P(FirstRunSceneOnScreenTest, KilledBeforeTheTutorialBattlesWinIsSavedTheTutorialGoesOnToMissionTwo) {
     killAt = {5};
     int missionOneStarsAtRestart = -1;
     bool toldWhatOpensMissionTwo = false;
@@ -641,7 +670,7 @@ TEST_P(FirstRunSceneOnScreenTest, KilledBeforeTheTutorialBattlesWinIsSavedTheTut
         if (text && text->text.find("пройдіть місію 1") != std::string::npos) toldWhatOpensMissionTwo = true;
     };
     StartTheFirstRun();
-    PlayToTheEndAndRestart(2400.0);
+    PlayUntilTheMainRunMeetsIt("Level_02", 13, 1, 2400.0);
     EXPECT_TRUE(killAt.empty()) << "never reached stage " << *killAt.begin();
     EXPECT_EQ(missionOneStarsAtRestart, 0) << "the kill came after the win was saved";
     EXPECT_TRUE(toldWhatOpensMissionTwo);
