@@ -449,9 +449,10 @@ protected:
         EXPECT_TRUE(!box || !box->Visible());
     }
 
-    // Where a hostile path meets the main run's again: the same scene, stored stage and missions won as the
-    // main run has there (it checks them on its way), so from here the main run's playthrough is this one's.
-    void PlayUntilTheMainRunMeetsIt(const char* scene, int stage, int missionsWon, double seconds) {
+    // Where a hostile path meets another case's again: the same scene, stored stage and missions won as the
+    // main run has there (it checks them on its way), or, at mission 2's launch from stage 17, as the kills
+    // between checkpoints have; from here that case's playthrough is this one's.
+    void PlayUntilAnotherCaseTakesOver(const char* scene, int stage, int missionsWon, double seconds) {
         ASSERT_TRUE(PlayUntil([scene] { return ActiveScene() == scene; }, seconds))
             << "stuck at stage " << Stage() << " in " << ActiveScene() << "; " << WhatTheScreenShows();
         EXPECT_EQ(Stage(), stage);
@@ -606,13 +607,13 @@ TEST_P(FirstRunSceneOnScreenTest, AnIdlePlayerOnTheFirstStageLosesNothing) {
     EXPECT_EQ(Stage(), 0);
     playing = true;
     ASSERT_TRUE(PlayUntil([] { return Stage() >= 1; }, 30.0)) << "the look stage no longer takes the drag";
-    PlayUntilTheMainRunMeetsIt("MainMenu", 5, 1, 600.0);
+    PlayUntilAnotherCaseTakesOver("MainMenu", 5, 1, 600.0);
 }
 
 // A player who leaves mission 2 through the pause menu and loses it once before being asked for mission 3:
-// no stage asks for what is not open yet, mission 2 is offered again until it is won, and mission 3 is
-// launched as in one go.
-TEST_P(FirstRunSceneOnScreenTest, LeavingAndLosingMissionTwoStillEndsTheTutorial) {
+// no stage asks for what is not open yet, and mission 2 is offered again, as after a kill before it was
+// played.
+TEST_P(FirstRunSceneOnScreenTest, LeavingAndLosingMissionTwoLeadsBackToItBeforeMissionThree) {
     player.missionTwo = {Visit::LeaveThroughThePause, Visit::Lose};
     StartTheFirstRun();
     ASSERT_TRUE(PlayUntil([] { return ActiveScene() == "Level_02"; }, 600.0)) << "stage " << Stage();
@@ -622,7 +623,7 @@ TEST_P(FirstRunSceneOnScreenTest, LeavingAndLosingMissionTwoStillEndsTheTutorial
         << "mission 2 was not offered again; stage " << Stage();
     ASSERT_TRUE(PlayUntil([] { return ActiveScene() == "MainMenu"; }, 400.0)) << "mission 2 was not lost";
     EXPECT_EQ(game::PlayerProgress::Instance().GetLevelBestStars(2), 0);
-    PlayUntilTheMainRunMeetsIt("Level_03", 19, 2, 600.0);
+    PlayUntilAnotherCaseTakesOver("Level_02", 17, 1, 120.0);
 }
 
 // The game killed as each checkpoint is stored, and started again: it resumes where the player can act,
@@ -637,13 +638,20 @@ TEST_P(FirstRunSceneOnScreenTest, KilledAtEachCheckpointTheTutorialResumesAndEnd
 
 // The game killed between checkpoints, where a restart goes back to the checkpoint before: the player is
 // asked again what the checkpoint asks, and goes on to mission 3 (killed at 12, before mission 2 is played,
-// the player is led back to it at 17).
+// the player is led back to it at 17 and wins it).
 TEST_P(FirstRunSceneOnScreenTest, KilledBetweenCheckpointsTheTutorialResumesWhereThePlayerCanAct) {
     killAt = {2, 8, 10, 12, 15, 17};
+    std::vector<int> missionTwoLaunchedAt;
+    std::string was;
+    everyFrame = [&] {
+        if (ActiveScene() == "Level_02" && was != "Level_02") missionTwoLaunchedAt.push_back(Stage());
+        was = ActiveScene();
+    };
     StartTheFirstRun();
-    PlayUntilTheMainRunMeetsIt("Level_03", 19, 2, 2400.0);
+    PlayUntilAnotherCaseTakesOver("Level_03", 19, 2, 2400.0);
     EXPECT_TRUE(killAt.empty()) << "never reached stage " << *killAt.begin();
     EXPECT_EQ(restarts, 6);
+    EXPECT_EQ(missionTwoLaunchedAt, std::vector<int>{17});
 }
 
 // Killed between mission 3's win and the last stage: the restart resumes at the last stage, and the
@@ -670,7 +678,7 @@ TEST_P(FirstRunSceneOnScreenTest, KilledBeforeTheTutorialBattlesWinIsSavedTheTut
         if (text && text->text.find("пройдіть місію 1") != std::string::npos) toldWhatOpensMissionTwo = true;
     };
     StartTheFirstRun();
-    PlayUntilTheMainRunMeetsIt("Level_02", 13, 1, 2400.0);
+    PlayUntilAnotherCaseTakesOver("Level_02", 13, 1, 2400.0);
     EXPECT_TRUE(killAt.empty()) << "never reached stage " << *killAt.begin();
     EXPECT_EQ(missionOneStarsAtRestart, 0) << "the kill came after the win was saved";
     EXPECT_TRUE(toldWhatOpensMissionTwo);
