@@ -275,6 +275,18 @@ private:
     int _idleInMenu = 0;
 };
 
+#if defined(KORVANTH_EMULATED_GL) || defined(__SANITIZE_ADDRESS__)
+// The emulated and sanitized builds draw many times slower: there the pictures are kept at one size, and
+// only of the stages whose hint sits nearest what it points at (the native build keeps every stage at both).
+constexpr bool kSlowDrawing = true;
+#else
+constexpr bool kSlowDrawing = false;
+#endif
+bool PictureKept(int stage) {
+    static const std::set<int> nearest{1, 4, 7, 11, 17, 21};
+    return !kSlowDrawing || nearest.count(stage) > 0;
+}
+
 struct PhoneScreen {
     int width, height;
     const char* name;
@@ -329,10 +341,7 @@ protected:
         (void)engine::SceneManager::LoadSceneAsync("Bootstrap", engine::LoadSceneMode::Single);
     }
     void KeepPictures() {
-#if defined(KORVANTH_EMULATED_GL) || defined(__SANITIZE_ADDRESS__)
-        // The emulated and sanitized builds draw many times slower: the pictures at one size are enough.
-        if (GetParam().width != 1280) return;
-#endif
+        if (kSlowDrawing && GetParam().width != 1280) return;
         engine::render::GraphicsContextOptions o;
         o.width = GetParam().width;
         o.height = GetParam().height;
@@ -376,7 +385,8 @@ protected:
         const game::UITutorialService* runner = engine::FindFirst<game::UITutorialService>();
         if (!runner || !runner->CurrentStage()) return;
         const int stage = runner->CurrentStage()->stageIndex;
-        if (std::find(pictured.begin(), pictured.end(), stage) != pictured.end() || !StageShown(stage))
+        if (!PictureKept(stage) || std::find(pictured.begin(), pictured.end(), stage) != pictured.end() ||
+            !StageShown(stage))
             return;
         pictured.push_back(stage);
         engine::UiSystem::BuildAndSubmit();
@@ -538,6 +548,7 @@ TEST_P(FirstRunSceneOnScreenTest, ANewPlayerIsTaughtThroughTheTutorialAndTheFirs
         // Every stage that waits for the player left its picture (14 repeats 13's ask for a player who
         // restarts there; in one run it passes at once).
         for (const int stage : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18, 21}) {
+            if (!PictureKept(stage)) continue;
             char name[32];
             std::snprintf(name, sizeof name, "stage_%02d.png", stage);
             EXPECT_TRUE(std::filesystem::exists(shots / name)) << name;
