@@ -23,7 +23,6 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GraphicsContext.h"
-#include "engine/render/Overlay.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/FrameLoop.h"
@@ -276,6 +275,18 @@ private:
     int _idleInMenu = 0;
 };
 
+#if defined(KORVANTH_EMULATED_GL) || defined(__SANITIZE_ADDRESS__)
+// The emulated and sanitized builds draw many times slower: there the pictures are kept at one size, and
+// only of the stages whose hint sits nearest what it points at (the native build keeps every stage at both).
+constexpr bool kSlowDrawing = true;
+#else
+constexpr bool kSlowDrawing = false;
+#endif
+bool PictureKept(int stage) {
+    static const std::set<int> nearest{1, 4, 7, 11, 17, 21};
+    return !kSlowDrawing || nearest.count(stage) > 0;
+}
+
 struct PhoneScreen {
     int width, height;
     const char* name;
@@ -310,6 +321,10 @@ protected:
     void StartAsAFreshProcess() {
         engine::Input::Install();
         engine::UiSystem::Install();
+        // Only the kept pictures build the interface's vertices. What a touch reaches and where an element
+        // stands need no drawn frame: the event system lays every canvas out as it routes the frame's touches
+        // (before any Update), and a rectangle's setters place it at once.
+        engine::FrameLoop::SetHook(engine::FrameLoop::Hook::Render, engine::UiSystem::kRenderSlot, {});
         game::InstallGameServices();
         scenes::RegisterAllScenes();
     }
@@ -326,10 +341,7 @@ protected:
         (void)engine::SceneManager::LoadSceneAsync("Bootstrap", engine::LoadSceneMode::Single);
     }
     void KeepPictures() {
-#if defined(KORVANTH_EMULATED_GL) || defined(__SANITIZE_ADDRESS__)
-        // The emulated and sanitized builds draw many times slower: the pictures at one size are enough.
-        if (GetParam().width != 1280) return;
-#endif
+        if (kSlowDrawing && GetParam().width != 1280) return;
         engine::render::GraphicsContextOptions o;
         o.width = GetParam().width;
         o.height = GetParam().height;
@@ -354,8 +366,6 @@ protected:
     bool PlayUntil(F done, double seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 60.0); ++i) {
             if (done()) return true;
-            // Nothing draws the frames between pictures, so nothing drains what the interface submits.
-            if (renderer) engine::render::ClearOverlays();
             Step();
             KeepStagePicture();
             if (everyFrame) everyFrame();
@@ -375,9 +385,11 @@ protected:
         const game::UITutorialService* runner = engine::FindFirst<game::UITutorialService>();
         if (!runner || !runner->CurrentStage()) return;
         const int stage = runner->CurrentStage()->stageIndex;
-        if (std::find(pictured.begin(), pictured.end(), stage) != pictured.end() || !StageShown(stage))
+        if (!PictureKept(stage) || std::find(pictured.begin(), pictured.end(), stage) != pictured.end() ||
+            !StageShown(stage))
             return;
         pictured.push_back(stage);
+        engine::UiSystem::BuildAndSubmit();
         renderer->RenderFrame();
         char name[32];
         std::snprintf(name, sizeof name, "stage_%02d.png", stage);
@@ -445,6 +457,23 @@ protected:
                     (!overlay->ActiveElement() && !overlay->Dimmed() && !overlay->BlockingRays()));
         const game::UIMessageService* box = game::UIMessageService::Instance();
         EXPECT_TRUE(!box || !box->Visible());
+    }
+
+    // Where a hostile path meets another case's again: the same scene, stored stage and missions won as the
+    // main run has there (it checks them on its way), or, at mission 2's launch from stage 17, as the kills
+    // between checkpoints have; from here that case's playthrough is this one's.
+    void PlayUntilAnotherCaseTakesOver(const char* scene, int stage, int missionsWon, double seconds) {
+        ASSERT_TRUE(PlayUntil([scene] { return ActiveScene() == scene; }, seconds))
+            << "stuck at stage " << Stage() << " in " << ActiveScene() << "; " << WhatTheScreenShows();
+        EXPECT_EQ(Stage(), stage);
+        for (int mission = 1; mission <= 3; ++mission)
+            EXPECT_EQ(game::PlayerProgress::Instance().GetLevelBestStars(mission) > 0, mission <= missionsWon)
+                << "mission " << mission;
+        if (stage >= 13) {
+            EXPECT_NE(Progress().find("\"Korvanth_ArsenalDrumWeapon_1\": \"HydraRockets\""),
+                      std::string::npos)
+                << Progress();
+        }
     }
 
     testing_support::ScopedDataFolder data;
@@ -519,6 +548,7 @@ TEST_P(FirstRunSceneOnScreenTest, ANewPlayerIsTaughtThroughTheTutorialAndTheFirs
         // Every stage that waits for the player left its picture (14 repeats 13's ask for a player who
         // restarts there; in one run it passes at once).
         for (const int stage : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18, 21}) {
+            if (!PictureKept(stage)) continue;
             char name[32];
             std::snprintf(name, sizeof name, "stage_%02d.png", stage);
             EXPECT_TRUE(std::filesystem::exists(shots / name)) << name;
@@ -573,7 +603,8 @@ TEST_P(FirstRunSceneOnScreenTest, TheHintStandsClearOfWhatItHighlights) {
 }
 
 // A player who puts the phone down on the first stage: the battle waits for the hand-over, the allies keep
-// all their health, and the look stage still takes the drag when the player comes back.
+// all their health, the look stage still takes the drag when the player comes back, and the tutorial's
+// battle is won as in one go.
 TEST_P(FirstRunSceneOnScreenTest, AnIdlePlayerOnTheFirstStageLosesNothing) {
     StartTheFirstRun();
     playing = false;
@@ -587,12 +618,13 @@ TEST_P(FirstRunSceneOnScreenTest, AnIdlePlayerOnTheFirstStageLosesNothing) {
     EXPECT_EQ(Stage(), 0);
     playing = true;
     ASSERT_TRUE(PlayUntil([] { return Stage() >= 1; }, 30.0)) << "the look stage no longer takes the drag";
-    PlayToTheEndAndRestart(1500.0);
+    PlayUntilAnotherCaseTakesOver("MainMenu", 5, 1, 600.0);
 }
 
 // A player who leaves mission 2 through the pause menu and loses it once before being asked for mission 3:
-// no stage asks for what is not open yet, and the tutorial still ends.
-TEST_P(FirstRunSceneOnScreenTest, LeavingAndLosingMissionTwoStillEndsTheTutorial) {
+// no stage asks for what is not open yet, and mission 2 is offered again, as after a kill before it was
+// played.
+TEST_P(FirstRunSceneOnScreenTest, LeavingAndLosingMissionTwoLeadsBackToItBeforeMissionThree) {
     player.missionTwo = {Visit::LeaveThroughThePause, Visit::Lose};
     StartTheFirstRun();
     ASSERT_TRUE(PlayUntil([] { return ActiveScene() == "Level_02"; }, 600.0)) << "stage " << Stage();
@@ -602,7 +634,7 @@ TEST_P(FirstRunSceneOnScreenTest, LeavingAndLosingMissionTwoStillEndsTheTutorial
         << "mission 2 was not offered again; stage " << Stage();
     ASSERT_TRUE(PlayUntil([] { return ActiveScene() == "MainMenu"; }, 400.0)) << "mission 2 was not lost";
     EXPECT_EQ(game::PlayerProgress::Instance().GetLevelBestStars(2), 0);
-    PlayToTheEndAndRestart(1200.0);
+    PlayUntilAnotherCaseTakesOver("Level_02", 17, 1, 120.0);
 }
 
 // The game killed as each checkpoint is stored, and started again: it resumes where the player can act,
@@ -616,9 +648,27 @@ TEST_P(FirstRunSceneOnScreenTest, KilledAtEachCheckpointTheTutorialResumesAndEnd
 }
 
 // The game killed between checkpoints, where a restart goes back to the checkpoint before: the player is
-// asked again what the checkpoint asks, and the tutorial ends.
-TEST_P(FirstRunSceneOnScreenTest, KilledBetweenCheckpointsTheTutorialResumesAndEnds) {
-    killAt = {2, 8, 10, 12, 15, 17, 20};
+// asked again what the checkpoint asks, and goes on to mission 3 (killed at 12, before mission 2 is played,
+// the player is led back to it at 17 and wins it).
+TEST_P(FirstRunSceneOnScreenTest, KilledBetweenCheckpointsTheTutorialResumesWhereThePlayerCanAct) {
+    killAt = {2, 8, 10, 12, 15, 17};
+    std::vector<int> missionTwoLaunchedAt;
+    std::string was;
+    everyFrame = [&] {
+        if (ActiveScene() == "Level_02" && was != "Level_02") missionTwoLaunchedAt.push_back(Stage());
+        was = ActiveScene();
+    };
+    StartTheFirstRun();
+    PlayUntilAnotherCaseTakesOver("Level_03", 19, 2, 2400.0);
+    EXPECT_TRUE(killAt.empty()) << "never reached stage " << *killAt.begin();
+    EXPECT_EQ(restarts, 6);
+    EXPECT_EQ(missionTwoLaunchedAt, std::vector<int>{17});
+}
+
+// Killed between mission 3's win and the last stage: the restart resumes at the last stage, and the
+// tutorial ends.
+TEST_P(FirstRunSceneOnScreenTest, KilledAfterMissionThreeIsWonTheTutorialResumesAndEnds) {
+    killAt = {20};
     StartTheFirstRun();
     PlayToTheEndAndRestart(2400.0);
     EXPECT_TRUE(killAt.empty()) << "never reached stage " << *killAt.begin();
@@ -626,7 +676,7 @@ TEST_P(FirstRunSceneOnScreenTest, KilledBetweenCheckpointsTheTutorialResumesAndE
 
 // Killed in the seconds between the tutorial battle's last stage and its win being saved: the restart
 // resumes in the menu, whose stages go on to mission 2, which only that win opens.
-TEST_P(FirstRunSceneOnScreenTest, KilledBeforeTheTutorialBattlesWinIsSavedTheTutorialResumesAndEnds) {
+TEST_P(FirstRunSceneOnScreenTest, KilledBeforeTheTutorialBattlesWinIsSavedTheTutorialGoesOnToMissionTwo) {
     killAt = {5};
     int missionOneStarsAtRestart = -1;
     bool toldWhatOpensMissionTwo = false;
@@ -639,7 +689,7 @@ TEST_P(FirstRunSceneOnScreenTest, KilledBeforeTheTutorialBattlesWinIsSavedTheTut
         if (text && text->text.find("пройдіть місію 1") != std::string::npos) toldWhatOpensMissionTwo = true;
     };
     StartTheFirstRun();
-    PlayToTheEndAndRestart(2400.0);
+    PlayUntilAnotherCaseTakesOver("Level_02", 13, 1, 2400.0);
     EXPECT_TRUE(killAt.empty()) << "never reached stage " << *killAt.begin();
     EXPECT_EQ(missionOneStarsAtRestart, 0) << "the kill came after the win was saved";
     EXPECT_TRUE(toldWhatOpensMissionTwo);
