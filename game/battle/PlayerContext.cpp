@@ -3,10 +3,10 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "game/battle/AmmoInventory.h"
-#include "game/time/TimeScaleOwner.h"
 #include "game/battle/WeaponSystem.h"
 #include "game/events/CombatEvents.h"
 #include "game/progress/LevelBuffs.h"
+#include "game/time/TimeScaleOwner.h"
 
 namespace game {
 

@@ -16,11 +16,11 @@
 #include "game/battle/EnemyUnit.h"
 #include "game/battle/Health.h"
 #include "game/battle/PlayerContext.h"
-#include "game/time/TimeScaleOwner.h"
 #include "game/battle/UnitContourBounds.h"
 #include "game/events/CombatEvents.h"
 #include "game/events/EventRecords.h"
 #include "game/progress/LevelBuffs.h"
+#include "game/time/TimeScaleOwner.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace game;
