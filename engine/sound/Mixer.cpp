@@ -207,6 +207,26 @@ void Mixer::TargetGains(const Voice& v, float& left, float& right) const {
     }
 }
 
+// Past the clip's end a loop wraps round and anything else stops at its start: false when the voice stopped.
+bool Mixer::WrapOrStop(Voice& v, double& pos, int clipFrames) {
+    if (pos < clipFrames) return true;
+    if (!v.loop || clipFrames == 0) {
+        v.playing = false;
+        pos = 0.0;
+        return false;
+    }
+    pos = std::fmod(pos, double(clipFrames));
+    return true;
+}
+
+// A one-shot that ended exactly on a buffer's last frame stops there.
+void Mixer::EndIfFinished(Voice& v, double& pos, int clipFrames) {
+    if (v.playing && pos >= clipFrames && !v.loop) {
+        v.playing = false;
+        pos = 0.0;
+    }
+}
+
 void Mixer::MixVoice(Voice& v, float* out, int frames) {
     const AudioClip& clip = *v.clip;
     const int clipFrames = clip.frames();
@@ -228,14 +248,7 @@ void Mixer::MixVoice(Voice& v, float* out, int frames) {
 
     double pos = v.position;
     for (int f = 0; f < frames; ++f) {
-        if (pos >= clipFrames) {
-            if (!v.loop || clipFrames == 0) {
-                v.playing = false;
-                pos = 0.0;
-                break;
-            }
-            pos = std::fmod(pos, double(clipFrames));
-        }
+        if (!WrapOrStop(v, pos, clipFrames)) break;
         const int i0 = static_cast<int>(pos);
         int i1 = i0 + 1;
         if (i1 >= clipFrames) i1 = v.loop ? 0 : i0;
@@ -256,10 +269,7 @@ void Mixer::MixVoice(Voice& v, float* out, int frames) {
         }
         pos += step;
     }
-    if (v.playing && pos >= clipFrames && !v.loop) {
-        v.playing = false;  // ended exactly on this buffer's last frame
-        pos = 0.0;
-    }
+    EndIfFinished(v, pos, clipFrames);
     v.position = pos;
     v.gainL = targetL;
     v.gainR = targetR;
@@ -292,20 +302,10 @@ void Mixer::AdvanceVoice(Voice& v, int frames) {
     v.gainsPrimed = true;
     double pos = v.position;
     for (int f = 0; f < frames; ++f) {
-        if (pos >= clipFrames) {
-            if (!v.loop || clipFrames == 0) {
-                v.playing = false;
-                pos = 0.0;
-                break;
-            }
-            pos = std::fmod(pos, double(clipFrames));
-        }
+        if (!WrapOrStop(v, pos, clipFrames)) break;
         pos += step;
     }
-    if (v.playing && pos >= clipFrames && !v.loop) {
-        v.playing = false;
-        pos = 0.0;
-    }
+    EndIfFinished(v, pos, clipFrames);
     v.position = pos;
 }
 

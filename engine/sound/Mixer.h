@@ -90,6 +90,8 @@ private:
     void TargetGains(const Voice& v, float& left, float& right) const;
     void MixVoice(Voice& v, float* out, int frames);
     void AdvanceVoice(Voice& v, int frames);
+    static bool WrapOrStop(Voice& v, double& pos, int clipFrames);
+    static void EndIfFinished(Voice& v, double& pos, int clipFrames);
     void Limit(float* out, int frames);
 
     mutable std::mutex _mutex;
