@@ -30,11 +30,7 @@ inline constexpr double kFrameDt = 1.0 / 60.0;
 // The headless GL context at `width` x `height` without vsync; null, with `error` said, where there is none.
 inline std::unique_ptr<engine::render::GraphicsContext> HeadlessGlContext(int width, int height,
                                                                           std::string& error) {
-    engine::render::GraphicsContextOptions o;
-    o.width = width;
-    o.height = height;
-    o.headless = true;
-    o.vsync = false;
+    const auto o = engine::render::GraphicsContextOptions::Headless(width, height);
     auto made = engine::render::GraphicsContext::Create(o);
     if (!made) {
         error = made.ErrorMessage();

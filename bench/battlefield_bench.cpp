@@ -39,11 +39,7 @@ void Report(benchmark::State& state, const Renderer& renderer) {
 // A whole frame of the showcase at 1280 x 720 on the offscreen GL context (llvmpipe here), simulation and
 // drawing, waited for by reading a pixel back.
 void BM_BattlefieldFrameGL(benchmark::State& state) {
-    GraphicsContextOptions o;
-    o.width = 1280;
-    o.height = 720;
-    o.headless = true;
-    o.vsync = false;
+    const auto o = GraphicsContextOptions::Headless(1280, 720);
     auto made = GraphicsContext::Create(o);
     if (!made) {
         state.SkipWithError(made.ErrorMessage().c_str());

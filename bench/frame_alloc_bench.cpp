@@ -43,11 +43,7 @@ public:
             return true;
         }();
         (void)kRegistered;
-        engine::render::GraphicsContextOptions o;
-        o.width = 1280;
-        o.height = 720;
-        o.headless = true;
-        o.vsync = false;
+        const auto o = engine::render::GraphicsContextOptions::Headless(1280, 720);
         auto made = engine::render::GraphicsContext::Create(o);
         if (!made) return;
         _context = std::move(made).Value();

@@ -35,11 +35,7 @@ struct Gl {
 };
 
 bool MakeGl(benchmark::State& state, Gl& gl) {
-    GraphicsContextOptions o;
-    o.width = 1280;
-    o.height = 720;
-    o.headless = true;
-    o.vsync = false;
+    const auto o = GraphicsContextOptions::Headless(1280, 720);
     auto made = GraphicsContext::Create(o);
     if (!made) {
         state.SkipWithError(made.ErrorMessage().c_str());

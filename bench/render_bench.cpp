@@ -57,11 +57,7 @@ BENCHMARK(BM_RenderFrameNullDevice)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchma
 
 // The same frame through GL on the offscreen context (llvmpipe here: the GPU part is software).
 void BM_RenderFrameGL(benchmark::State& state) {
-    GraphicsContextOptions o;
-    o.width = 1280;
-    o.height = 720;
-    o.headless = true;
-    o.vsync = false;
+    const auto o = GraphicsContextOptions::Headless(1280, 720);
     auto ctx = GraphicsContext::Create(o);
     if (!ctx) {
         state.SkipWithError(ctx.ErrorMessage().c_str());

@@ -25,6 +25,17 @@ struct GraphicsContextOptions {
     bool vsync = true;
     bool resizable = true;
     std::string title = "Korvanth";
+
+    // No window and no vsync, at `width` x `height`: what the headless game, the tests and the benches draw
+    // on.
+    static GraphicsContextOptions Headless(int width, int height) {
+        GraphicsContextOptions o;
+        o.width = width;
+        o.height = height;
+        o.headless = true;
+        o.vsync = false;
+        return o;
+    }
 };
 
 // The SDL window and its GL context. One per process at a time; it must outlive the device made from it.

@@ -11,11 +11,7 @@ namespace testing_support {
 
 void OffscreenSceneTest::SetUpScene(const std::string& name, int buildIndex, engine::SceneBuilder builder,
                                     int width, int height) {
-    engine::render::GraphicsContextOptions o;
-    o.width = width;
-    o.height = height;
-    o.headless = true;
-    o.vsync = false;
+    const auto o = engine::render::GraphicsContextOptions::Headless(width, height);
     auto made = engine::render::GraphicsContext::Create(o);
     if (!made) GTEST_SKIP() << "no GL context here: " << made.ErrorMessage();
     context = std::move(made).Value();

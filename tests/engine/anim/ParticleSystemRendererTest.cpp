@@ -73,12 +73,7 @@ TEST_F(ParticleSystemRendererTest, SystemGetsARendererWhoseMeshHoldsOneQuadPerPa
 
 // The burst shows on a real frame: the centre of the screen lights up over the black background.
 TEST_F(ParticleSystemRendererTest, BurstIsDrawnOnTheOffscreenContext) {
-    render::GraphicsContextOptions options;
-    options.width = 64;
-    options.height = 64;
-    options.headless = true;
-    options.vsync = false;
-    auto context = render::GraphicsContext::Create(options);
+    auto context = render::GraphicsContext::Create(render::GraphicsContextOptions::Headless(64, 64));
     if (!context) GTEST_SKIP() << "no offscreen GL context here";
     auto renderer = std::make_unique<render::Renderer>(context.Value()->CreateDevice());
     renderer->Install();

@@ -31,12 +31,8 @@ protected:
 
     void SetUp() override {
         ResetRenderState();
-        GraphicsContextOptions o;
-        o.width = kSize;
-        o.height = kSize;
-        o.headless = true;
+        GraphicsContextOptions o = GraphicsContextOptions::Headless(kSize, kSize);
         o.api = GetParam();
-        o.vsync = false;
         auto made = GraphicsContext::Create(o);
         if (!made) GTEST_SKIP() << "no context of this kind here: " << made.ErrorMessage();
         context = std::move(made).Value();

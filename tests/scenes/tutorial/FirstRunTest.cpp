@@ -342,11 +342,7 @@ protected:
     }
     void KeepPictures() {
         if (kSlowDrawing && GetParam().width != 1280) return;
-        engine::render::GraphicsContextOptions o;
-        o.width = GetParam().width;
-        o.height = GetParam().height;
-        o.headless = true;
-        o.vsync = false;
+        const auto o = engine::render::GraphicsContextOptions::Headless(GetParam().width, GetParam().height);
         auto made = engine::render::GraphicsContext::Create(o);
         if (!made) return;
         context = std::move(made).Value();
