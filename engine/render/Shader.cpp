@@ -63,6 +63,15 @@ vec3 KorvApplyFog(vec3 color, vec3 worldPos) {
     float f = clamp((_FogParams.y - d) / max(_FogParams.y - _FogParams.x, 0.0001), 0.0, 1.0);
     return mix(_FogColor.rgb, color, f);
 }
+// The shadow casters' ordered dither: below full opacity a 4x4 Bayer share of the texels is dropped, so a
+// fading caster's shadow thins out evenly, the same pattern for every caster.
+void KorvDitherDiscard(float alpha) {
+    if (alpha >= 0.999) return;
+    ivec2 c = ivec2(gl_FragCoord.xy) & 3;
+    const float bayer[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0,
+                                      3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0, 5.0);
+    if (alpha * 16.0 <= bayer[c.x + c.y * 4] + 0.5) discard;
+}
 )";
 
 const char* kFullscreenVertex = R"(

@@ -19,13 +19,7 @@ void main() { gl_Position = _MatrixVP * (_ObjectToWorld * vec4(a_Position, 1.0))
 const char* kCasterFragment = R"(
 uniform float _Opacity;
 void main() {
-    if (_Opacity < 0.999) {
-        ivec2 c = ivec2(gl_FragCoord.xy) & 3;
-        int i = c.x + c.y * 4;
-        const float bayer[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0,
-                                          3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0, 5.0);
-        if (_Opacity * 16.0 <= bayer[i] + 0.5) discard;
-    }
+    KorvDitherDiscard(_Opacity);
     o_Color = vec4(1.0);
 }
 )";
