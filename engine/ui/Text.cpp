@@ -281,8 +281,10 @@ const TextInfo& Text::textInfo() {
 // Into the kept key, so a changed label copies its text without allocating once its capacity suffices.
 void Text::Layout(const Rect& rect, float pixelScale) {
     FillKey(_laidOut, rect, pixelScale);
-    _fitted = _laidOut;
-    if (_laidOut.autoSize) Fit(_laidOut);
+    if (_laidOut.autoSize)
+        Fit(_laidOut);
+    else
+        _fitted = _laidOut;
     LayoutInto(_fitted, _info, &_quads, &_colors);
     _shownColors = _colors;
     _laidOut.generations = FontGenerations();
@@ -465,12 +467,11 @@ void Text::LayoutInto(const Key& key, TextInfo& info, std::vector<Quad>* quads,
 }
 
 bool Text::Fits(Key& k) {
-    const Key& key = k;
     const float scale = k.pixelScale;
     k.pixelScale = 0.f;  // metrics only; nothing is baked
     LayoutInto(k, _fitInfo, nullptr, nullptr);
     k.pixelScale = scale;
-    const Rect& r = key.rect;
+    const Rect& r = k.rect;
     constexpr float kSlack = 0.5f;  // canvas units: rounding, not overflow
     for (const TextLineInfo& line : _fitInfo.lineInfo)
         if (r.width > 0.f && line.width > r.width + kSlack) return false;
